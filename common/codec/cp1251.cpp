@@ -1,0 +1,104 @@
+#include "cp1251.h"
+
+namespace codec {
+namespace {
+
+constexpr std::array<unsigned char, 128> kCp866ToCp1251 = {
+    0xC0, 0xC1, 0xC2, 0xC3, 0xC4, 0xC5, 0xC6, 0xC7, 0xC8, 0xC9, 0xCA, 0xCB, 0xCC, 0xCD, 0xCE, 0xCF,
+    0xD0, 0xD1, 0xD2, 0xD3, 0xD4, 0xD5, 0xD6, 0xD7, 0xD8, 0xD9, 0xDA, 0xDB, 0xDC, 0xDD, 0xDE, 0xDF,
+    0xE0, 0xE1, 0xE2, 0xE3, 0xE4, 0xE5, 0xE6, 0xE7, 0xE8, 0xE9, 0xEA, 0xEB, 0xEC, 0xED, 0xEE, 0xEF,
+    0x3F, 0x3F, 0x3F, 0x7C, 0x2B, 0x2B, 0x2B, 0x2B, 0x2B, 0x2B, 0x7C, 0x2B, 0x2B, 0x2B, 0x2B, 0x2B,
+    0x2B, 0x2B, 0x2B, 0x2B, 0x2D, 0x2B, 0x2B, 0x2B, 0x2B, 0x2B, 0x2B, 0x2B, 0x2B, 0x2D, 0x2B, 0x2B,
+    0x2B, 0x2B, 0x2B, 0x2B, 0x2B, 0x2B, 0x2B, 0x2B, 0x2B, 0x2B, 0x2B, 0x3F, 0x3F, 0x3F, 0x3F, 0x3F,
+    0xF0, 0xF1, 0xF2, 0xF3, 0xF4, 0xF5, 0xF6, 0xF7, 0xF8, 0xF9, 0xFA, 0xFB, 0xFC, 0xFD, 0xFE, 0xFF,
+    0xA8, 0xB8, 0xAA, 0xBA, 0xAF, 0xBF, 0xA1, 0xA2, 0xB0, 0xB7, 0xB7, 0x76, 0xB9, 0xA4, 0x3F, 0xA0,
+};
+
+void appendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// Windows-1251 byte -> code point, built once from the table in the header.
+constexpr std::array<char32_t, 256> kToCodePoint = [] {
+    std::array<char32_t, 256> table{};
+    for (int b = 0; b < 256; ++b) {
+        const char32_t cp = codePointOf(static_cast<unsigned char>(b));
+        table[b] = (b >= 0x80 && cp == 0) ? 0xFFFD : cp;
+    }
+    return table;
+}();
+
+// Case pairs of the Windows-1251 letters above ASCII: lower -> upper.
+constexpr std::array<unsigned char, 256> kUpper = [] {
+    std::array<unsigned char, 256> table{};
+    for (int b = 0; b < 256; ++b) table[b] = static_cast<unsigned char>(b);
+    for (int b = 'a'; b <= 'z'; ++b) table[b] = static_cast<unsigned char>(b - 32);
+    for (int b = 0xE0; b <= 0xFF; ++b) table[b] = static_cast<unsigned char>(b - 32);
+    constexpr std::pair<unsigned char, unsigned char> pairs[] = {
+        {0xB8, 0xA8}, {0x83, 0x81}, {0x90, 0x80}, {0x9A, 0x8A}, {0x9C, 0x8C}, {0x9D, 0x8D},
+        {0x9E, 0x8E}, {0x9F, 0x8F}, {0xA2, 0xA1}, {0xBC, 0xA3}, {0xB4, 0xA5}, {0xBA, 0xAA},
+        {0xBF, 0xAF}, {0xB3, 0xB2}, {0xBE, 0xBD}};
+    for (auto [lower, upper] : pairs) table[lower] = upper;
+    return table;
+}();
+
+constexpr std::array<unsigned char, 256> kLower = [] {
+    std::array<unsigned char, 256> table{};
+    for (int b = 0; b < 256; ++b) table[b] = static_cast<unsigned char>(b);
+    for (int b = 255; b >= 0; --b)
+        if (kUpper[b] != b) table[kUpper[b]] = static_cast<unsigned char>(b);
+    return table;
+}();
+
+template <typename Map>
+std::string mapBytes(std::string_view text, Map map) {
+    std::string out(text.size(), '\0');
+    for (std::size_t i = 0; i < text.size(); ++i) out[i] = static_cast<char>(map(static_cast<unsigned char>(text[i])));
+    return out;
+}
+
+}  // namespace
+
+std::string toUtf8(std::string_view cp1251) {
+    std::string out;
+    out.reserve(cp1251.size() * 2);
+    for (char c : cp1251) appendUtf8(out, kToCodePoint[static_cast<unsigned char>(c)]);
+    return out;
+}
+
+std::string fromUtf8(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        const int b = cp1251FromCodePoint(nextCodePoint(utf8, pos));
+        out += b < 0 ? '?' : static_cast<char>(b);
+    }
+    return out;
+}
+
+std::string cp866ToCp1251(std::string_view cp866) {
+    return mapBytes(cp866, [](unsigned char c) { return c < 0x80 ? c : kCp866ToCp1251[c - 0x80]; });
+}
+
+char toUpper(char c) { return static_cast<char>(kUpper[static_cast<unsigned char>(c)]); }
+char toLower(char c) { return static_cast<char>(kLower[static_cast<unsigned char>(c)]); }
+
+std::string toUpper(std::string_view cp1251) {
+    return mapBytes(cp1251, [](unsigned char c) { return kUpper[c]; });
+}
+
+std::string toLower(std::string_view cp1251) {
+    return mapBytes(cp1251, [](unsigned char c) { return kLower[c]; });
+}
+
+}  // namespace codec

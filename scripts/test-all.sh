@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Sets up the machine, then builds and runs every test twice: in the
+# release build and under AddressSanitizer + UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/setup-debian.sh
+jobs=$(nproc)
+for preset in release asan; do
+  cmake --preset "$preset"
+  cmake --build --preset "$preset" -j "$jobs"
+  ctest --preset "$preset" -j "$jobs"
+done

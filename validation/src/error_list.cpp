@@ -1,0 +1,72 @@
+#include "error_list.h"
+
+#include "codec/cp1251.h"
+#include "library_state.h"
+#include "message_catalogue.h"
+
+namespace nortak {
+
+using namespace codec::literals;
+
+void resetErrors() {
+    auto& s = state();
+    s.errorList.clear();
+    s.params = {};
+    s.paramSlot = 0;
+}
+
+void addParam(std::string_view text) {
+    auto& s = state();
+    s.params[s.paramSlot] = text;
+    s.paramSlot = 1;
+}
+
+void addError(Kind kind, int number) {
+    auto& s = state();
+    if (s.observer) s.observer->onFinding(static_cast<char>(kind), number);
+    s.errorList += kind == Kind::Error ? '1' : '0';
+    s.errorList += static_cast<char>('0' + number / 100 % 10);
+    s.errorList += static_cast<char>('0' + number / 10 % 10);
+    s.errorList += static_cast<char>('0' + number % 10);
+}
+
+const std::string& errorList() { return state().errorList; }
+
+int errorNumberAt(std::string_view list, long long position) {
+    if (position < 1 || static_cast<unsigned long long>(position) > list.size() / 4) return -1;
+    int code = 0;
+    for (char c : list.substr(static_cast<std::size_t>(position - 1) * 4, 4)) {
+        if (c < '0' || c > '9') return -1;
+        code = code * 10 + (c - '0');
+    }
+    return code;
+}
+
+std::optional<std::string> errorText(int code) {
+    const bool isError = code >= 1000;
+    const int number = isError ? code - 1000 : code;
+    if (number < 0 || number >= kMessageCount) return std::nullopt;
+
+    auto& s = state();
+    const std::string_view message = messageText(number);
+    std::string text(isError ? "Ошибка:"_w : "Предупреждение:"_w);
+    bool captionDone = false;
+    s.paramSlot = 0;
+    // Placeholders come from the message only: inserted texts are never rescanned.
+    for (std::size_t i = 0; i < message.size(); ++i) {
+        if (message[i] == '#' && i + 1 < message.size() && message[i + 1] == '1') {
+            text += s.params[s.paramSlot];
+            s.paramSlot = 1;
+            ++i;
+        } else if (message[i] == '#' && i + 1 < message.size() && message[i + 1] == '2' && !captionDone) {
+            text += s.fieldCaption;
+            captionDone = true;
+            ++i;
+        } else {
+            text += message[i];
+        }
+    }
+    return text;
+}
+
+}  // namespace nortak
