@@ -1,7 +1,9 @@
 #include "dates.h"
 
 #include <algorithm>
+#include <array>
 
+#include "clock.h"
 #include "text_utils.h"
 
 namespace nortak {
@@ -45,6 +47,51 @@ std::optional<ParsedDate> parseDate(std::string_view text, DateRule rule) {
     date.day = static_cast<int>(std::min<std::int64_t>(*day, 65535));
     date.time = timeValue(date.year, date.month, std::min(date.day, 31));
     return date;
+}
+
+std::optional<ParsedDate> calendarDate(std::string_view text) {
+    auto date = parseDate(text, DateRule::Strict);
+    if (date && date->month == 2 && date->day == 29 && !std::chrono::year{date->year}.is_leap()) return std::nullopt;
+    return date;
+}
+
+bool dateAfterToday(const ParsedDate& date) { return date.time > today(); }
+
+bool dateGreater(const ParsedDate& a, const ParsedDate& b) { return a.time > b.time; }
+
+int dateDiff(const ParsedDate& later, const ParsedDate& earlier) {
+    if (!dateGreater(later, earlier)) return -1;
+    int years = later.year - earlier.year;
+    if (later.month < earlier.month || (later.month == earlier.month && later.day < earlier.day)) --years;
+    return years;
+}
+
+int currentYear() { return static_cast<int>(std::chrono::year_month_day{today()}.year()); }
+
+bool isQuartersCode(std::string_view quarters) {
+    static constexpr std::array<std::string_view, 10> kCodes = {"1",  "2",  "3",   "4",   "12",
+                                                                "23", "34", "123", "234", "1234"};
+    return std::find(kCodes.begin(), kCodes.end(), quarters) != kCodes.end();
+}
+
+std::string quarterDate(std::string_view quarters, PeriodEdge edge) {
+    if (quarters.empty()) return edge == PeriodEdge::Start ? "01/01/" : "31/12/";
+    if (!isQuartersCode(quarters)) return {};
+    static constexpr std::array<std::string_view, 4> kStarts = {"01/01/", "01/04/", "01/07/", "01/10/"};
+    static constexpr std::array<std::string_view, 4> kEnds = {"31/03/", "30/06/", "30/09/", "31/12/"};
+    if (edge == PeriodEdge::Start) return std::string(kStarts[quarters.front() - '1']);
+    return std::string(kEnds[quarters.back() - '1']);
+}
+
+ReportingPeriod reportingPeriod(std::string_view periodStart, std::string_view periodEnd,
+                                std::string_view formatVersion) {
+    if (formatVersion != "1.3") return {parseDate(periodStart), parseDate(periodEnd)};
+    // Quarters and year: "01/04/" + "2003". Without a quarters code there is
+    // no "/" left to make a date of, so both bounds are absent.
+    const std::string start = quarterDate(periodStart, PeriodEdge::Start);
+    const std::string end = quarterDate(periodStart, PeriodEdge::End);
+    if (start.empty()) return {};
+    return {parseDate(start + std::string(periodEnd)), parseDate(end + std::string(periodEnd))};
 }
 
 }  // namespace nortak
