@@ -3,13 +3,6 @@
 
 using namespace nortak;
 
-NORTAK_API const char* Check_00_RegNom(const char*, const char*) { return fieldCheck([] {}); }
-NORTAK_API const char* Check_00_Tel(const char*) { return fieldCheck([] {}); }
-NORTAK_API const char* Check_00_DDOC(const char*) { return fieldCheck([] {}); }
-NORTAK_API const char* Check_00_KVRT(const char*, const char*, const char*) { return fieldCheck([] {}); }
-NORTAK_API const char* Check_00_YEAR(const char*, const char*) { return fieldCheck([] {}); }
-NORTAK_API const char* CheckP_01_UNN(const char*) { return fieldCheck([] {}); }
-NORTAK_API const char* CheckP_03_N(const char*) { return fieldCheck([] {}); }
 NORTAK_API const char* CheckA_01_TYP(const char*) { return fieldCheck([] {}); }
 NORTAK_API const char* CheckA_02_FIO(const char*, const char*, int, int) { return fieldCheck([] {}); }
 NORTAK_API const char* CheckA_05_POL(const char*, const char*, const char*) { return fieldCheck([] {}); }
