@@ -30,6 +30,14 @@ void addError(Kind kind, int number) {
     s.errorList += static_cast<char>('0' + number % 10);
 }
 
+void addError(Kind kind, int number, std::string_view value) {
+    // A message reads its single "#1" from slot 0.
+    auto& s = state();
+    s.params[0] = value;
+    s.paramSlot = 1;
+    addError(kind, number);
+}
+
 const std::string& errorList() { return state().errorList; }
 
 int errorNumberAt(std::string_view list, long long position) {

@@ -19,6 +19,10 @@ void addParam(std::string_view text);
 // Appends the finding's code ("1" or "0" and three digits) to the list.
 void addError(Kind kind, int number);
 
+// Appends a finding whose message has one "#1" and shows value there, also
+// when an earlier finding of the same check showed another value.
+void addError(Kind kind, int number, std::string_view value);
+
 const std::string& errorList();
 
 // The code at a 1-based position of a list, or -1 (see GetErrNo).
