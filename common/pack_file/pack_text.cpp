@@ -1,0 +1,52 @@
+#include "pack_file/pack_text.h"
+
+#include "codec/cp1251.h"
+#include "pack_file/pack_format.h"
+
+namespace packfile {
+
+namespace {
+
+// "ЗГЛВ=" in code page 866.
+constexpr std::string_view kCp866HeaderStart = "\x87\x83\x8B\x82\x3D";
+
+}  // namespace
+
+CodePage detectCodePage(std::string_view fileStart) {
+    if (fileStart.starts_with(tag(Record::Header))) return CodePage::Windows1251;
+    if (fileStart.starts_with(kCp866HeaderStart)) return CodePage::Cp866;
+    return CodePage::Unknown;
+}
+
+std::string_view textBeforeNul(std::string_view text) { return text.substr(0, text.find('\0')); }
+
+std::vector<std::string_view> splitLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    forEachLine(text, [&](std::string_view line) { lines.push_back(line); });
+    return lines;
+}
+
+std::string_view fieldOf(std::string_view line, int n) {
+    if (n < 1) return {};
+    std::size_t start = 0;
+    for (int i = 1; i < n; ++i) {
+        const std::size_t end = line.find(kSeparator, start);
+        if (end == std::string_view::npos) return {};
+        start = end + 1;
+    }
+    const std::size_t end = line.find(kSeparator, start);
+    return line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+}
+
+std::string_view stripUnitMarks(std::string_view value) {
+    if (value.starts_with(kUnitOpen)) value.remove_prefix(1);
+    if (value.ends_with(kUnitClose)) value.remove_suffix(1);
+    return value;
+}
+
+void appendField(std::string& line, std::string_view value) {
+    line += value.empty() ? kBlank : value;
+    line += kSeparator;
+}
+
+}  // namespace packfile

@@ -1,0 +1,68 @@
+// Reading and writing the text of a pack file: its code page, its lines and
+// the fields of a line. Layouts are in pack_format.h.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace packfile {
+
+inline constexpr char kSeparator = '=';  // ends every field, the last one too
+inline constexpr std::string_view kBlank = " ";  // how an empty value is written
+inline constexpr char kUnitOpen = '<';   // before the tag of a unit's first line
+inline constexpr char kUnitClose = '>';  // after the last "=" of a unit's last line
+inline constexpr std::string_view kLineEnd = "\r\n";
+
+enum class CodePage { Windows1251, Cp866, Unknown };
+
+// The code page of a file, told from the start of its first line alone:
+// "ЗГЛВ" in Windows-1251, or "ЗГЛВ=" in CP866. Bytes are compared exactly,
+// so a lower-case tag, a leading blank or a byte-order mark, like an empty
+// file, is of unknown format.
+CodePage detectCodePage(std::string_view fileStart);
+
+// The longest prefix that detectCodePage() looks at.
+inline constexpr std::size_t kCodePageProbeSize = 5;
+
+// A file's text up to its first NUL character; the rest is never read.
+std::string_view textBeforeNul(std::string_view text);
+
+// Calls onLine(line) for each line of a file's text, in order. A line ends
+// at CR LF, CR or LF; the last line needs no end; nothing follows a final
+// line end. The text is read up to its first NUL character.
+template <typename OnLine>
+void forEachLine(std::string_view text, OnLine&& onLine) {
+    text = textBeforeNul(text);
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
+            onLine(text.substr(start));
+            return;
+        }
+        onLine(text.substr(start, end - start));
+        start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+    }
+}
+
+std::vector<std::string_view> splitLines(std::string_view text);
+
+// Field n (from 1) of a line as written: the text before the n-th "=", or
+// after the last "=" for a last field written without its "=". The empty
+// text for a field with no text and for a field past the end of the line.
+// A unit's "<" and ">" stay (see stripUnitMarks).
+std::string_view fieldOf(std::string_view line, int n);
+
+// A value without one leading "<" and one trailing ">", each only when
+// present.
+std::string_view stripUnitMarks(std::string_view value);
+
+// A value written as one blank: an empty field.
+inline bool isBlank(std::string_view value) { return value == kBlank; }
+
+// Appends a field to a line being written: the value (one blank for an
+// empty value) and the separator.
+void appendField(std::string& line, std::string_view value);
+
+}  // namespace packfile
