@@ -22,37 +22,14 @@ NORTAK_API const char* CheckA_18_ADDR(const char*, const char*, const char*) { r
 NORTAK_API const char* CheckA_22_SNom(const char*, const char*, const char*, const char*, const char*) { return fieldCheck([] {}); }
 NORTAK_API const char* CheckA_23_FIO(const char*, const char*, int) { return fieldCheck([] {}); }
 NORTAK_API const char* CheckA_26_DR(const char*, const char*, const char*) { return fieldCheck([] {}); }
-NORTAK_API const char* CheckC_01_TYP(const char*) { return fieldCheck([] {}); }
 NORTAK_API const char* CheckC_02_DNP(const char*, const char*, const char*, const char*) { return fieldCheck([] {}); }
 NORTAK_API const char* CheckC_03_DKP(const char*, const char*, const char*) { return fieldCheck([] {}); }
-NORTAK_API const char* CheckC_04_KOL(const char*, const char*, int) { return fieldCheck([] {}); }
-NORTAK_API const char* CheckD_01_FIO(const char*, int) { return fieldCheck([] {}); }
-NORTAK_API const char* CheckD_04_SN(const char*, int) { return fieldCheck([] {}); }
 NORTAK_API const char* CheckD_05_DPR(const char*, const char*, const char*, const char*, const char*, const char*) { return fieldCheck([] {}); }
-NORTAK_API const char* CheckD_06_KODP(const char*, const char*, const char*) { return fieldCheck([] {}); }
 NORTAK_API const char* CheckD_07_DUV(const char*, const char*, const char*, const char*) { return fieldCheck([] {}); }
-NORTAK_API const char* CheckD_08_KODU(const char*, const char*, const char*, const char*) { return fieldCheck([] {}); }
-NORTAK_API const char* CheckD_09_PRU(const char*, const char*) { return fieldCheck([] {}); }
-NORTAK_API const char* CheckI_01_TYP(const char*) { return fieldCheck([] {}); }
-NORTAK_API const char* CheckI_07_KZL(const char*, const char*) { return fieldCheck([] {}); }
-NORTAK_API const char* CheckI_08_NoD(const char*, const char*) { return fieldCheck([] {}); }
 NORTAK_API const char* CheckI_09_DD(const char*, const char*) { return fieldCheck([] {}); }
 NORTAK_API const char* CheckI_10_DNP(const char*, const char*) { return fieldCheck([] {}); }
 NORTAK_API const char* CheckI_11_DKP(const char*, const char*) { return fieldCheck([] {}); }
-NORTAK_API const char* CheckI_12_VYP(const char*, int) { return fieldCheck([] {}); }
-NORTAK_API const char* CheckI_13_POS(const char*, int) { return fieldCheck([] {}); }
-NORTAK_API const char* CheckI_14_SVZ(const char*, int) { return fieldCheck([] {}); }
-NORTAK_API const char* CheckI_15_KN(const char*, int) { return fieldCheck([] {}); }
-NORTAK_API const char* CheckI_16_KS(const char*, int) { return fieldCheck([] {}); }
-NORTAK_API const char* CheckN_01_M(const char*, const char*, const char*, const char*, const char*, int) { return fieldCheck([] {}); }
-NORTAK_API const char* CheckN_02_VP(const char*, const char*, const char*, const char*) { return fieldCheck([] {}); }
-NORTAK_API const char* CheckN_03_BL(const char*) { return fieldCheck([] {}); }
-NORTAK_API const char* CheckN_04_VZ(const char*, const char*) { return fieldCheck([] {}); }
 NORTAK_API const char* CheckS_01_DNP(const char*, const char*, const char*, const char*, const char*) { return fieldCheck([] {}); }
 NORTAK_API const char* CheckS_02_DKP(const char*, const char*, const char*, const char*) { return fieldCheck([] {}); }
-NORTAK_API const char* CheckS_03_OKPD(const char*, const char*) { return fieldCheck([] {}); }
-NORTAK_API const char* CheckS_04_VD(const char*, const char*, const char*) { return fieldCheck([] {}); }
-NORTAK_API const char* CheckS_05_PKZ(const char*, const char*) { return fieldCheck([] {}); }
-NORTAK_API const char* CheckS_06_RN(const char*, const char*, const char*) { return fieldCheck([] {}); }
 NORTAK_API double CHECKFILE(const char*, const char*) { return -1.0; }
 NORTAK_API const char* CONTROLNUMBER(const char*) { return ""; }

@@ -1,0 +1,132 @@
+#include "employment_checks.h"
+
+#include <string>
+
+#include "char_classes.h"
+#include "codec/cp1251.h"
+#include "error_list.h"
+#include "format_version.h"
+#include "identifiers.h"
+#include "number_coding.h"
+#include "text_utils.h"
+
+namespace nortak {
+
+using namespace codec::literals;
+
+namespace {
+
+constexpr CharClass kEmploymentTypes = CharClass{}.with("ИКО"_w);
+
+constexpr std::string_view kFirst = "И"_w;
+constexpr std::string_view kCorrecting = "К"_w;
+constexpr std::string_view kCancelling = "О"_w;
+constexpr std::string_view kRegistration = "Р"_w;
+
+bool isReport(std::string_view docType) { return docType == kFirst || docType == kCorrecting; }
+
+bool isEmploymentOrMembership(std::string_view code) { return code == "01" || code == "02"; }
+
+void error(int number) { addError(Kind::Error, number); }
+
+}  // namespace
+
+void checkContractCode(std::string_view code) {
+    checkText(code, kDigitChars, TextMode::Code);
+    if (code.size() > 2) error(27);
+}
+
+void checkEmploymentFormType(std::string_view formType) {
+    if (checkText(formType, kEmploymentTypes, TextMode::Text) == 255) error(38);
+    if (formType.size() > 1) error(27);
+}
+
+void checkMovementCount(std::string_view count, std::string_view formType, std::int64_t actual) {
+    const bool cancelling = formType == kCancelling;
+    if (checkText(count, kDigitChars, TextMode::Code) == 255 && !cancelling) {
+        error(38);
+        return;
+    }
+    const auto number = parseInteger(count);
+    if (number || cancelling) {
+        const std::int64_t value = number.value_or(0);
+        if (value < 1 && !cancelling) {
+            error(55);
+        } else if (value != actual) {
+            addParam(std::to_string(actual));
+            error(17);
+        }
+    }
+    if (count.size() > 5) error(27);
+}
+
+void checkMovementName(std::string_view namePart, int which) {
+    which &= 0xFF;
+    if (namePart.empty()) {
+        // The rows are judged as a registration's questionnaire would be.
+        addError(which == 3 ? Kind::Warning : Kind::Error, which == 3 ? 39 : 38);
+        return;
+    }
+    checkNamePart(namePart, which == 1);
+    if (which != 1 && namePart.size() > 1) error(27);
+}
+
+void checkMovementInsuranceNumber(std::string_view insNo, bool isRegistration, bool withPersonalNumbers) {
+    if (insNo.empty()) {
+        error(38);
+        return;
+    }
+    checkInsuranceNumber(withPersonalNumbers ? std::string(insNo) : decodeNumber(insNo));
+    if (isRegistration) {
+        // Numbers of the regions "VA" and "VF" are registered by a full
+        // questionnaire only.
+        std::size_t at = insNo.find("VA");
+        if (at == std::string_view::npos) at = insNo.find("VF");
+        if (at == 11) error(124);
+    }
+}
+
+void checkHireCode(std::string_view hireCode, std::string_view docType, std::string_view hireDate,
+                   std::string_view formatVersion) {
+    checkContractCode(hireCode);
+    if (!hireCode.empty()) {
+        const bool civilAtRegistration = hireCode == "03" && docType == kRegistration;
+        if (!isEmploymentOrMembership(hireCode) && !civilAtRegistration) error(105);
+        if (docType == kCancelling) error(30);
+    } else if (isReport(docType) || docType == kRegistration) {
+        if (isLatestFormat(formatVersion))
+            error(38);
+        else if (!hireDate.empty())
+            error(31);
+    }
+}
+
+void checkDismissCode(std::string_view dismissCode, std::string_view docType, std::string_view hireCode,
+                      std::string_view dismissDate, std::string_view formatVersion) {
+    if (isLatestFormat(formatVersion)) {
+        // The latest version has no dismissal contract kind.
+        if (!dismissCode.empty()) error(116);
+        return;
+    }
+    checkContractCode(dismissCode);
+    if (!dismissCode.empty()) {
+        if (!isEmploymentOrMembership(dismissCode)) error(105);
+        if (docType == kCancelling) error(30);
+        if (!hireCode.empty() && hireCode != dismissCode) error(34);
+    } else if (!dismissDate.empty()) {
+        error(32);
+    }
+}
+
+void checkDismissReason(std::string_view reason, std::string_view docType) {
+    checkText(reason, kDigitChars, TextMode::Code);
+    if (reason.size() > 1) error(27);
+    if (reason.empty()) return;
+    if (reason != "1" && reason != "2") error(104);
+    if (docType == kCancelling)
+        error(30);
+    else if (docType == kRegistration)
+        error(116);
+}
+
+}  // namespace nortak
