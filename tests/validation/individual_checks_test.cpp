@@ -10,6 +10,7 @@
 #include "accrual_checks.h"
 #include "activity_kinds.h"
 #include "char_classes.h"
+#include "clock.h"
 #include "codec/cp1251.h"
 #include "rule_findings.h"
 
@@ -144,4 +145,82 @@ TEST(ActivityKindTable, CancellingMarkIsOneLetterXOfEitherAlphabet) {
     EXPECT_FALSE(isCancellingMark("х"_w));
     EXPECT_FALSE(isCancellingMark("XX"));
     EXPECT_FALSE(isCancellingMark(""));
+}
+
+namespace {
+
+using namespace std::chrono;
+
+constexpr sys_days kToday = 2004y / June / 15;
+constexpr std::string_view kTomorrow = "16/06/2004";
+
+class IndividualDates : public ::testing::Test {
+protected:
+    FixedToday today_{kToday};
+};
+
+}  // namespace
+
+TEST_F(IndividualDates, ContractDateIsKeptForContractCategoriesOnly) {
+    struct Case {
+        std::string_view date, category;
+        const char* findings;
+        std::string_view kept;
+    } const cases[] = {
+        {"15/05/2003", "03", "", "15/05/2003"},
+        {"15/05/2003", "11", "", "15/05/2003"},
+        {"15/05/2003", "02", "1110", ""},
+        {"15/05/2003", "", "1110", ""},
+        {"", "03", "1038", ""},
+        {"", "11", "", ""},
+        {"", "01", "", ""},
+        {"31/02/2003", "03", "1057", "31/02/2003"},
+        {"31/02/2003", "01", "11101057", ""},
+        {kTomorrow, "03", "1064", kTomorrow},
+        {"15/06/2004", "03", "", "15/06/2004"},
+    };
+    for (const auto& c : cases) {
+        state().keptContractDate = "left over";
+        EXPECT_EQ(findingsOf([&] { checkContractDate(c.date, c.category); }), c.findings) << c.date << " " << c.category;
+        EXPECT_EQ(keptContractDate(), c.kept) << c.date << " " << c.category;
+    }
+}
+
+TEST_F(IndividualDates, PeriodStartOfTheHeader) {
+    struct Case {
+        std::string_view start, pack, version;
+        const char* findings;
+    } const cases[] = {
+        {"", "", "1.3", ""},
+        {"01/01/2003", "", "1.3", "1116"},
+        {"", "", "1.2", "1038"},
+        {"x", "01/01/2003", "1.2", "1057"},
+        {"01/01/2003", "01/01/2003", "1.2", ""},
+        {"01/01/2003", "01/02/2003", "1.0", "1101"},
+        {"01/01/1999", "", "1.1", "1066"},
+        {"01/01/1999", "01/02/1999", "1.2", "11011066"},
+        {kTomorrow, "01/01/2005", "1.2", "1064"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(findingsOf([&] { checkIndividualPeriodStart(c.start, c.pack, c.version); }), c.findings)
+            << c.start << " " << c.version;
+}
+
+TEST_F(IndividualDates, PeriodEndOfTheHeader) {
+    struct Case {
+        std::string_view end, pack, version;
+        const char* findings;
+    } const cases[] = {
+        {"", "", "1.3", ""},
+        {"31/12/2003", "", "1.3", "1116"},
+        {"", "", "1.2", "1038"},
+        {"31/13/2003", "", "1.2", "1057"},
+        {"31/12/2003", "31/12/2003", "1.2", ""},
+        {"31/12/2003", "30/06/2003", "1.2", "1102"},
+        {"31/12/1999", "30/06/1999", "1.2", "11021066"},
+        {kTomorrow, "01/01/2004", "1.2", ""},  // a period may end after today
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(findingsOf([&] { checkIndividualPeriodEnd(c.end, c.pack, c.version); }), c.findings)
+            << c.end << " " << c.version;
 }

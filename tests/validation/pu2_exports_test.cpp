@@ -5,12 +5,17 @@
 #include <climits>
 #include <string>
 
+#include "date_text.h"
 #include "export_cases.h"
 
 using export_cases::messageOf;
 using export_cases::w;
 
 namespace {
+
+const std::string kToday = testdates::dateText(testdates::systemToday());
+const std::string kTomorrow = testdates::dateText(testdates::systemToday() + testdates::days{1});
+const std::string kThisYear = std::to_string(testdates::yearOf(testdates::systemToday()));
 
 struct OneText {
     const char* value;
@@ -143,4 +148,69 @@ TEST(CheckD_09_PRU, DismissalReason) {
     };
     for (const auto& c : cases)
         EXPECT_STREQ(CheckD_09_PRU(w(c.reason).c_str(), w(c.type).c_str()), c.findings) << c.reason << " " << c.type;
+}
+
+// Outside the whole-file check the format is the latest one, in which the
+// header carries no period dates.
+TEST(CheckC_02_DNP, NoPeriodDatesInTheLatestFormat) {
+    EXPECT_STREQ(CheckC_02_DNP("", "", "", ""), "");
+    EXPECT_STREQ(CheckC_02_DNP("01/01/2003", "31/03/2003", "", ""), "1116");
+    EXPECT_STREQ(CheckC_02_DNP("x", "", "", ""), "1116");
+    EXPECT_STREQ(CheckC_03_DKP("", "", ""), "");
+    EXPECT_STREQ(CheckC_03_DKP("31/03/2003", "", ""), "1116");
+    EXPECT_STREQ(CheckC_02_DNP(nullptr, nullptr, nullptr, nullptr), "");
+}
+
+TEST(CheckD_05_DPR, HiringDateAgainstTypeDismissalAndPeriod) {
+    struct Case {
+        std::string hire;
+        const char* type;
+        std::string dismiss;
+        const char* code;
+        const char* quarters;
+        std::string year;
+        const char* findings;
+    } const cases[] = {
+        {"15/05/2003", "О", "", "", "", "", "1030"},
+        {"", "И", "", "", "2", "2003", "1029"},
+        {"", "Р", "", "01", "", "", "1038"},
+        {"", "Р", "", "03", "", "", ""},
+        {"15/05/2003", "И", "", "01", "1", "2003", "1102"},
+        {"15/05/2003", "И", "", "01", "34", "2003", "1101"},
+        {"15/05/2003", "И", "", "01", "2", "2003", ""},
+        {"15/05/2003", "К", "14/05/2003", "01", "2", "2003", "1059"},
+        {"15/05/2003", "Р", "", "03", "2", "2003", "1116"},
+        {"31/04/2003", "И", "", "01", "2", "2003", "1057"},
+        {kToday, "И", "", "01", "1234", kThisYear, ""},
+        {kTomorrow, "И", "", "01", "1234", kThisYear, "1064"},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(CheckD_05_DPR(c.hire.c_str(), w(c.type).c_str(), c.dismiss.c_str(), c.code, c.quarters,
+                                   c.year.c_str()),
+                     c.findings)
+            << c.hire << " " << c.type << " " << c.quarters;
+}
+
+TEST(CheckD_07_DUV, DismissalDateAgainstTypeAndPeriod) {
+    struct Case {
+        std::string dismiss;
+        const char* type;
+        const char* quarters;
+        std::string year;
+        const char* findings;
+    } const cases[] = {
+        {"", "И", "2", "2003", ""},
+        {"15/05/2003", "И", "2", "2003", ""},
+        {"15/05/2003", "И", "1", "2003", "1102"},
+        {"15/05/2003", "К", "34", "2003", "1101"},
+        {"15/05/2003", "О", "2", "2003", "1030"},
+        {"15/05/2003", "Р", "2", "2003", "1116"},
+        {"1/5/2003", "И", "2", "2003", ""},
+        {"15/5/03", "И", "2", "2003", "1057"},
+        {kToday, "И", "1234", kThisYear, ""},
+        {kTomorrow, "И", "1234", kThisYear, "1064"},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(CheckD_07_DUV(c.dismiss.c_str(), w(c.type).c_str(), c.quarters, c.year.c_str()), c.findings)
+            << c.dismiss << " " << c.type << " " << c.quarters;
 }

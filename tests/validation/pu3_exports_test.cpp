@@ -5,12 +5,17 @@
 #include <climits>
 #include <string>
 
+#include "date_text.h"
 #include "export_cases.h"
 
 using export_cases::messageOf;
 using export_cases::w;
 
 namespace {
+
+const std::string kToday = testdates::dateText(testdates::systemToday());
+const std::string kTomorrow = testdates::dateText(testdates::systemToday() + testdates::days{1});
+const std::string kThisYear = std::to_string(testdates::yearOf(testdates::systemToday()));
 
 struct TwoTexts {
     const char* first;
@@ -60,6 +65,27 @@ TEST(CheckI_08_NoD, ContractNumberOnlyForContractCategories) {
     };
     for (const auto& c : cases)
         EXPECT_STREQ(CheckI_08_NoD(w(c.first).c_str(), w(c.second).c_str()), c.findings) << c.first << " " << c.second;
+}
+
+TEST(CheckI_09_DD, ContractDate) {
+    const TwoTexts cases[] = {
+        {"15/05/2003", "03", ""}, {"15/05/2003", "02", "1110"}, {"", "03", "1038"}, {"", "11", ""},
+        {"", "01", ""},           {"31/02/2003", "11", "1057"},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(CheckI_09_DD(c.first, c.second), c.findings) << c.first << " " << c.second;
+    EXPECT_STREQ(CheckI_09_DD(kToday.c_str(), "03"), "");
+    EXPECT_STREQ(CheckI_09_DD(kTomorrow.c_str(), "03"), "1064");
+    EXPECT_STREQ(CheckI_09_DD(kTomorrow.c_str(), "01"), "11101064");
+}
+
+// Outside the whole-file check the format is the latest one, in which the
+// header carries no period dates.
+TEST(CheckI_10_DNP, NoPeriodDatesInTheLatestFormat) {
+    EXPECT_STREQ(CheckI_10_DNP("", ""), "");
+    EXPECT_STREQ(CheckI_10_DNP("01/01/2003", ""), "1116");
+    EXPECT_STREQ(CheckI_11_DKP("", ""), "");
+    EXPECT_STREQ(CheckI_11_DKP("31/12/2003", "31/12/2003"), "1116");
 }
 
 TEST(CheckI_12_VYP, TotalsAgainstTheComputedSums) {
@@ -129,6 +155,8 @@ TEST(CheckN_01_M, NoPaymentBeforeTheMonthOfTheContract) {
         {"3", "31/02/2003", "2003", ""},   // no date: nothing to compare
         {"3", "15/05/2003", "", ""},       // no year
         {"3", "15/05/2003", "x", ""},
+        {"1", "29/02/2100", "2100", ""},  // no calendar day: nothing to compare
+        {"1", "29/02/2096", "2096", "1130"},
         {"3", "15/05/2003", "31/12/2003", ""},  // a period end date before the latest format
     };
     for (const auto& c : cases)
@@ -178,6 +206,57 @@ TEST(CheckN_04_VZ, ContributionsGoWithPayments) {
         {"", "", ""},       {"0", "0", ""},      {"x", "10", "1037"}, {"10", "x", ""},     {"12345678901", "", "10271086"},
     };
     for (const auto& c : cases) EXPECT_STREQ(CheckN_04_VZ(c.first, c.second), c.findings) << c.first << "|" << c.second;
+}
+
+TEST(CheckS_01_DNP, StartOfServiceInTheReportingPeriod) {
+    struct Case {
+        std::string start;
+        const char* activity;
+        std::string end;
+        const char* quarters;
+        std::string year;
+        const char* findings;
+    } const cases[] = {
+        {"", "Х", "", "2", "2003", ""},
+        {"01/04/2003", "Х", "", "2", "2003", "1041"},
+        {"", "СП1", "", "2", "2003", "1038"},
+        {"01/04/2003", "СП1", "30/06/2003", "2", "2003", ""},
+        {"15/03/2003", "ДОГОВОР", "30/06/2003", "2", "2003", ""},
+        {"15/03/2003", "СП1", "30/06/2003", "2", "2003", "1101"},
+        {"01/05/2003", "СП1", "30/04/2003", "2", "2003", "1125"},
+        {"01/07/2003", "СП1", "", "2", "2003", "1102"},
+        {"01/01/1999", "ДОГОВОР", "", "2", "2003", "1066"},
+        {kToday, "СП1", "", "1234", kThisYear, ""},
+        {kTomorrow, "СП1", "", "1234", kThisYear, "1064"},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(CheckS_01_DNP(c.start.c_str(), w(c.activity).c_str(), c.end.c_str(), c.quarters, c.year.c_str()),
+                     c.findings)
+            << c.start << " " << c.activity << " " << c.end;
+}
+
+TEST(CheckS_02_DKP, EndOfServiceInTheReportingPeriod) {
+    struct Case {
+        std::string end;
+        const char* activity;
+        const char* quarters;
+        std::string year;
+        const char* findings;
+    } const cases[] = {
+        {"", "X", "2", "2003", ""},
+        {"30/06/2003", "X", "2", "2003", "1041"},
+        {"", "СП1", "2", "2003", "1038"},
+        {"31/06/2003", "СП1", "2", "2003", "1057"},
+        {"30/06/2003", "СП1", "2", "2003", ""},
+        {"15/03/2003", "СП1", "2", "2003", "1101"},
+        {"15/03/2003", "ДОГОВОР", "2", "2003", ""},
+        {"15/07/2003", "ДОГОВОР", "2", "2003", "1102"},
+        {kToday, "СП1", "1234", kThisYear, ""},
+        {kTomorrow, "СП1", "1234", kThisYear, "1064"},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(CheckS_02_DKP(c.end.c_str(), w(c.activity).c_str(), c.quarters, c.year.c_str()), c.findings)
+            << c.end << " " << c.activity;
 }
 
 TEST(CheckS_03_OKPD, ProfessionCodeOnlyForTheKindsThatTakeIt) {

@@ -4,8 +4,10 @@
 
 #include "char_classes.h"
 #include "codec/cp1251.h"
+#include "dates.h"
 #include "error_list.h"
 #include "format_version.h"
+#include "header_period.h"
 #include "identifiers.h"
 #include "number_coding.h"
 #include "text_utils.h"
@@ -29,6 +31,16 @@ bool isEmploymentOrMembership(std::string_view code) { return code == "01" || co
 
 void error(int number) { addError(Kind::Error, number); }
 
+// A date of a row against the document's reporting period: the end is
+// looked at only when the start gives a date and is not later.
+void checkWithinPeriod(const ParsedDate& date, const ReportingPeriod& period) {
+    if (!period.start) return;
+    if (dateGreater(*period.start, date))
+        error(101);
+    else if (period.end && dateGreater(date, *period.end))
+        error(102);
+}
+
 }  // namespace
 
 void checkContractCode(std::string_view code) {
@@ -39,6 +51,28 @@ void checkContractCode(std::string_view code) {
 void checkEmploymentFormType(std::string_view formType) {
     if (checkText(formType, kEmploymentTypes, TextMode::Text) == 255) error(38);
     if (formType.size() > 1) error(27);
+}
+
+void checkEmploymentPeriodStart(std::string_view start, std::string_view end, std::string_view fillDate,
+                                std::string_view packStart, std::string_view formatVersion) {
+    const auto date = headerPeriodDate(start, formatVersion);
+    if (!date) return;
+    if (dateAfterToday(*date)) return error(64);
+    if (const auto endDate = parseDate(end); endDate && dateGreater(*date, *endDate)) error(58);
+    if (const auto filled = parseDate(fillDate); filled && dateGreater(*date, *filled)) error(65);
+    if (date->year < 2000) error(66);
+    if (const auto pack = parseDate(packStart); pack && dateGreater(*pack, *date)) error(101);
+}
+
+void checkEmploymentPeriodEnd(std::string_view end, std::string_view start, std::string_view packEnd,
+                              std::string_view formatVersion) {
+    const auto date = headerPeriodDate(end, formatVersion);
+    if (!date) return;
+    // A period may end after today; its other rules then wait for that day.
+    if (dateAfterToday(*date)) return;
+    if (const auto startDate = parseDate(start); startDate && dateGreater(*startDate, *date)) error(58);
+    if (date->year < 2000) error(66);
+    if (const auto pack = parseDate(packEnd); pack && dateGreater(*date, *pack)) error(102);
 }
 
 void checkMovementCount(std::string_view count, std::string_view formType, std::int64_t actual) {
@@ -84,6 +118,44 @@ void checkMovementInsuranceNumber(std::string_view insNo, bool isRegistration, b
         if (at == std::string_view::npos) at = insNo.find("VF");
         if (at == 11) error(124);
     }
+}
+
+void checkHireDate(std::string_view hireDate, std::string_view docType, std::string_view dismissDate,
+                   std::string_view hireCode, std::string_view periodStart, std::string_view periodEnd,
+                   std::string_view formatVersion) {
+    if (hireDate.empty()) {
+        if (docType == kRegistration && isEmploymentOrMembership(hireCode)) error(38);
+        if (dismissDate.empty() && isReport(docType)) error(29);
+        return;
+    }
+    if (const auto hired = parseDate(hireDate); !hired) {
+        error(57);
+    } else if (dateAfterToday(*hired)) {
+        error(64);
+    } else {
+        if (isReport(docType))
+            if (const auto dismissed = parseDate(dismissDate); dismissed && dateGreater(*hired, *dismissed))
+                error(59);
+        checkWithinPeriod(*hired, reportingPeriod(periodStart, periodEnd, formatVersion));
+    }
+    if (docType == kCancelling) error(30);
+    if (docType == kRegistration && hireCode == "03") error(116);
+}
+
+void checkDismissDate(std::string_view dismissDate, std::string_view docType, std::string_view periodStart,
+                      std::string_view periodEnd, std::string_view formatVersion) {
+    if (dismissDate.empty()) return;
+    if (const auto dismissed = parseDate(dismissDate); !dismissed)
+        error(57);
+    else if (dateAfterToday(*dismissed))
+        error(64);
+    else
+        checkWithinPeriod(*dismissed, reportingPeriod(periodStart, periodEnd, formatVersion));
+    // A cancelling document names no movement; a registration no dismissal.
+    if (docType == kCancelling)
+        error(30);
+    else if (docType == kRegistration)
+        error(116);
 }
 
 void checkHireCode(std::string_view hireCode, std::string_view docType, std::string_view hireDate,

@@ -13,6 +13,13 @@ void checkContractCode(std::string_view code);
 // The document's type: "И", "К" or "О".
 void checkEmploymentFormType(std::string_view formType);
 
+// The document's own period dates, filled only before the latest format;
+// pack dates come from the pack description and may be empty.
+void checkEmploymentPeriodStart(std::string_view start, std::string_view end, std::string_view fillDate,
+                                std::string_view packStart, std::string_view formatVersion);
+void checkEmploymentPeriodEnd(std::string_view end, std::string_view start, std::string_view packEnd,
+                              std::string_view formatVersion);
+
 // The number of movement rows against the rows that follow the header.
 void checkMovementCount(std::string_view count, std::string_view formType, std::int64_t actual);
 
@@ -21,6 +28,14 @@ void checkMovementName(std::string_view namePart, int which);
 
 // The row's insurance number; coded in the no-personal-number mode.
 void checkMovementInsuranceNumber(std::string_view insNo, bool isRegistration, bool withPersonalNumbers);
+
+// Hiring and dismissal dates of a row, within the document's reporting
+// period (quarters and year in the latest format, dates before it).
+void checkHireDate(std::string_view hireDate, std::string_view docType, std::string_view dismissDate,
+                   std::string_view hireCode, std::string_view periodStart, std::string_view periodEnd,
+                   std::string_view formatVersion);
+void checkDismissDate(std::string_view dismissDate, std::string_view docType, std::string_view periodStart,
+                      std::string_view periodEnd, std::string_view formatVersion);
 
 void checkHireCode(std::string_view hireCode, std::string_view docType, std::string_view hireDate,
                    std::string_view formatVersion);

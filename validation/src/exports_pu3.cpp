@@ -19,6 +19,18 @@ NORTAK_API const char* CheckI_08_NoD(const char* ContractNo, const char* Categor
     return fieldCheck([&] { checkContractNumber(text(ContractNo), text(Category)); });
 }
 
+NORTAK_API const char* CheckI_09_DD(const char* ContractDate, const char* Category) {
+    return fieldCheck([&] { checkContractDate(text(ContractDate), text(Category)); });
+}
+
+NORTAK_API const char* CheckI_10_DNP(const char* Start, const char* PackStart) {
+    return fieldCheck([&] { checkIndividualPeriodStart(text(Start), text(PackStart), state().formatVersion); });
+}
+
+NORTAK_API const char* CheckI_11_DKP(const char* End, const char* PackEnd) {
+    return fieldCheck([&] { checkIndividualPeriodEnd(text(End), text(PackEnd), state().formatVersion); });
+}
+
 NORTAK_API const char* CheckI_12_VYP(const char* Total, int Computed) {
     return fieldCheck([&] { checkAccrualTotal(text(Total), Computed, 81); });
 }
@@ -56,6 +68,21 @@ NORTAK_API const char* CheckN_03_BL(const char* Benefit) {
 
 NORTAK_API const char* CheckN_04_VZ(const char* Contrib, const char* Pay) {
     return fieldCheck([&] { checkContributions(text(Contrib), text(Pay)); });
+}
+
+NORTAK_API const char* CheckS_01_DNP(const char* Start, const char* Activity, const char* End,
+                                     const char* PeriodStart, const char* PeriodEnd) {
+    return fieldCheck([&] {
+        checkServiceStart(text(Start), text(Activity), text(End), text(PeriodStart), text(PeriodEnd),
+                          state().formatVersion);
+    });
+}
+
+NORTAK_API const char* CheckS_02_DKP(const char* End, const char* Activity, const char* PeriodStart,
+                                     const char* PeriodEnd) {
+    return fieldCheck([&] {
+        checkServiceEnd(text(End), text(Activity), text(PeriodStart), text(PeriodEnd), state().formatVersion);
+    });
 }
 
 NORTAK_API const char* CheckS_03_OKPD(const char* ProfCode, const char* Activity) {

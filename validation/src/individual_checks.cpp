@@ -6,7 +6,9 @@
 #include "activity_kinds.h"
 #include "char_classes.h"
 #include "codec/cp1251.h"
+#include "dates.h"
 #include "error_list.h"
+#include "header_period.h"
 #include "text_utils.h"
 
 namespace nortak {
@@ -55,6 +57,42 @@ void checkCategory(std::string_view category, std::string_view docType, const Ac
 void checkContractNumber(std::string_view contractNo, std::string_view category) {
     if (contractNo.size() > 8) error(27);
     if (!contractNo.empty() && !category.empty() && !isContractCategory(category)) error(109);
+}
+
+void checkContractDate(std::string_view contractDate, std::string_view category) {
+    std::string& kept = state().keptContractDate;
+    kept.clear();
+    if (contractDate.empty()) {
+        if (category == "03") error(38);
+        return;
+    }
+    if (isContractCategory(category))
+        kept = contractDate;
+    else
+        error(110);
+    if (const auto date = parseDate(contractDate); !date)
+        error(57);
+    else if (dateAfterToday(*date))
+        error(64);
+}
+
+void checkIndividualPeriodStart(std::string_view start, std::string_view packStart, std::string_view formatVersion) {
+    const auto date = headerPeriodDate(start, formatVersion);
+    if (!date) return;
+    if (dateAfterToday(*date))
+        error(64);
+    else if (const auto pack = parseDate(packStart); pack && dateGreater(*pack, *date))
+        error(101);
+    if (date->year < 2000) error(66);
+}
+
+void checkIndividualPeriodEnd(std::string_view end, std::string_view packEnd, std::string_view formatVersion) {
+    const auto date = headerPeriodDate(end, formatVersion);
+    if (!date) return;
+    // A period may end after today; the pack's end is then not compared.
+    if (!dateAfterToday(*date))
+        if (const auto pack = parseDate(packEnd); pack && dateGreater(*date, *pack)) error(102);
+    if (date->year < 2000) error(66);
 }
 
 void checkAccrualTotal(std::string_view total, std::int64_t computed, int message) {

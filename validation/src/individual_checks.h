@@ -26,6 +26,15 @@ void checkCategory(std::string_view category, std::string_view docType, const Ac
 
 void checkContractNumber(std::string_view contractNo, std::string_view category);
 
+// The contract date, required for category "03" and kept for the accrual
+// rows when the category has a contract.
+void checkContractDate(std::string_view contractDate, std::string_view category);
+
+// The document's own period dates, filled only before the latest format;
+// pack dates come from the pack description and may be empty.
+void checkIndividualPeriodStart(std::string_view start, std::string_view packStart, std::string_view formatVersion);
+void checkIndividualPeriodEnd(std::string_view end, std::string_view packEnd, std::string_view formatVersion);
+
 // A total of the accrual rows against the sum computed from them (negative:
 // not known); message is the finding for a difference (81, 82 or 83).
 void checkAccrualTotal(std::string_view total, std::int64_t computed, int message);

@@ -3,6 +3,7 @@
 #include "activity_kinds.h"
 #include "char_classes.h"
 #include "codec/cp1251.h"
+#include "dates.h"
 #include "error_list.h"
 #include "text_utils.h"
 
@@ -40,6 +41,47 @@ void checkFilledByUnit(std::string_view value, const ActivityKind* kind) {
 }
 
 }  // namespace
+
+void checkServiceStart(std::string_view start, std::string_view activity, std::string_view end,
+                       std::string_view periodStart, std::string_view periodEnd, std::string_view formatVersion) {
+    if (isCancellingMark(activity)) {
+        if (!start.empty()) error(41);
+        return;
+    }
+    if (start.empty()) return error(38);
+    const auto date = parseDate(start);
+    if (!date) return error(57);
+    if (dateAfterToday(*date)) {
+        error(64);
+    } else {
+        const ReportingPeriod period = reportingPeriod(periodStart, periodEnd, formatVersion);
+        if (activity != activity::kContract && period.start && dateGreater(*period.start, *date)) error(101);
+        if (const auto endDate = parseDate(end); endDate && dateGreater(*date, *endDate)) error(125);
+        if (period.end && dateGreater(*date, *period.end)) error(102);
+    }
+    if (date->year < 2000) error(66);
+}
+
+void checkServiceEnd(std::string_view end, std::string_view activity, std::string_view periodStart,
+                     std::string_view periodEnd, std::string_view formatVersion) {
+    if (isCancellingMark(activity)) {
+        if (!end.empty()) error(41);
+        return;
+    }
+    if (end.empty()) return error(38);
+    const auto date = parseDate(end);
+    if (!date) return error(57);
+    if (dateAfterToday(*date)) {
+        error(64);
+    } else if (const ReportingPeriod period = reportingPeriod(periodStart, periodEnd, formatVersion); period.start) {
+        if (dateGreater(*period.start, *date)) {
+            if (activity != activity::kContract) error(101);
+        } else if (period.end && dateGreater(*date, *period.end)) {
+            error(102);
+        }
+    }
+    if (date->year < 2000) error(66);
+}
 
 void checkProfessionCode(std::string_view profCode, std::string_view activity) {
     if (!profCode.empty()) {
