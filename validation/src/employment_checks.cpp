@@ -10,6 +10,7 @@
 #include "header_period.h"
 #include "identifiers.h"
 #include "number_coding.h"
+#include "questionnaire_checks.h"
 #include "text_utils.h"
 
 namespace nortak {
@@ -95,14 +96,11 @@ void checkMovementCount(std::string_view count, std::string_view formType, std::
 }
 
 void checkMovementName(std::string_view namePart, int which) {
-    which &= 0xFF;
-    if (namePart.empty()) {
-        // The rows are judged as a registration's questionnaire would be.
-        addError(which == 3 ? Kind::Warning : Kind::Error, which == 3 ? 39 : 38);
-        return;
-    }
-    checkNamePart(namePart, which == 1);
-    if (which != 1 && namePart.size() > 1) error(27);
+    // A row's name is judged as a registration's questionnaire judges it,
+    // and only the surname is written out in full.
+    const auto part = static_cast<NamePart>(which & 0xFF);
+    checkPersonName(namePart, kRegistration, part, part == NamePart::Surname);
+    if (part != NamePart::Surname && namePart.size() > 1) error(27);
 }
 
 void checkMovementInsuranceNumber(std::string_view insNo, bool isRegistration, bool withPersonalNumbers) {
