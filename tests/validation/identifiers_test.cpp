@@ -23,8 +23,11 @@ std::string withChar(std::string_view number, std::size_t at, char c) {
 TEST(PersonalNumber, WorkedCheckDigitExampleAndItsNeighbours) {
     EXPECT_TRUE(isPersonalNumber(kValid, true));
     EXPECT_TRUE(isPersonalNumber(kValid, false));
-    for (char d = '0'; d <= '9'; ++d)
-        if (d != '8') EXPECT_FALSE(isPersonalNumber(withChar(kValid, 13, d), false)) << d;
+    for (char d = '0'; d <= '9'; ++d) {
+        if (d != '8') {
+            EXPECT_FALSE(isPersonalNumber(withChar(kValid, 13, d), false)) << d;
+        }
+    }
 }
 
 TEST(PersonalNumber, RegionCodeAndLength) {
@@ -105,8 +108,11 @@ TEST(InsuranceNumber, CharactersAndValidity) {
 TEST(Unn, CheckDigitModuloEleven) {
     EXPECT_TRUE(isValidUnn("100000007"));
     EXPECT_TRUE(isValidUnn("123456783"));
-    for (char d = '0'; d <= '9'; ++d)
-        if (d != '7') EXPECT_FALSE(isValidUnn(std::string("10000000") + d));
+    for (char d = '0'; d <= '9'; ++d) {
+        if (d != '7') {
+            EXPECT_FALSE(isValidUnn(std::string("10000000") + d));
+        }
+    }
     for (char d = '0'; d <= '9'; ++d) EXPECT_FALSE(isValidUnn(std::string("10000001") + d));
     EXPECT_FALSE(isValidUnn("000000000"));
     EXPECT_FALSE(isValidUnn("12345678"));
