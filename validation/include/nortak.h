@@ -141,12 +141,25 @@ NORTAK_API const char* CheckS_06_RN(const char* Week, const char* Activity, cons
 /* ---- Whole-file services ----------------------------------------------- */
 
 /* Checks an electronic document file and writes "errors.txt" and
- * "errorskv.txt" into Folder. Returns errors + warnings / 100000.
- * -1.0: the file cannot be opened; -2.0: unknown code page;
- * -3.0: a "data.tmp" left in Folder cannot be deleted. */
+ * "errorskv.txt" (Windows-1251, CR LF) into Folder, which may be given with
+ * or without its final "/" or "\". FileName and Folder are Windows-1251
+ * texts like every other; the library opens them under their UTF-8 names.
+ * Returns errors + warnings / 100000 (3 errors and 12 warnings: 3.00012);
+ * recover the warnings as the fraction times 100000, rounded. At most 99999
+ * warnings are counted in the fraction.
+ * -1.0: the file cannot be opened;
+ * -2.0: its first line shows neither code page (Windows-1251 "ЗГЛВ" or
+ *       CP866 "ЗГЛВ="), an empty file included;
+ * -3.0: a "data.tmp" left in Folder cannot be deleted;
+ * -4.0: the check could not finish: no Folder given, a report file or the
+ *       temporary copy cannot be written, or a sum or row count of the file
+ *       leaves its range. Report files may be incomplete; the library is left
+ *       as after any other check.
+ * In the cases -1.0 to -3.0 no report file is written. */
 NORTAK_API double CHECKFILE(const char* FileName, const char* Folder);
 
-/* The file's 8-character control number (upper-case hexadecimal). */
+/* The file's 8-character control number (upper-case hexadecimal); the empty
+ * text when the file cannot be opened or read. */
 NORTAK_API const char* CONTROLNUMBER(const char* FileName);
 
 #endif

@@ -31,6 +31,7 @@ struct LibraryState {
     std::string codingResult;
 
     std::string formatVersion = "1.3";
+    std::string controlNumberResult;
 
     // Facts about the service rows of the ПУ-3 document under a whole-file
     // check, for the category rule: 0 absent, 1 present, 255 unknown (their

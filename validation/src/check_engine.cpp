@@ -1,0 +1,222 @@
+#include "check_engine.h"
+
+#include <exception>
+#include <limits>
+#include <stdexcept>
+
+#include "error_list.h"
+#include "number_coding.h"
+#include "identifiers.h"
+#include "pack_file/pack_text.h"
+#include "record_checks.h"
+
+namespace nortak {
+
+using packfile::Record;
+
+namespace {
+
+// The fields of a person's record that make up its identity line in
+// "errorskv.txt": the number, the surname, the name and the patronymic.
+struct IdentityFields {
+    Record record;
+    int fields[4];
+};
+constexpr IdentityFields kIdentityFields[] = {
+    {Record::Pu1, {18, 4, 5, 6}},
+    {Record::Movement, {5, 2, 3, 4}},
+    {Record::Pu3, {4, 5, 6, 7}},
+};
+
+}  // namespace
+
+void addChecked(std::int32_t& total, std::int64_t value) {
+    const std::int64_t sum = static_cast<std::int64_t>(total) + value;
+    if (value > std::numeric_limits<std::int32_t>::max() || value < std::numeric_limits<std::int32_t>::min() ||
+        sum > std::numeric_limits<std::int32_t>::max() || sum < std::numeric_limits<std::int32_t>::min())
+        throw std::overflow_error("a sum or count of the file leaves the 32-bit range");
+    total = static_cast<std::int32_t>(sum);
+}
+
+CheckEngine::CheckEngine(const DocumentLines& lines, std::string_view fileName, std::string_view outputFolder)
+    : reader_(lines),
+      fileStem_(nameStem(fileName)),
+      report_(outputFolder),
+      uncaughtAtStart_(std::uncaught_exceptions()) {
+    state().observer = this;
+}
+
+CheckEngine::~CheckEngine() {
+    auto& s = state();
+    s.observer = nullptr;
+    s.fieldCaption.clear();
+    s.withPersonalNumbers = 1;
+    // A check cut short leaves no facts of a half-checked document behind.
+    if (std::uncaught_exceptions() > uncaughtAtStart_) s.activityFlags = {};
+}
+
+CheckCounts CheckEngine::run() {
+    state().withPersonalNumbers = 0;
+    passOne();
+    for (int line = 1; line <= reader_.count(); ++line) {
+        currentLine_ = line;
+        position_ = 1;
+        checkLine(line);
+        previousTag_ = reader_.fieldAt(line, 1).substr(0, 5);
+    }
+    // Error 7 keeps the position that line 1 left.
+    if (currentLine_ == 1) {
+        letter_.reset();
+        addError(Kind::Error, 7);
+    }
+    report_.close();
+    return counts_;
+}
+
+// Counts the records that the pack description names, adds up the ПУ-3
+// totals, and decides the mode: the file is checked without personal numbers
+// when every number it holds is coded, or when it holds none.
+void CheckEngine::passOne() {
+    auto& s = state();
+    const auto plainNumber = [](std::string_view number) { return !isCodedNumber(number); };
+    for (int line = 1; line <= reader_.count(); ++line) {
+        currentLine_ = line;
+        const auto record = reader_.recordAt(line);
+        if (!record) continue;
+        switch (*record) {
+            case Record::DocType: addChecked(tallies_.docTypeLines, 1); break;
+            case Record::Pu1:
+                addChecked(tallies_.pu1Lines, 1);
+                if (reader_.fieldAt(line, 18) != kRefusedNumber && plainNumber(reader_.fieldAt(line, 24)))
+                    s.withPersonalNumbers = 1;
+                break;
+            case Record::Pu2: addChecked(tallies_.pu2Lines, 1); break;
+            case Record::Movement:
+                if (plainNumber(reader_.fieldAt(line, 5))) s.withPersonalNumbers = 1;
+                break;
+            case Record::Pu3:
+                addChecked(tallies_.pu3Lines, 1);
+                if (plainNumber(reader_.fieldAt(line, 4))) s.withPersonalNumbers = 1;
+                addChecked(tallies_.payments, summandOf(reader_.fieldAt(line, 13)));
+                addChecked(tallies_.benefits, summandOf(reader_.fieldAt(line, 14)));
+                addChecked(tallies_.contributions, summandOf(reader_.fieldAt(line, 15)));
+                break;
+            default: break;
+        }
+    }
+}
+
+void CheckEngine::checkLine(int line) {
+    const auto record = reader_.recordAt(line);
+    if (line == 1) {
+        if (record == Record::Header) return checkHeaderRecord(*this);
+        return reportStructureError(8);
+    }
+    if (line == 2 && record != Record::Pack) reportStructureError(9);
+    if (line == 3 && record != Record::DocType) reportStructureError(103);
+    if (!record) {
+        identity_.clear();
+        return reportStructureError(5);
+    }
+    kRecordChecks[static_cast<int>(*record)](*this);
+}
+
+void CheckEngine::reportStructureError(int number) {
+    letter_.reset();
+    position_ = 1;
+    addError(Kind::Error, number);
+}
+
+void CheckEngine::onFinding(char kind, int number) {
+    auto& s = state();
+    const bool isError = kind == static_cast<char>(Kind::Error);
+    const Record letterRecord = letter_.value_or(Record::Header);
+    s.fieldCaption = packfile::fieldName(letterRecord, position_);
+    const auto message = errorText(isError ? 1000 + number : number);
+    ++(isError ? counts_.errors : counts_.warnings);
+    report_.add(isError, packfile::recordLetter(letterRecord), currentLine_, position_, message.value_or(""),
+                identity_);
+}
+
+void CheckEngine::beginRecord(bool emptyIdentity) {
+    resetErrors();
+    letter_.reset();
+    position_ = 1;
+    if (emptyIdentity) identity_.clear();
+}
+
+bool CheckEngine::previousTagIs(Record record) const { return previousTag_ == packfile::tag(record); }
+
+void CheckEngine::checkOrder(Record record, std::string_view predecessors, int number) {
+    addParam(packfile::tag(record));
+    addParam(predecessors);
+    for (const Record before : packfile::allowedPredecessors(record))
+        if (previousTagIs(before)) return;
+    addError(Kind::Error, number);
+}
+
+bool CheckEngine::readRecord(Record record) {
+    const packfile::Version v = version();
+    const int count = packfile::fieldCount(record, v);
+    splitLine(count + 1);
+    for (const auto& person : kIdentityFields) {
+        if (person.record != record) continue;
+        identity_.clear();
+        for (const int n : person.fields) {
+            identity_ += field(n);
+            identity_ += packfile::kSeparator;
+        }
+    }
+    letter_ = record;
+    position_ = 1;
+    for (int n = 1; n <= count; ++n) {
+        std::string& item = items_[static_cast<std::size_t>(n)];
+        const packfile::FieldMark mark = packfile::fieldMark(record, v, n);
+        if (packfile::isBlank(item) || (mark != packfile::FieldMark::None && item == "0")) {
+            item.clear();
+        } else if (item == kNoText && mark != packfile::FieldMark::Optional) {
+            addError(Kind::Error, 4);
+            return false;
+        }
+    }
+    return true;
+}
+
+packfile::Version CheckEngine::version() const {
+    return packfile::versionOf(state().formatVersion).value_or(packfile::Version::V1_3);
+}
+
+const QuestionnaireIndex& CheckEngine::questionnaires() {
+    if (!questionnaires_) questionnaires_.emplace(reader_);
+    return *questionnaires_;
+}
+
+const CategoryIndex& CheckEngine::categories() {
+    if (!categories_) categories_.emplace(reader_);
+    return *categories_;
+}
+
+std::pair<int, int> CheckEngine::runAround(Record record) const {
+    int first = currentLine_, last = currentLine_;
+    while (first > 1 && reader_.recordAt(first - 1) == record) --first;
+    while (last < reader_.count() && reader_.recordAt(last + 1) == record) ++last;
+    return {first, last};
+}
+
+const MovementRun& CheckEngine::movementRun() {
+    if (!movementRun_ || currentLine_ < movementRun_->first() || currentLine_ > movementRun_->last()) {
+        const auto [first, last] = runAround(Record::Movement);
+        movementRun_.emplace(reader_, first, last);
+    }
+    return *movementRun_;
+}
+
+const SeniorityRun& CheckEngine::seniorityRun() {
+    if (!seniorityRun_ || currentLine_ < seniorityRun_->first() || currentLine_ > seniorityRun_->last()) {
+        const auto [first, last] = runAround(Record::Seniority);
+        seniorityRun_.emplace(reader_, first, last);
+    }
+    return *seniorityRun_;
+}
+
+}  // namespace nortak

@@ -1,0 +1,41 @@
+// The two report files of a whole-file check, Windows-1251 with CR LF line
+// ends: "errors.txt" gets every finding with its place, "errorskv.txt" every
+// error after the identity of the person concerned.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace nortak {
+
+class CheckReport {
+public:
+    // Creates (or empties) both files in the folder, which ends with "/".
+    // Throws when a file cannot be created.
+    explicit CheckReport(std::string_view outputFolder);
+
+    // letter: the record class, a blank for none; message: the finding's
+    // full text ("Ошибка:..." or "Предупреждение:...").
+    void add(bool isError, char letter, int line, int position, std::string_view message,
+             std::string_view identity);
+
+    // Closes both files; throws when anything failed to reach them.
+    void close();
+
+private:
+    struct Closer {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
+    using File = std::unique_ptr<std::FILE, Closer>;
+
+    static File create(const std::string& path);
+    void write(std::FILE* file, std::string_view text);
+
+    File errors_, identities_;
+    std::string line_;
+    bool failed_ = false;
+};
+
+}  // namespace nortak

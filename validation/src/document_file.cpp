@@ -1,0 +1,114 @@
+#include "document_file.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+
+#include "codec/cp1251.h"
+#include "pack_file/pack_text.h"
+
+namespace nortak {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kTemporaryName = "data.tmp";
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+enum class ReadResult { Read, CannotOpen };
+
+// The whole file. A file that cannot be opened, or that fails at its first
+// read (a folder), cannot be opened; a later read failure throws.
+ReadResult readWholeFile(std::string_view name, std::string& content) {
+    const File file(std::fopen(systemPath(name).c_str(), "rb"));
+    if (!file) return ReadResult::CannotOpen;
+    char buffer[1 << 16];
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) content.append(buffer, got);
+    if (std::ferror(file.get())) {
+        if (content.empty()) return ReadResult::CannotOpen;
+        throw std::runtime_error("the document file could not be read");
+    }
+    return ReadResult::Read;
+}
+
+void writeWholeFile(const std::string& path, std::string_view content) {
+    File file(std::fopen(path.c_str(), "wb"));
+    if (!file) throw std::runtime_error("the temporary copy could not be created");
+    const bool written = std::fwrite(content.data(), 1, content.size(), file.get()) == content.size();
+    if (!written || std::fclose(file.release()) != 0) throw std::runtime_error("the temporary copy could not be written");
+}
+
+// Every line converted, each followed by CR LF, as the copy of a CP866 file
+// is written.
+std::string convertedFromCp866(std::string_view content) {
+    std::string text;
+    text.reserve(content.size() + content.size() / 16);
+    packfile::forEachLine(content, [&](std::string_view line) {
+        text += codec::cp866ToCp1251(line);
+        text += packfile::kLineEnd;
+    });
+    return text;
+}
+
+std::string temporaryPath(std::string_view outputFolder) {
+    return systemPath(outputFolder) + std::string(kTemporaryName);
+}
+
+}  // namespace
+
+DocumentLines::DocumentLines(std::string text) : raw_(std::move(text)), upper_(codec::toUpper(raw_)) {
+    packfile::forEachLine(raw_, [&](std::string_view line) {
+        spans_.push_back({static_cast<std::size_t>(line.data() - raw_.data()), line.size()});
+    });
+}
+
+LoadResult loadDocumentFile(std::string_view fileName, std::string_view outputFolder, DocumentLines& lines) {
+    lines = DocumentLines();
+    std::string content;
+    if (readWholeFile(fileName, content) == ReadResult::CannotOpen) return LoadResult::CannotOpen;
+    if (!removeTemporaryCopy(outputFolder)) return LoadResult::CannotDeleteTemporary;
+
+    switch (packfile::detectCodePage(content)) {
+        case packfile::CodePage::Windows1251: break;
+        case packfile::CodePage::Cp866: content = convertedFromCp866(content); break;
+        case packfile::CodePage::Unknown: return LoadResult::UnknownFormat;
+    }
+    writeWholeFile(temporaryPath(outputFolder), content);
+    lines = DocumentLines(std::move(content));
+    return LoadResult::Loaded;
+}
+
+bool removeTemporaryCopy(std::string_view outputFolder) {
+    const fs::path path = temporaryPath(outputFolder);
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(path, ec))) return true;
+    fs::permissions(path, fs::perms::owner_write, fs::perm_options::add | fs::perm_options::nofollow, ec);
+    fs::remove(path, ec);
+    return !fs::exists(fs::symlink_status(path, ec));
+}
+
+std::string outputFolderOf(std::string_view folder) {
+    std::string result(folder);
+    if (result.ends_with('\\')) result.back() = '/';
+    if (!result.ends_with('/')) result += '/';
+    return result;
+}
+
+std::string_view nameStem(std::string_view fileName) {
+    const std::size_t dot = fileName.rfind('.');
+    if (dot == std::string_view::npos) return {};
+    const std::size_t cut = fileName.substr(0, dot).find_last_of("/\\");
+    const std::size_t start = cut == std::string_view::npos ? 0 : cut + 1;
+    return fileName.substr(start, dot - start);
+}
+
+std::string systemPath(std::string_view name) { return codec::toUtf8(name); }
+
+}  // namespace nortak
