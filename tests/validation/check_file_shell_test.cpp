@@ -9,6 +9,7 @@
 #include <string>
 
 #include "check_folder.h"
+#include "clock.h"
 #include "codec/cp1251.h"
 #include "library_state.h"
 #include "nortak.h"
@@ -38,7 +39,13 @@ const std::string kHeaderOnly = lines({"ЗГЛВ=1.3="_w});
 class CheckFileShell : public ::testing::Test {
 protected:
     void SetUp() override { nortak::state() = nortak::LibraryState{}; }
+    // Checks the text as the file "00001.txt" of the folder.
+    double check(const std::string& text) {
+        const std::string file = folder.write("00001.txt", text);
+        return CHECKFILE(file.c_str(), folder.path().c_str());
+    }
     checktest::Folder folder;
+    const nortak::FixedToday today{std::chrono::year{2004} / 6 / 15};
 };
 
 }  // namespace
@@ -148,6 +155,19 @@ TEST_F(CheckFileShell, VersionIsKeptFromTheLastFileThatNamedOne) {
     EXPECT_EQ(nortak::state().formatVersion, "1.1");
     EXPECT_DOUBLE_EQ(CHECKFILE(unknown.c_str(), folder.path().c_str()), 1.0) << "only the unknown version";
     EXPECT_EQ(nortak::state().formatVersion, "1.1");
+}
+
+TEST_F(CheckFileShell, RowsBeforeAnyHeaderUseWhatTheLastFileLeft) {
+    const std::string pack = lines({"ЗГЛВ=1.3="_w, "<ПАЧК=100000007=123456789=ООО РОМАШКА=1= = =1="_w,
+                                    "ТИПД=ПУ-2=1= = = =>"_w});
+    const std::string orphanRow = pack + lines({"ДВИЖ=ПЕТРОВ=П=П=3150475A001PB8=01/05/2004=01= = = =>"_w});
+    const std::string cancelling = pack + lines({"<ПУ-2=О=123456789= = = = =01/06/2004=2=2004=>"_w});
+    // In a fresh library the row has no document type: only its place is wrong.
+    EXPECT_DOUBLE_EQ(check(orphanRow), 1.0);
+    EXPECT_DOUBLE_EQ(check(cancelling), 0.0);
+    EXPECT_EQ(nortak::state().recordContext.documentType, "О"_w);
+    // The cancelling type carries over: the hiring fields must stay empty.
+    EXPECT_DOUBLE_EQ(check(orphanRow), 3.0);
 }
 
 TEST(CheckResult, EncodesErrorsAndWarnings) {
