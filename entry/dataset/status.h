@@ -1,0 +1,34 @@
+// The outcome of every table operation and event handler. A refusal is a
+// handler's deliberate, silent "no" (the caller does nothing more); a failure
+// carries a message the program shows to the user. Messages are UTF-8: they
+// are meant for the screen, never for table data.
+#pragma once
+
+#include <string>
+#include <utility>
+
+namespace ambrel::dataset {
+
+class [[nodiscard]] Status {
+public:
+    enum class Kind { Done, Refused, Failed };
+
+    Status() = default;
+    static Status done() { return {}; }
+    static Status refused() { return Status(Kind::Refused, {}); }
+    static Status failed(std::string message) { return Status(Kind::Failed, std::move(message)); }
+
+    Kind kind() const { return kind_; }
+    bool ok() const { return kind_ == Kind::Done; }
+    bool isRefused() const { return kind_ == Kind::Refused; }
+    bool isFailed() const { return kind_ == Kind::Failed; }
+    const std::string& message() const { return message_; }
+    void setMessage(std::string message) { message_ = std::move(message); }
+
+private:
+    Status(Kind kind, std::string message) : kind_(kind), message_(std::move(message)) {}
+    Kind kind_ = Kind::Done;
+    std::string message_;
+};
+
+}  // namespace ambrel::dataset

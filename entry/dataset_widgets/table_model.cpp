@@ -1,0 +1,143 @@
+#include "table_model.h"
+
+#include <QAbstractItemView>
+#include <QItemSelectionModel>
+
+#include "codec/cp1251.h"
+
+namespace ambrel::dataset {
+namespace {
+
+QString fromTable(const std::string& cp1251) { return QString::fromStdString(codec::toUtf8(cp1251)); }
+
+bool isNumber(ColumnType type) {
+    return type == ColumnType::Int16 || type == ColumnType::Int32 || type == ColumnType::Float || type == ColumnType::AutoInc;
+}
+
+}  // namespace
+
+TableModel::TableModel(Table& table, QObject* parent) : QAbstractTableModel(parent), table_(table) {
+    for (int c = 0; c < table_.columnCount(); ++c)
+        if (!table_.column(c).hidden) columns_.push_back(c);
+    table_.attach(this);
+}
+
+TableModel::~TableModel() { table_.detach(this); }
+
+int TableModel::tableColumn(int modelColumn) const {
+    return modelColumn >= 0 && modelColumn < int(columns_.size()) ? columns_[std::size_t(modelColumn)] : -1;
+}
+
+int TableModel::modelColumn(int tableColumn) const {
+    for (std::size_t i = 0; i < columns_.size(); ++i)
+        if (columns_[i] == tableColumn) return int(i);
+    return -1;
+}
+
+int TableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() || !table_.isOpen() ? 0 : table_.shownRowCount();
+}
+
+int TableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(columns_.size()); }
+
+QVariant TableModel::data(const QModelIndex& index, int role) const {
+    const int column = tableColumn(index.column());
+    if (!index.isValid() || column < 0) return {};
+    if (role == Qt::TextAlignmentRole)
+        return isNumber(table_.column(column).type) ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
+    if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
+    const RowRef row = table_.shownRow(index.row());
+    if (!row) return {};
+    return fromTable(row.text(column, role == Qt::EditRole ? TextForm::Edit : TextForm::Display));
+}
+
+bool TableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    const int column = tableColumn(index.column());
+    if (!index.isValid() || column < 0 || role != Qt::EditRole) return false;
+    if (index.row() != table_.shownCurrentRow() && !setCurrentRow(index.row())) return false;
+    if (!report(table_.edit())) return false;
+    return report(table_.setText(column, codec::fromUtf8(value.toString().toStdString())));
+}
+
+QVariant TableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole) return {};
+    if (orientation == Qt::Horizontal) {
+        const int column = tableColumn(section);
+        if (column < 0) return {};
+        const ColumnDef& c = table_.column(column);
+        return QString::fromStdString(c.label.empty() ? c.name : c.label);
+    }
+    if (section != table_.shownCurrentRow()) return QString();
+    switch (table_.state()) {
+        case State::Insert: return QStringLiteral("*");
+        case State::Edit: return QStringLiteral("I");
+        default: return QStringLiteral("▶");
+    }
+}
+
+Qt::ItemFlags TableModel::flags(const QModelIndex& index) const {
+    const int column = tableColumn(index.column());
+    if (!index.isValid() || column < 0) return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+    const ColumnDef& c = table_.column(column);
+    if (table_.canModify() && !c.calculated && c.type != ColumnType::AutoInc) f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool TableModel::report(const Status& status) {
+    if (status.isFailed()) emit operationFailed(QString::fromStdString(status.message()));
+    return status.ok();
+}
+
+bool TableModel::setCurrentRow(int row) {
+    if (row == currentRow()) return true;
+    const bool moved = report(table_.moveToShown(row));
+    syncViewToTable();
+    return moved;
+}
+
+void TableModel::attachView(QAbstractItemView* view) {
+    view_ = view;
+    view->setModel(this);
+    connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& now, const QModelIndex&) {
+                if (!syncing_ && now.isValid() && now.row() != currentRow()) setCurrentRow(now.row());
+            });
+    syncViewToTable();
+}
+
+void TableModel::syncViewToTable() {
+    if (!view_ || !view_->selectionModel()) return;
+    const int row = currentRow();
+    const QModelIndex at = view_->currentIndex();
+    if (row < 0 || (at.isValid() && at.row() == row)) return;
+    syncing_ = true;
+    view_->selectionModel()->setCurrentIndex(index(row, at.isValid() ? at.column() : 0),
+                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    syncing_ = false;
+}
+
+void TableModel::tableChanged(Table&, Change change, int column) {
+    switch (change) {
+        case Change::Reset: {
+            beginResetModel();
+            columns_.clear();
+            for (int c = 0; c < table_.columnCount(); ++c)
+                if (!table_.column(c).hidden) columns_.push_back(c);
+            endResetModel();
+            break;
+        }
+        case Change::Moved:
+            emit headerDataChanged(Qt::Vertical, 0, std::max(0, rowCount() - 1));
+            break;
+        case Change::Field: {
+            const int at = modelColumn(column), row = currentRow();
+            if (at >= 0 && row >= 0) emit dataChanged(index(row, at), index(row, at));
+            break;
+        }
+    }
+    emit currentRowChanged(currentRow());
+    syncViewToTable();
+}
+
+}  // namespace ambrel::dataset

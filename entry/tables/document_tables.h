@@ -1,0 +1,40 @@
+// The sixteen tables of the data-entry program as data: their columns with
+// types, widths, labels and positions, their files, and their orders.
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dataset/schema.h"
+
+namespace ambrel::tables {
+
+// In the order the working set and the archive are opened.
+enum class TableId {
+    OPU1, ODvig, OPU2, OStaj, OVznosy, OPU3, ZMAN, VIDD, OSV,
+    APU1, ADvig, APU2, AStaj, AVznosy, APU3, APach,
+};
+inline constexpr int kTableCount = 16;
+
+constexpr std::array<TableId, kTableCount> allTables() {
+    std::array<TableId, kTableCount> ids{};
+    for (int i = 0; i < kTableCount; ++i) ids[i] = static_cast<TableId>(i);
+    return ids;
+}
+
+std::string_view tableName(TableId id);  // "TableOPU1"
+dataset::Schema schemaOf(TableId id);
+std::vector<std::string> defaultOrder(TableId id);  // empty: file order
+
+// The table's file below the data folder. In the no-personal-number mode
+// every table but the payer's and the activity kinds lives in "VOPER" and
+// "VARXIV".
+std::filesystem::path relativeFile(TableId id, bool noPersonalNumbers);
+
+// Folders of a mode: "OPER" and "ARXIV", or "VOPER" and "VARXIV".
+std::array<std::filesystem::path, 2> dataFolders(bool noPersonalNumbers);
+
+}  // namespace ambrel::tables

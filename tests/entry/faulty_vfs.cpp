@@ -1,0 +1,93 @@
+#include "faulty_vfs.h"
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <cstring>
+
+namespace faulty_vfs {
+namespace {
+
+std::atomic<bool> failing{false};
+sqlite3_vfs* real = nullptr;
+sqlite3_vfs wrapper;
+
+struct File {
+    sqlite3_file base;
+    sqlite3_file* inner;
+};
+
+sqlite3_file* inner(sqlite3_file* f) { return reinterpret_cast<File*>(f)->inner; }
+
+int xClose(sqlite3_file* f) { return inner(f)->pMethods->xClose(inner(f)); }
+int xRead(sqlite3_file* f, void* p, int n, sqlite3_int64 o) { return inner(f)->pMethods->xRead(inner(f), p, n, o); }
+int xWrite(sqlite3_file* f, const void* p, int n, sqlite3_int64 o) {
+    return failing ? SQLITE_IOERR_WRITE : inner(f)->pMethods->xWrite(inner(f), p, n, o);
+}
+int xTruncate(sqlite3_file* f, sqlite3_int64 s) {
+    return failing ? SQLITE_IOERR_TRUNCATE : inner(f)->pMethods->xTruncate(inner(f), s);
+}
+int xSync(sqlite3_file* f, int flags) { return failing ? SQLITE_IOERR_FSYNC : inner(f)->pMethods->xSync(inner(f), flags); }
+int xFileSize(sqlite3_file* f, sqlite3_int64* s) { return inner(f)->pMethods->xFileSize(inner(f), s); }
+int xLock(sqlite3_file* f, int l) { return inner(f)->pMethods->xLock(inner(f), l); }
+int xUnlock(sqlite3_file* f, int l) { return inner(f)->pMethods->xUnlock(inner(f), l); }
+int xCheckReservedLock(sqlite3_file* f, int* r) { return inner(f)->pMethods->xCheckReservedLock(inner(f), r); }
+int xFileControl(sqlite3_file* f, int op, void* a) { return inner(f)->pMethods->xFileControl(inner(f), op, a); }
+int xSectorSize(sqlite3_file* f) { return inner(f)->pMethods->xSectorSize(inner(f)); }
+int xDeviceCharacteristics(sqlite3_file* f) { return inner(f)->pMethods->xDeviceCharacteristics(inner(f)); }
+int xShmMap(sqlite3_file* f, int i, int s, int e, void volatile** p) { return inner(f)->pMethods->xShmMap(inner(f), i, s, e, p); }
+int xShmLock(sqlite3_file* f, int o, int n, int fl) { return inner(f)->pMethods->xShmLock(inner(f), o, n, fl); }
+void xShmBarrier(sqlite3_file* f) { inner(f)->pMethods->xShmBarrier(inner(f)); }
+int xShmUnmap(sqlite3_file* f, int d) { return inner(f)->pMethods->xShmUnmap(inner(f), d); }
+int xFetch(sqlite3_file* f, sqlite3_int64 o, int n, void** p) { return inner(f)->pMethods->xFetch(inner(f), o, n, p); }
+int xUnfetch(sqlite3_file* f, sqlite3_int64 o, void* p) { return inner(f)->pMethods->xUnfetch(inner(f), o, p); }
+
+const sqlite3_io_methods methods = {3,         xClose,      xRead,    xWrite,     xTruncate,       xSync,
+                                    xFileSize, xLock,       xUnlock,  xCheckReservedLock, xFileControl,
+                                    xSectorSize, xDeviceCharacteristics, xShmMap, xShmLock, xShmBarrier,
+                                    xShmUnmap, xFetch,      xUnfetch};
+
+int xOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags) {
+    File* file = reinterpret_cast<File*>(f);
+    file->inner = reinterpret_cast<sqlite3_file*>(file + 1);
+    const int rc = real->xOpen(real, name, file->inner, flags, outFlags);
+    file->base.pMethods = file->inner->pMethods ? &methods : nullptr;
+    return rc;
+}
+
+int xDelete(sqlite3_vfs*, const char* name, int sync) {
+    return failing ? SQLITE_IOERR_DELETE : real->xDelete(real, name, sync);
+}
+
+}  // namespace
+
+void install() {
+    if (real) return;
+    real = sqlite3_vfs_find(nullptr);
+    wrapper = *real;
+    wrapper.zName = "faulty";
+    wrapper.szOsFile = int(sizeof(File)) + real->szOsFile;
+    wrapper.pAppData = nullptr;
+    wrapper.xOpen = xOpen;
+    wrapper.xDelete = xDelete;
+    wrapper.xAccess = [](sqlite3_vfs*, const char* n, int f, int* r) { return real->xAccess(real, n, f, r); };
+    wrapper.xFullPathname = [](sqlite3_vfs*, const char* n, int s, char* o) { return real->xFullPathname(real, n, s, o); };
+    wrapper.xDlOpen = [](sqlite3_vfs*, const char* n) { return real->xDlOpen(real, n); };
+    wrapper.xDlError = [](sqlite3_vfs*, int n, char* m) { real->xDlError(real, n, m); };
+    wrapper.xDlSym = [](sqlite3_vfs*, void* h, const char* s) { return real->xDlSym(real, h, s); };
+    wrapper.xDlClose = [](sqlite3_vfs*, void* h) { real->xDlClose(real, h); };
+    wrapper.xRandomness = [](sqlite3_vfs*, int n, char* o) { return real->xRandomness(real, n, o); };
+    wrapper.xSleep = [](sqlite3_vfs*, int m) { return real->xSleep(real, m); };
+    wrapper.xCurrentTime = [](sqlite3_vfs*, double* t) { return real->xCurrentTime(real, t); };
+    wrapper.xGetLastError = [](sqlite3_vfs*, int n, char* m) { return real->xGetLastError(real, n, m); };
+    wrapper.xCurrentTimeInt64 = [](sqlite3_vfs*, sqlite3_int64* t) { return real->xCurrentTimeInt64(real, t); };
+    wrapper.xSetSystemCall = nullptr;
+    wrapper.xGetSystemCall = nullptr;
+    wrapper.xNextSystemCall = nullptr;
+    wrapper.iVersion = 2;
+    sqlite3_vfs_register(&wrapper, 1);
+}
+
+void failWrites(bool on) { failing = on; }
+
+}  // namespace faulty_vfs
