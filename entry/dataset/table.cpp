@@ -822,20 +822,26 @@ Status Table::post() {
 
     Slot slot = editSlot_;
     int fallback = pos_;
+    const auto byOrder = [this](Slot a, Slot b) { return before(a, b); };
+    // A row whose order columns kept their values keeps its place.
+    const bool moves = state_ == State::Insert || std::any_of(order_.begin(), order_.end(), [&](int c) {
+                           return compareToValue(slot, c, buffer_[c]) != 0;
+                       });
     if (state_ == State::Insert) {
         if (autoInc >= 0) buffer_[autoInc] = Value::integer(key);
         slot = store_.add(key);
         fallback = insertPos_;
-    } else {
-        const auto at = std::lower_bound(ordered_.begin(), ordered_.end(), slot, [this](Slot a, Slot b) { return before(a, b); });
+    } else if (moves) {
+        const auto at = std::lower_bound(ordered_.begin(), ordered_.end(), slot, byOrder);
         if (at != ordered_.end() && *at == slot) ordered_.erase(at);
-        if (const int index = viewIndexOf(slot); index >= 0) view_.erase(view_.begin() + index);
     }
+    const int shownBefore = state_ == State::Insert ? -1 : viewIndexOf(slot);
+    if (shownBefore >= 0 && moves) view_.erase(view_.begin() + shownBefore);
     storeRecord(slot, buffer_);
-    ordered_.insert(std::lower_bound(ordered_.begin(), ordered_.end(), slot, [this](Slot a, Slot b) { return before(a, b); }),
-                    slot);
-    if (passes(slot))
-        view_.insert(std::lower_bound(view_.begin(), view_.end(), slot, [this](Slot a, Slot b) { return before(a, b); }), slot);
+    if (moves) ordered_.insert(std::lower_bound(ordered_.begin(), ordered_.end(), slot, byOrder), slot);
+    const bool shown = passes(slot);
+    if (shownBefore >= 0 && !moves && !shown) view_.erase(view_.begin() + shownBefore);
+    if (shown && (moves || shownBefore < 0)) view_.insert(std::lower_bound(view_.begin(), view_.end(), slot, byOrder), slot);
     discardEdit();
     const int index = viewIndexOf(slot);
     placeCursor(index >= 0 ? index : fallback);
