@@ -5,9 +5,12 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
+#include <stdexcept>
 #include <random>
 #include <string>
 
+#include "check_engine.h"
 #include "check_folder.h"
 #include "clock.h"
 #include "codec/cp1251.h"
@@ -168,6 +171,17 @@ TEST_F(CheckFileShell, RowsBeforeAnyHeaderUseWhatTheLastFileLeft) {
     EXPECT_EQ(nortak::state().recordContext.documentType, "О"_w);
     // The cancelling type carries over: the hiring fields must stay empty.
     EXPECT_DOUBLE_EQ(check(orphanRow), 3.0);
+}
+
+TEST(FileSums, StayWithin32Bits) {
+    std::int32_t total = 5;
+    nortak::addChecked(total, 2147483642);
+    EXPECT_EQ(total, 2147483647);
+    EXPECT_THROW(nortak::addChecked(total, 1), std::overflow_error);
+    total = -5;
+    EXPECT_THROW(nortak::addChecked(total, std::numeric_limits<std::int64_t>::max()), std::overflow_error);
+    EXPECT_THROW(nortak::addChecked(total, std::numeric_limits<std::int64_t>::min()), std::overflow_error);
+    EXPECT_EQ(total, -5);
 }
 
 TEST(CheckResult, EncodesErrorsAndWarnings) {

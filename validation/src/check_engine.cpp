@@ -31,11 +31,11 @@ constexpr IdentityFields kIdentityFields[] = {
 }  // namespace
 
 void addChecked(std::int32_t& total, std::int64_t value) {
-    const std::int64_t sum = static_cast<std::int64_t>(total) + value;
-    if (value > std::numeric_limits<std::int32_t>::max() || value < std::numeric_limits<std::int32_t>::min() ||
-        sum > std::numeric_limits<std::int32_t>::max() || sum < std::numeric_limits<std::int32_t>::min())
+    constexpr std::int64_t kMin = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
+    if (value < kMin || value > kMax || total + value < kMin || total + value > kMax)
         throw std::overflow_error("a sum or count of the file leaves the 32-bit range");
-    total = static_cast<std::int32_t>(sum);
+    total = static_cast<std::int32_t>(total + value);
 }
 
 CheckEngine::CheckEngine(const DocumentLines& lines, std::string_view fileName, std::string_view outputFolder)
