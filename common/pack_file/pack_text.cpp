@@ -44,6 +44,12 @@ std::string_view stripUnitMarks(std::string_view value) {
     return value;
 }
 
+std::string_view fieldValue(std::string_view line, int n, EmptyValue empty) {
+    const std::string_view value = fieldOf(line, n);
+    if ((empty == EmptyValue::Blank && isBlank(value)) || (empty == EmptyValue::Zero && value == "0")) return {};
+    return stripUnitMarks(value);
+}
+
 void appendField(std::string& line, std::string_view value) {
     line += value.empty() ? kBlank : value;
     line += kSeparator;

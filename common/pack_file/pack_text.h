@@ -58,6 +58,14 @@ std::string_view fieldOf(std::string_view line, int n);
 // present.
 std::string_view stripUnitMarks(std::string_view value);
 
+// How fieldValue() reads a value: as written, or with one blank, or "0",
+// read as empty.
+enum class EmptyValue { AsWritten, Blank, Zero };
+
+// Field n of a line as a reader shows it: the value read as `empty` says,
+// then without a unit's "<" and ">".
+std::string_view fieldValue(std::string_view line, int n, EmptyValue empty = EmptyValue::AsWritten);
+
 // A value written as one blank: an empty field.
 inline bool isBlank(std::string_view value) { return value == kBlank; }
 

@@ -207,6 +207,22 @@ TEST(PackText, FieldsOfALine) {
     EXPECT_FALSE(isBlank(""));
 }
 
+TEST(PackText, FieldValuesAsReadersShowThem) {
+    const std::string_view header = "ЗГЛВ=1.3"_w;
+    EXPECT_EQ(fieldValue(header, 1), "ЗГЛВ"_w);
+    EXPECT_EQ(fieldValue(header, 2), "1.3");
+    EXPECT_EQ(fieldValue(header, 3), "");
+    const std::string_view first = "<ПУ-3= =0=>"_w;
+    EXPECT_EQ(fieldValue(first, 1), "ПУ-3"_w);
+    EXPECT_EQ(fieldValue(first, 2), " ");
+    EXPECT_EQ(fieldValue(first, 2, EmptyValue::Blank), "");
+    EXPECT_EQ(fieldValue(first, 2, EmptyValue::Zero), " ");
+    EXPECT_EQ(fieldValue(first, 3, EmptyValue::Zero), "");
+    EXPECT_EQ(fieldValue(first, 3, EmptyValue::Blank), "0");
+    EXPECT_EQ(fieldValue(first, 4), "") << "the closing bracket is never a value";
+    EXPECT_EQ(fieldValue("ПУ-1"_w, 1), "ПУ-1"_w);
+}
+
 TEST(PackText, WritingFields) {
     std::string line;
     appendField(line, "ПУ-1"_w);

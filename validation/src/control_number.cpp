@@ -58,14 +58,6 @@ private:
 
 }  // namespace
 
-std::string controlNumberOf(std::string_view bytes) {
-    ControlSum sum;
-    GroupFeeder feeder(sum);
-    feeder.feed(bytes);
-    feeder.finish();
-    return sum.text();
-}
-
 std::optional<std::string> controlNumber(std::string_view fileName) {
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(systemPath(fileName).c_str(), "rb"),
                                                                  &std::fclose);

@@ -14,7 +14,4 @@ namespace nortak {
 // file cannot be read.
 std::optional<std::string> controlNumber(std::string_view fileName);
 
-// The same for bytes in memory.
-std::string controlNumberOf(std::string_view bytes);
-
 }  // namespace nortak
