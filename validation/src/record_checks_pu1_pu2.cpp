@@ -7,6 +7,7 @@
 #include "error_list.h"
 #include "identifiers.h"
 #include "nortak.h"
+#include "pack_file/pack_text.h"
 #include "record_checks.h"
 
 namespace nortak {
@@ -54,7 +55,7 @@ std::string personNamed(std::string_view surname, std::string_view name, std::st
     return std::string(surname) + ' ' + std::string(name) + ' ' + std::string(patronymic);
 }
 
-std::string_view blankAsEmpty(std::string_view value) { return value == " " ? std::string_view() : value; }
+std::string_view blankAsEmpty(std::string_view value) { return packfile::isBlank(value) ? std::string_view() : value; }
 
 // Among the later rows of the same document: the row repeated (error 77),
 // or another person under the same insurance number (error 15), whichever
