@@ -64,3 +64,25 @@ TEST_P(FixtureCheck, Cp866TwinGivesTheSameReports) {
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, FixtureCheck, ::testing::ValuesIn(fixtures::fixturePaths(CHECK_FIXTURE_DIR)),
                          [](const auto& info) { return std::filesystem::path(info.param).stem().string(); });
+
+// Cancelling service rows outside any document are not bounded by a
+// document's 255 rows; each is compared with no more later rows than a
+// document could hold, so the report grows linearly with such a file.
+TEST(WholeFileCheck, CancellingRowsOutsideADocumentReachAsFarAsADocumentWould) {
+    nortak::state() = nortak::LibraryState{};
+    const nortak::FixedToday today(std::chrono::sys_days{std::chrono::year{2004} / 6 / 15});
+    std::string file(std::string("ЗГЛВ=1.3=\r\n<ПАЧК=100000007=123456789=ООО РОМАШКА=1= = =1=\r\nТИПД=ПУ-3=1= = = =>\r\n"_w));
+    constexpr int kRows = 600;
+    // Rows differ in their profession code, so none repeats another.
+    for (int i = 0; i < kRows; ++i) file += std::string("СТАЖ= = ="_w) + std::to_string(i) + std::string("=Х= = =\r\n"_w);
+    const checktest::Folder folder;
+    CHECKFILE(folder.write("00001.txt", file).c_str(), folder.path().c_str());
+
+    const std::string errors = folder.read("errors.txt");
+    const std::string_view message = "Отменяющая запись о стаже может быть только одна."_w;
+    long long reported = 0;
+    for (std::size_t at = errors.find(message); at != std::string::npos; at = errors.find(message, at + 1)) ++reported;
+    long long expected = 0;
+    for (int row = 0; row < kRows; ++row) expected += std::min(kRows - 1 - row, 254);
+    EXPECT_EQ(reported, expected);
+}

@@ -1,5 +1,6 @@
 // Record checks of the individual information document: its ПУ-3 header
 // line, its accrual rows (НЧСЛ) and its periods of service (СТАЖ).
+#include <algorithm>
 #include <string>
 
 #include "check_engine.h"
@@ -27,9 +28,11 @@ struct DocumentRows {
 };
 
 // A document holds at most 255 rows of each kind.
+constexpr int kMaxDocumentRows = 255;
+
 void countRow(std::int32_t& rows) {
     addChecked(rows, 1);
-    if (rows > 255) throw std::overflow_error("a document has more than 255 rows of one kind");
+    if (rows > kMaxDocumentRows) throw std::overflow_error("a document has more than 255 rows of one kind");
 }
 
 // Sums and counts the НЧСЛ and СТАЖ rows that follow the current line, and
@@ -74,14 +77,16 @@ void scanDuplicateCategory(CheckEngine& e, std::string_view insuranceNumber, std
 
 // The later rows of the same document: a repeat of this row (error 106)
 // ends the walk; before it, every other cancelling row is reported when
-// this one cancels too (error 107).
+// this one cancels too (error 107). The walk looks no further than a
+// document's rows can reach: a long run of rows outside any document would
+// otherwise report every pair of its cancelling rows.
 void scanDuplicateSeniority(CheckEngine& e) {
     resetErrors();
     const int line = e.currentLine();
     const SeniorityRun& run = e.seniorityRun();
     const int repeat = run.nextRepeat(line);
     if (isCancellingMark(e.field(5))) {
-        const int walkEnd = repeat != 0 ? repeat : run.last() + 1;
+        const int walkEnd = std::min(repeat != 0 ? repeat : run.last() + 1, line + kMaxDocumentRows);
         const LineList& cancelling = run.cancellingRows();
         for (auto later = cancelling.after(line); later != cancelling.end() && *later < walkEnd; ++later) {
             e.setLine(*later);
