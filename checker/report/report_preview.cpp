@@ -1,0 +1,139 @@
+#include "report_preview.h"
+
+#include "report_document.h"
+#include "ui_report_preview.h"
+
+#include <QFileDialog>
+#include <QKeySequence>
+#include <QMessageBox>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QShortcut>
+#include <QStyle>
+
+namespace veskor::report {
+
+ReportPreview::ReportPreview(const ReportDocument& document, QPrinter& printer, QWidget* parent)
+    : QDialog(parent), ui_(std::make_unique<Ui::ReportPreview>()), document_(document), printer_(printer) {
+    ui_->setupUi(this);
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    preview_ = new QPrintPreviewWidget(&printer_, ui_->PreviewArea);
+    preview_->setObjectName(QStringLiteral("Preview"));
+    ui_->PreviewLayout->addWidget(preview_);
+    connect(preview_, &QPrintPreviewWidget::paintRequested, this,
+            [this](QPrinter* target) { document_.print(*target); });
+    connect(preview_, &QPrintPreviewWidget::previewChanged, this, &ReportPreview::showPageState);
+
+    const struct {
+        QToolButton* button;
+        QStyle::StandardPixmap icon;
+    } icons[] = {
+        {ui_->ButtonFirst, QStyle::SP_MediaSkipBackward}, {ui_->ButtonPrev, QStyle::SP_MediaSeekBackward},
+        {ui_->ButtonNext, QStyle::SP_MediaSeekForward},   {ui_->ButtonLast, QStyle::SP_MediaSkipForward},
+        {ui_->ButtonSave, QStyle::SP_DialogSaveButton},
+    };
+    for (const auto& [button, icon] : icons) {
+        button->setIcon(style()->standardIcon(icon));
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    }
+
+    connect(ui_->ButtonFit, &QToolButton::clicked, preview_, &QPrintPreviewWidget::fitInView);
+    connect(ui_->Button100, &QToolButton::clicked, this, [this] {
+        preview_->setZoomMode(QPrintPreviewWidget::CustomZoom);
+        preview_->setZoomFactor(1.0);
+    });
+    connect(ui_->ButtonWidth, &QToolButton::clicked, preview_, &QPrintPreviewWidget::fitToWidth);
+    connect(ui_->ButtonFirst, &QToolButton::clicked, this, [this] { goToPage(1); });
+    connect(ui_->ButtonPrev, &QToolButton::clicked, this, [this] { goToPage(currentPage() - 1); });
+    connect(ui_->ButtonNext, &QToolButton::clicked, this, [this] { goToPage(currentPage() + 1); });
+    connect(ui_->ButtonLast, &QToolButton::clicked, this, [this] { goToPage(pageCount()); });
+    connect(ui_->ButtonSetup, &QToolButton::clicked, this, &ReportPreview::setupPrinter);
+    connect(ui_->ButtonPrint, &QToolButton::clicked, this, &ReportPreview::printReport);
+    connect(ui_->ButtonSave, &QToolButton::clicked, this, &ReportPreview::saveReport);
+    connect(ui_->ButtonClose, &QPushButton::clicked, this, &QDialog::reject);
+
+    // Page keys turn the pages wherever the focus is in the window.
+    const struct {
+        QKeySequence key;
+        QToolButton* button;
+    } keys[] = {
+        {QKeySequence(Qt::Key_Home), ui_->ButtonFirst},   {QKeySequence(Qt::Key_PageUp), ui_->ButtonPrev},
+        {QKeySequence(Qt::Key_PageDown), ui_->ButtonNext}, {QKeySequence(Qt::Key_End), ui_->ButtonLast},
+    };
+    for (const auto& [key, button] : keys) {
+        auto* shortcut = new QShortcut(key, this);
+        connect(shortcut, &QShortcut::activated, button, &QToolButton::click);
+    }
+
+    preview_->fitInView();
+    showPageState();
+}
+
+ReportPreview::~ReportPreview() = default;
+
+int ReportPreview::currentPage() const { return preview_->currentPage(); }
+
+int ReportPreview::pageCount() const { return preview_->pageCount(); }
+
+void ReportPreview::goToPage(int page) {
+    if (pageCount() == 0) return;
+    preview_->setCurrentPage(std::clamp(page, 1, pageCount()));
+    showPageState();
+}
+
+void ReportPreview::showPageState() {
+    const int page = currentPage(), count = pageCount();
+    ui_->LabelPage->setText(QStringLiteral("Страница %1 из %2").arg(page).arg(count));
+    ui_->ButtonFirst->setEnabled(page > 1);
+    ui_->ButtonPrev->setEnabled(page > 1);
+    ui_->ButtonNext->setEnabled(page < count);
+    ui_->ButtonLast->setEnabled(page < count);
+}
+
+void ReportPreview::setupPrinter() {
+    QPrintDialog dialog(&printer_, this);
+    dialog.setWindowTitle(ui_->ButtonSetup->toolTip());
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
+                      QAbstractPrintDialog::PrintCurrentPage | QAbstractPrintDialog::PrintShowPageSize);
+    dialog.setMinMax(1, pageCount());
+    if (dialog.exec() != QDialog::Accepted) return;
+    preparePrinter(printer_);
+    preview_->updatePreview();
+}
+
+void ReportPreview::printReport() {
+    int first = 1, last = pageCount();
+    if (printer_.printRange() == QPrinter::PageRange && printer_.fromPage() > 0) {
+        first = printer_.fromPage();
+        last = std::min(printer_.toPage(), last);
+    } else if (printer_.printRange() == QPrinter::CurrentPage) {
+        first = last = currentPage();
+    }
+    if (!document_.print(printer_, first, last)) printerError();
+}
+
+void ReportPreview::saveReport() {
+    QFileDialog dialog(this, ui_->ButtonSave->toolTip());
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(QStringLiteral("PDF (*.pdf)"));
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    QPdfWriter writer(dialog.selectedFiles().constFirst());
+    writer.setTitle(windowTitle());
+    writer.setCreator(QStringLiteral("Veskor"));
+    if (!document_.print(writer)) printerError();
+}
+
+void ReportPreview::printerError() {
+    QMessageBox::critical(this, QStringLiteral("Ошибка"), QString::fromUtf8(kPrinterErrorText));
+}
+
+void preparePrinter(QPrinter& printer) {
+    printer.setFullPage(true);
+    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+}
+
+}  // namespace veskor::report

@@ -1,0 +1,54 @@
+// What the printout's tests share: readable Qt texts in failures, the
+// application object, and the text of a PDF's pages through the poppler
+// tools.
+#pragma once
+
+#include <QApplication>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+#include <ostream>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+QT_END_NAMESPACE
+
+namespace report_support {
+
+// The one application object of a test program, made on first use.
+inline QApplication& application() {
+    static int argc = 1;
+    static char name[] = "report_test";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+    return app;
+}
+
+inline QString run(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+inline int pdfPageCount(const QString& pdf) {
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(run(QStringLiteral("pdfinfo"), {pdf}));
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+// The text of one page (from 1), laid out as on the sheet.
+inline QString pdfPageText(const QString& pdf, int page) {
+    return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page),
+                                             QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
+}
+
+inline QStringList pdfPageTexts(const QString& pdf) {
+    QStringList pages;
+    for (int p = 1, n = pdfPageCount(pdf); p <= n; ++p) pages << pdfPageText(pdf, p);
+    return pages;
+}
+
+}  // namespace report_support
