@@ -28,6 +28,7 @@ public:
     ReportPreview(const ReportDocument& document, QPrinter& printer, QWidget* parent = nullptr);
     ~ReportPreview() override;
 
+    const ReportDocument& document() const { return document_; }
     int currentPage() const;  // from 1
     int pageCount() const;
     QPrintPreviewWidget* previewWidget() const { return preview_; }
