@@ -6,6 +6,7 @@
 #include "report_preview.h"
 #include "report_test_support.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -73,7 +74,6 @@ protected:
         return found;
     }
 
-    QApplication& app_ = application();  // before the printer
     QTemporaryDir dir_;
     QPrinter printer_{QPrinter::HighResolution};
 };

@@ -26,7 +26,6 @@ QString pictureFolder() {
 class Printout : public ::testing::Test {
 protected:
     void SetUp() override {
-        application();
         ASSERT_TRUE(dir_.isValid());
     }
 

@@ -1,9 +1,8 @@
-// What the printout's tests share: readable Qt texts in failures, the
-// application object, and the text of a PDF's pages through the poppler
-// tools.
+// What the printout's tests share: readable Qt texts in failures and the
+// text of a PDF's pages through the poppler tools. The application object
+// is made by report_test_main.cpp.
 #pragma once
 
-#include <QApplication>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
@@ -16,15 +15,6 @@ inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.
 QT_END_NAMESPACE
 
 namespace report_support {
-
-// The one application object of a test program, made on first use.
-inline QApplication& application() {
-    static int argc = 1;
-    static char name[] = "report_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
 
 inline QString run(const QString& program, const QStringList& arguments) {
     QProcess process;
