@@ -185,7 +185,7 @@ TEST(ReportBands, Pu3DocumentPrintsHeadingsRowsTotalsAndClosing) {
 TEST(ReportBands, EmptyAccrualValuePrintsZero) {
     QStringList lines = pu3Pack({{QStringLiteral("И"), 1, 0}});
     lines[4] = QStringLiteral("НЧСЛ=13=1500000= = =>");
-    const Band& month = bandsOf(lines)[3];
+    const Band month = bandsOf(lines)[3];
     EXPECT_EQ(month.label(QStringLiteral("month")), QStringLiteral(" "));
     EXPECT_EQ(month.label(QStringLiteral("f3")), QStringLiteral("1 500 000 "));
     EXPECT_EQ(month.label(QStringLiteral("f4")), QStringLiteral("  "));
