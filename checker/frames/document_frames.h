@@ -1,0 +1,80 @@
+// The frames of the documents with rows: a ПУ-2 with its hiring and
+// dismissal rows, a ПУ-3 with its accrual and service rows. The caret may
+// stand on any line of the document; the frame shows the whole of it.
+#pragma once
+
+#include "record_frame.h"
+
+#include <memory>
+
+class QTabWidget;
+class QTableWidget;
+
+namespace Ui {
+class FramePU2;
+class FramePU3;
+}  // namespace Ui
+
+namespace veskor::frames {
+
+class FramePU2 : public RecordFrame {
+    Q_OBJECT
+public:
+    explicit FramePU2(QWidget* parent = nullptr);
+    ~FramePU2() override;
+
+    // Shows the document that line `lineIndex` belongs to; the grid's
+    // current row is that line's when it is one of the rows.
+    void build(const FormSource& source, int lineIndex);
+
+    // Puts the grid's current cell on field `field` of the row at line
+    // `line` (from 1); a cell outside the grid leaves it where it is.
+    void showRowCell(int field, int line);
+
+    // No cell of the rows still shown is painted until the next build.
+    void forgetDocument();
+
+    // The header's line (from 1); 0 when the last build found none, -1
+    // after a new file.
+    int headerLine() const { return headerLine_; }
+    QTableWidget* grid() const;
+
+private:
+    bool cellHasError(int row, int column) const;
+
+    std::unique_ptr<Ui::FramePU2> ui_;
+    const FormSource* source_ = nullptr;
+    int headerLine_ = -1;
+};
+
+class FramePU3 : public RecordFrame {
+    Q_OBJECT
+public:
+    explicit FramePU3(QWidget* parent = nullptr);
+    ~FramePU3() override;
+
+    void build(const FormSource& source, int lineIndex);
+
+    // Show the accrual page, or the service page, with its current cell on
+    // field `field` of the row at line `line` (from 1).
+    void showNchslCell(int field, int line);
+    void showStajCell(int field, int line);
+
+    void forgetDocument();
+
+    int headerLine() const { return headerLine_; }
+    QTabWidget* pages() const;
+    QTableWidget* accrualGrid() const;
+    QTableWidget* serviceGrid() const;
+
+private:
+    bool accrualCellHasError(int row, int column) const;
+    bool serviceCellHasError(int row, int column) const;
+
+    std::unique_ptr<Ui::FramePU3> ui_;
+    const FormSource* source_ = nullptr;
+    int headerLine_ = -1;
+    int nchslRows_ = 0;  // the accrual rows of the last build
+};
+
+}  // namespace veskor::frames

@@ -1,0 +1,339 @@
+#include <gtest/gtest.h>
+
+#include "document_frames.h"
+#include "form_source.h"
+#include "header_frames.h"
+#include "record_form_view.h"
+#include "report_fixture_packs.h"
+#include "report_test_support.h"
+
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+
+#include <set>
+#include <utility>
+
+using namespace veskor;
+using namespace veskor::frames;
+using namespace report_fixtures;
+
+namespace {
+
+// A loaded document as the main window holds it: its lines, its version and
+// the positions (line from 1, field) of the last check's errors.
+class LinesSource : public FormSource {
+public:
+    QStringList lines;
+    QString version = QStringLiteral("1.3");
+    std::set<std::pair<int, int>> errors;
+
+    int lineCount() const override { return int(lines.size()); }
+    QString lineText(int i) const override { return lines.value(i); }
+    QString field(int i, int n, FieldMode mode) const override { return fieldOf(lines.value(i), n, mode); }
+    QString formatVersion() const override { return version; }
+    QSet<int> lineErrorFields(int i) const override {
+        QSet<int> fields;
+        for (const auto& [line, field] : errors)
+            if (line == i + 1) fields.insert(field);
+        return fields;
+    }
+    bool hasError(int field, int line) const override { return errors.count({line, field}) > 0; }
+};
+
+Mark markOf(const QWidget* control) {
+    const QColor base = control->palette().color(QPalette::Base);
+    if (base == kCurrentColour && control->palette().color(QPalette::Text) == kCurrentTextColour) return Mark::Current;
+    if (base == kErrorColour) return Mark::Error;
+    return Mark::Normal;
+}
+
+QString textOf(const QWidget* frame, const char* control) {
+    const auto* widget = frame->findChild<QWidget*>(QString::fromLatin1(control));
+    EXPECT_NE(widget, nullptr) << control;
+    return widget ? controlText(widget) : QString();
+}
+
+QWidget* control(const QWidget* frame, const char* name) {
+    auto* widget = frame->findChild<QWidget*>(QString::fromLatin1(name));
+    EXPECT_NE(widget, nullptr) << name;
+    return widget;
+}
+
+// The colour a grid shows inside a cell, away from its text.
+QColor cellColour(QTableWidget* grid, int row, int column) {
+    const QRect rect = grid->visualRect(grid->model()->index(row, column));
+    const QImage image = grid->viewport()->grab().toImage();
+    return image.pixelColor(rect.right() - 2, rect.bottom() - 2);
+}
+
+class Frames : public ::testing::Test {
+protected:
+    void SetUp() override {
+        view_.setSource(&source_);
+        view_.resize(1100, 700);
+        view_.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view_));
+    }
+
+    LinesSource source_;
+    RecordFormView view_;
+};
+
+QString pu1Line(const QString& surname) {
+    return QStringLiteral("<ПУ-1=Р=0=%1=иван= =М=0=01/01/1980=минск= = =беларусь=мр=1234567=01/01/2000=рувд="
+                          "3010180A001PB1=0=ул.ленина 1=2222222=3333333=15/01/2024= = = = =>")
+        .arg(surname);
+}
+
+}  // namespace
+
+TEST_F(Frames, QuestionnaireShowsItsFieldsWithTheLinesErrorsMarked) {
+    source_.lines = packHeader(QStringLiteral("1.3"), QStringLiteral("ПУ-1"), 2);
+    source_.lines << pu1Line(QStringLiteral("петров")) << pu1Line(QStringLiteral("сидоров"));
+    source_.errors = {{4, 4}, {4, 21}, {4, 3}};
+    view_.showRecord(3);
+    FramePU1* frame = view_.framePU1();
+    EXPECT_EQ(view_.currentWidget(), frame);
+
+    EXPECT_EQ(textOf(frame, "abcTyp"), QStringLiteral("Р"));
+    EXPECT_EQ(textOf(frame, "abcF"), QStringLiteral("ПЕТРОВ"));      // capitals
+    EXPECT_EQ(textOf(frame, "abcO"), QString());                     // one blank reads as empty
+    EXPECT_EQ(textOf(frame, "RegNom"), QString());                   // "0" reads as empty
+    EXPECT_EQ(textOf(frame, "abcGR"), QString());
+    EXPECT_EQ(textOf(frame, "abcIND"), QString());
+    EXPECT_EQ(textOf(frame, "abcGOR"), QStringLiteral("МИНСК"));
+    EXPECT_EQ(textOf(frame, "abcADR"), QStringLiteral("УЛ.ЛЕНИНА 1"));
+    EXPECT_EQ(textOf(frame, "abcDDOC"), QStringLiteral("15/01/2024"));
+    EXPECT_EQ(textOf(frame, "abcLNOM"), QStringLiteral("3010180A001PB1"));
+
+    EXPECT_EQ(markOf(control(frame, "abcF")), Mark::Error);
+    EXPECT_EQ(markOf(control(frame, "abcTR")), Mark::Error);
+    EXPECT_EQ(markOf(control(frame, "RegNom")), Mark::Error);
+    EXPECT_EQ(markOf(control(frame, "abcI")), Mark::Normal);
+
+    view_.showError(QChar(u'А'), 21, 4);
+    EXPECT_EQ(markOf(control(frame, "abcTR")), Mark::Current);
+    // What the control shows: maroon inside the field.
+    const QImage picture = control(frame, "abcTR")->grab().toImage();
+    EXPECT_EQ(picture.pixelColor(picture.width() - 4, picture.height() / 2), kCurrentColour);
+
+    // The next questionnaire has no errors: nothing stays marked.
+    view_.showRecord(4);
+    EXPECT_EQ(textOf(frame, "abcF"), QStringLiteral("СИДОРОВ"));
+    for (const char* name : {"abcF", "abcTR", "RegNom"}) EXPECT_EQ(markOf(control(frame, name)), Mark::Normal) << name;
+}
+
+TEST_F(Frames, PackDescriptionFollowsTheVersion) {
+    source_.lines = packHeader(QStringLiteral("1.3"), QStringLiteral("ПУ-1"), 1);
+    source_.errors = {{2, 4}};
+    view_.showRecord(1);
+    FramePach* frame = view_.framePach();
+    EXPECT_EQ(view_.currentWidget(), frame);
+    EXPECT_FALSE(control(frame, "EditUNN")->isHidden());
+    EXPECT_EQ(textOf(frame, "EditUNN"), QStringLiteral("100000012"));
+    EXPECT_EQ(textOf(frame, "RegNom"), QStringLiteral("987654321"));
+    EXPECT_EQ(textOf(frame, "OrgNaim"), kPayerName);
+    EXPECT_EQ(textOf(frame, "nPach"), QStringLiteral("17"));
+    EXPECT_EQ(textOf(frame, "nDoc"), QStringLiteral("1"));
+    EXPECT_EQ(markOf(control(frame, "OrgNaim")), Mark::Error);
+    // Version "1.3" writes the period as blanks: the group is hidden.
+    EXPECT_TRUE(control(frame, "GroupPeriod")->isHidden());
+
+    source_.lines = packHeader(QStringLiteral("1.0"), QStringLiteral("ПУ-2"), 1);
+    source_.version = QStringLiteral("1.0");
+    // An error of a "1.0" line names the field where it stands: field 2 is
+    // the registration number there.
+    source_.errors = {{2, 2}};
+    view_.showRecord(1);
+    EXPECT_TRUE(control(frame, "EditUNN")->isHidden());
+    EXPECT_TRUE(control(frame, "LabelUNN")->isHidden());
+    EXPECT_EQ(textOf(frame, "RegNom"), QStringLiteral("987654321"));
+    EXPECT_EQ(markOf(control(frame, "RegNom")), Mark::Error);
+    EXPECT_EQ(markOf(control(frame, "OrgNaim")), Mark::Normal);
+    EXPECT_EQ(textOf(frame, "OrgNaim"), kPayerName);
+    EXPECT_EQ(textOf(frame, "nPach"), QStringLiteral("17"));
+    EXPECT_FALSE(control(frame, "GroupPeriod")->isHidden());
+    EXPECT_EQ(textOf(frame, "NPER"), QStringLiteral("01/01/2023"));
+    EXPECT_EQ(textOf(frame, "KPER"), QStringLiteral("31/12/2023"));
+    EXPECT_EQ(textOf(frame, "nDoc"), QStringLiteral("1"));
+}
+
+TEST_F(Frames, DocumentTypeShowsSumsFromVersion12) {
+    source_.lines = pu3Pack({{}});
+    source_.errors = {{3, 6}};
+    view_.showRecord(2);
+    FrameTypd* frame = view_.frameTypd();
+    EXPECT_EQ(view_.currentWidget(), frame);
+    EXPECT_FALSE(control(frame, "GroupSums")->isHidden());
+    EXPECT_EQ(textOf(frame, "EditKOD"), QStringLiteral("ПУ-3"));
+    EXPECT_EQ(textOf(frame, "EditKOL"), QStringLiteral("1"));
+    EXPECT_EQ(textOf(frame, "EditS1"), QStringLiteral("1500000"));
+    EXPECT_EQ(textOf(frame, "EditS2"), QString());  // "0"
+    EXPECT_EQ(textOf(frame, "EditS3"), QStringLiteral("1234567"));
+    EXPECT_EQ(markOf(control(frame, "EditS3")), Mark::Error);
+
+    source_.lines = pu3Pack({{}}, QStringLiteral("1.1"));
+    source_.version = QStringLiteral("1.1");
+    source_.errors = {};
+    view_.showRecord(2);
+    EXPECT_TRUE(control(frame, "GroupSums")->isHidden());
+    EXPECT_EQ(markOf(control(frame, "EditS3")), Mark::Normal);
+}
+
+TEST_F(Frames, OtherLinesShowWhole) {
+    source_.lines = pu1Pack(1);
+    source_.lines << QString() << QStringLiteral("ЧТО-ТО=ИНОЕ=");
+    for (int line : {0, 4, 5}) {
+        view_.showRecord(line);
+        EXPECT_EQ(view_.currentWidget(), view_.frameStr());
+        EXPECT_EQ(textOf(view_.frameStr(), "EditStr"), source_.lines[line]);
+    }
+}
+
+TEST_F(Frames, Pu2ShowsTheWholeDocumentFromAnyOfItsRows) {
+    source_.lines = pu2Pack({2, 7});
+    // Document 2 starts at line index 6; its fifth row is index 11.
+    source_.errors = {{12, 5}, {7, 6}, {12, 1}};
+    view_.showRecord(11);
+    FramePU2* frame = view_.framePU2();
+    ASSERT_EQ(view_.currentWidget(), frame);
+    EXPECT_EQ(frame->headerLine(), 7);
+    EXPECT_EQ(textOf(frame, "TypF"), QStringLiteral("И"));
+    EXPECT_EQ(textOf(frame, "COLZ"), QStringLiteral("7"));
+    EXPECT_EQ(textOf(frame, "DFROM"), QString());
+    EXPECT_EQ(textOf(frame, "KVRT"), QStringLiteral("12"));
+    EXPECT_EQ(textOf(frame, "GOD"), QStringLiteral("2023"));
+    EXPECT_EQ(markOf(control(frame, "COLZ")), Mark::Error);
+
+    QTableWidget* grid = frame->grid();
+    ASSERT_EQ(grid->rowCount(), 7);
+    EXPECT_EQ(grid->currentRow(), 4);
+    EXPECT_EQ(grid->item(4, 0)->text(), QStringLiteral("5"));
+    EXPECT_EQ(grid->item(4, 1)->text(), rowSurname(2, 5));
+    EXPECT_EQ(grid->item(4, 6)->text(), QStringLiteral("01"));
+    EXPECT_EQ(grid->item(4, 8)->text(), QStringLiteral(" "));  // a blank stays in a "0"-as-empty column
+    EXPECT_EQ(grid->horizontalHeaderItem(1)->text(), QStringLiteral(" Фамилия"));
+
+    // Field 5 of the fifth row: column 4; the row number is never painted.
+    grid->setCurrentCell(0, 0);
+    EXPECT_EQ(cellColour(grid, 4, 4), kErrorColour);
+    EXPECT_NE(cellColour(grid, 4, 3), kErrorColour);
+    EXPECT_NE(cellColour(grid, 4, 0), kErrorColour);
+    EXPECT_NE(cellColour(grid, 3, 4), kErrorColour);
+
+    // The user moves the column to the front: the mark goes with it.
+    grid->horizontalHeader()->moveSection(4, 0);
+    EXPECT_EQ(cellColour(grid, 4, 4), kErrorColour);
+    EXPECT_NE(cellColour(grid, 4, 3), kErrorColour);
+    EXPECT_NE(cellColour(grid, 4, 0), kErrorColour);
+
+    // The chosen error's cell: the current cell, maroon.
+    view_.showError(QChar(u'Д'), 5, 12);
+    EXPECT_EQ(grid->currentRow(), 4);
+    EXPECT_EQ(grid->currentColumn(), 4);
+    EXPECT_EQ(cellColour(grid, 4, 4), kCurrentColour);
+    // Field 1, the tag, stands where the row number is.
+    view_.showError(QChar(u'Д'), 1, 10);
+    EXPECT_EQ(grid->currentRow(), 2);
+    EXPECT_EQ(grid->currentColumn(), 0);
+    // A position outside the grid leaves the current cell.
+    view_.showError(QChar(u'Д'), 12, 10);
+    view_.showError(QChar(u'Д'), 3, 40);
+    EXPECT_EQ(grid->currentRow(), 2);
+    EXPECT_EQ(grid->currentColumn(), 0);
+
+    // A new file: nothing of the old rows is painted.
+    view_.forgetDocument();
+    EXPECT_EQ(frame->headerLine(), -1);
+    EXPECT_NE(cellColour(grid, 4, 4), kErrorColour);
+}
+
+TEST_F(Frames, Pu2WithoutRowsAndRowsWithoutDocument) {
+    source_.lines = pu2Pack({3, 0});
+    view_.showRecord(7);
+    FramePU2* frame = view_.framePU2();
+    EXPECT_EQ(frame->headerLine(), 8);
+    EXPECT_EQ(frame->grid()->rowCount(), 1);
+    EXPECT_EQ(frame->grid()->item(0, 1), nullptr);
+
+    // Rows with no document header above them show no header.
+    source_.lines.removeAt(3);
+    view_.showRecord(3);
+    EXPECT_EQ(frame->headerLine(), 0);
+    EXPECT_EQ(textOf(frame, "COLZ"), QString());
+    EXPECT_EQ(frame->grid()->rowCount(), 1);
+}
+
+TEST_F(Frames, Pu3ShowsAccrualsAndServicePeriodsOnTwoPages) {
+    source_.lines = pu3Pack({{QStringLiteral("И"), 12, 3}, {QStringLiteral("К"), 2, 0}});
+    // The second service row is line index 17 (line 18); its field 5 is column 3.
+    source_.errors = {{18, 5}, {5, 3}, {4, 13}};
+    view_.showRecord(17);
+    FramePU3* frame = view_.framePU3();
+    ASSERT_EQ(view_.currentWidget(), frame);
+    EXPECT_EQ(frame->headerLine(), 4);
+    EXPECT_EQ(textOf(frame, "CFZL"), QStringLiteral("ПЕТРОВ"));
+    EXPECT_EQ(textOf(frame, "EditS1"), QStringLiteral("1500000"));
+    EXPECT_EQ(textOf(frame, "EditS2"), QString());
+    EXPECT_EQ(textOf(frame, "EditNNC"), QStringLiteral("12"));
+    EXPECT_EQ(textOf(frame, "KVRT"), QStringLiteral("1234"));
+    EXPECT_EQ(markOf(control(frame, "EditS1")), Mark::Error);
+
+    QTableWidget* accruals = frame->accrualGrid();
+    QTableWidget* service = frame->serviceGrid();
+    EXPECT_EQ(accruals->rowCount(), 12);
+    EXPECT_EQ(service->rowCount(), 3);
+    EXPECT_EQ(service->currentRow(), 1);
+    EXPECT_EQ(accruals->item(11, 0)->text(), QStringLiteral("12"));
+    EXPECT_EQ(service->item(1, 0)->text(), QStringLiteral("01/02/2023"));
+
+    frame->pages()->setCurrentIndex(1);
+    service->setCurrentCell(0, 0);
+    EXPECT_EQ(cellColour(service, 1, 3), kErrorColour);
+    EXPECT_NE(cellColour(service, 1, 2), kErrorColour);
+    frame->pages()->setCurrentIndex(0);
+    accruals->setCurrentCell(5, 0);
+    EXPECT_EQ(cellColour(accruals, 0, 1), kErrorColour);
+
+    // An accrual error turns to the accrual page with its cell current.
+    frame->pages()->setCurrentIndex(1);
+    view_.showError(QChar(u'Н'), 3, 5);
+    EXPECT_EQ(frame->pages()->currentIndex(), 0);
+    EXPECT_EQ(accruals->currentRow(), 0);
+    EXPECT_EQ(accruals->currentColumn(), 1);
+    // Field 1 of an accrual row has no cell: the current cell stays.
+    view_.showError(QChar(u'Н'), 1, 6);
+    EXPECT_EQ(accruals->currentRow(), 0);
+    EXPECT_EQ(accruals->currentColumn(), 1);
+    view_.showError(QChar(u'Р'), 7, 19);
+    EXPECT_EQ(frame->pages()->currentIndex(), 1);
+    EXPECT_EQ(service->currentRow(), 2);
+    EXPECT_EQ(service->currentColumn(), 5);
+
+    // The next document has no service rows: its service grid is empty.
+    view_.showRecord(20);
+    EXPECT_EQ(frame->headerLine(), 20);
+    EXPECT_EQ(accruals->rowCount(), 2);
+    EXPECT_EQ(service->rowCount(), 1);
+    EXPECT_EQ(service->item(0, 0), nullptr);
+    EXPECT_EQ(markOf(control(frame, "EditS1")), Mark::Normal);
+}
+
+TEST_F(Frames, GridErrorsFollowOnlyWhileThePageShows) {
+    source_.lines = pu2Pack({3});
+    view_.showRecord(5);
+    QTableWidget* grid = view_.framePU2()->grid();
+    EXPECT_EQ(grid->currentRow(), 1);
+    view_.hide();
+    view_.showError(QChar(u'Д'), 6, 7);
+    EXPECT_EQ(grid->currentRow(), 1);
+    // Header marks are applied even while hidden.
+    view_.showError(QChar(u'С'), 6, 4);
+    EXPECT_EQ(markOf(control(view_.framePU2(), "COLZ")), Mark::Current);
+}
