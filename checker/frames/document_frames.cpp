@@ -14,8 +14,8 @@ namespace veskor::frames {
 
 namespace {
 
-constexpr FieldMode kBlank = FieldMode::BlankAsEmpty;
-constexpr FieldMode kZero = FieldMode::ZeroAsEmpty;
+constexpr FieldMode kBlank = FieldMode::Blank;
+constexpr FieldMode kZero = FieldMode::Zero;
 constexpr bool kCapitals = true;
 
 const QString kPu2Tag = QStringLiteral("ПУ-2");
@@ -58,7 +58,7 @@ constexpr GridColumn kServiceColumns[] = {
 
 constexpr double kNarrowCharWidth = 5.0;
 
-QString tagOf(const FormSource& source, int lineIndex) { return source.field(lineIndex, 1, FieldMode::Raw); }
+QString tagOf(const FormSource& source, int lineIndex) { return source.field(lineIndex, 1, FieldMode::AsWritten); }
 
 void setUpGrid(QTableWidget* grid, std::span<const GridColumn> columns, ErrorCellDelegate* delegate) {
     grid->verticalHeader()->hide();

@@ -3,12 +3,14 @@
 // found errors. The main window answers for the document it shows.
 #pragma once
 
-#include "field_access.h"
+#include "pack_file/pack_text.h"
 
 #include <QSet>
 #include <QString>
 
 namespace veskor::frames {
+
+using FieldMode = packfile::EmptyValue;
 
 class FormSource {
 public:
@@ -17,7 +19,9 @@ public:
     virtual int lineCount() const = 0;
     // Line `lineIndex` (from 0) as written; empty past the last line.
     virtual QString lineText(int lineIndex) const = 0;
-    // Field `field` (from 1) of line `lineIndex` (from 0).
+    // Field `field` (from 1) of line `lineIndex` (from 0) as the program's
+    // field access reads it: as written, or with one blank or a "0" read as
+    // empty; without the unit's "<" and ">".
     virtual QString field(int lineIndex, int field, FieldMode mode) const = 0;
     virtual QString formatVersion() const = 0;
     // The fields that errors of the last check name on line `lineIndex` (from 0).

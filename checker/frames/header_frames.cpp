@@ -9,8 +9,8 @@ namespace veskor::frames {
 
 namespace {
 
-constexpr FieldMode kBlank = FieldMode::BlankAsEmpty;
-constexpr FieldMode kZero = FieldMode::ZeroAsEmpty;
+constexpr FieldMode kBlank = FieldMode::Blank;
+constexpr FieldMode kZero = FieldMode::Zero;
 constexpr bool kCapitals = true;
 
 constexpr FieldControl kPu1Fields[] = {

@@ -41,7 +41,7 @@ void RecordFormView::setSource(const FormSource* source) { source_ = source; }
 void RecordFormView::showRecord(int lineIndex) {
     if (!source_) return;
     WaitCursor wait;
-    const QString tag = source_->field(lineIndex, 1, FieldMode::Raw);
+    const QString tag = source_->field(lineIndex, 1, FieldMode::AsWritten);
     if (tag == QStringLiteral("ПУ-1")) {
         pu1_->build(*source_, lineIndex);
         setCurrentWidget(pu1_);

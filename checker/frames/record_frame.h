@@ -2,7 +2,6 @@
 // the control that its field table names, and marks the faulty ones.
 #pragma once
 
-#include "field_access.h"
 #include "field_marks.h"
 #include "form_source.h"
 

@@ -1,19 +1,19 @@
 #include "report_content.h"
 
-#include <climits>
+#include "codec/cp1251.h"
+#include "pack_file/pack_text.h"
 
+#include <climits>
 
 namespace veskor::report {
 
 namespace {
 
-// Field n (from 1) of a document line, without the unit's "<" and ">".
+// Field n (from 1) of a document line as the program's field access reads
+// it: as written, without the unit's "<" and ">".
 QString fieldOf(const QString& line, int n) {
-    const QStringList fields = line.split(QLatin1Char('='));
-    QString value = n <= fields.size() ? fields[n - 1] : QString();
-    if (value.startsWith(QLatin1Char('<'))) value.remove(0, 1);
-    if (value.endsWith(QLatin1Char('>'))) value.chop(1);
-    return value;
+    const std::string text = codec::fromUtf8(line.toStdString());
+    return QString::fromStdString(codec::toUtf8(packfile::fieldValue(text, n)));
 }
 
 // A ДВИЖ row that begins a sheet of its document after the first one.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "codec/cp1251.h"
 #include "document_frames.h"
 #include "form_source.h"
 #include "header_frames.h"
@@ -19,7 +20,6 @@
 #include <set>
 #include <utility>
 
-using namespace veskor;
 using namespace veskor::frames;
 using namespace report_fixtures;
 
@@ -35,7 +35,10 @@ public:
 
     int lineCount() const override { return int(lines.size()); }
     QString lineText(int i) const override { return lines.value(i); }
-    QString field(int i, int n, FieldMode mode) const override { return fieldOf(lines.value(i), n, mode); }
+    QString field(int i, int n, FieldMode mode) const override {
+        const std::string line = codec::fromUtf8(lines.value(i).toStdString());
+        return QString::fromStdString(codec::toUtf8(packfile::fieldValue(line, std::max(n, 1), mode)));
+    }
     QString formatVersion() const override { return version; }
     QSet<int> lineErrorFields(int i) const override {
         QSet<int> fields;
