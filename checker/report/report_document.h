@@ -6,39 +6,25 @@
 #include "report_bands.h"
 #include "report_content.h"
 #include "report_layout.h"
+#include "report_pages.h"
 
-#include <QImage>
 #include <QString>
 
-#include <climits>
 #include <vector>
-
-class QPagedPaintDevice;
-class QPainter;
 
 namespace veskor::report {
 
-class ReportDocument {
+class ReportDocument : public ReportPages {
 public:
     // scalePercent: the print scale, 75..100 (a value outside is held to it).
     ReportDocument(const ReportContent& content, const Signatures& signatures, int scalePercent);
 
-    int pageCount() const { return int(pages_.size()); }
+    int pageCount() const override { return int(pages_.size()); }
     double scale() const { return scale_; }
     const std::vector<Band>& bands() const { return bands_; }
     const std::vector<Page>& pages() const { return pages_; }
 
-    // Draws page `index` (from 0) with a painter whose unit is the paper
-    // unit and whose origin is the sheet's top-left corner.
-    void paintPage(QPainter& painter, int index) const;
-
-    // Prints pages firstPage..lastPage (from 1; all by default) on a
-    // printer, a PDF writer or a preview: A4 portrait, drawn on the whole
-    // sheet. False when the device cannot be painted on.
-    bool print(QPagedPaintDevice& device, int firstPage = 1, int lastPage = INT_MAX) const;
-
-    // One page as a picture, white paper, at a resolution in dots per inch.
-    QImage pageImage(int index, int dotsPerInch) const;
+    void paintPage(QPainter& painter, int index) const override;
 
 private:
     QString controlNumber_;

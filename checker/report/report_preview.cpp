@@ -1,9 +1,11 @@
 #include "report_preview.h"
 
 #include "report_document.h"
+#include "report_pages.h"
 #include "ui_report_preview.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QKeySequence>
 #include <QMessageBox>
 #include <QPdfWriter>
@@ -16,14 +18,18 @@
 namespace veskor::report {
 
 ReportPreview::ReportPreview(const ReportDocument& document, QPrinter& printer, QWidget* parent)
-    : QDialog(parent), ui_(std::make_unique<Ui::ReportPreview>()), document_(document), printer_(printer) {
+    : QDialog(parent),
+      ui_(std::make_unique<Ui::ReportPreview>()),
+      document_(document),
+      shown_(&document),
+      printer_(printer) {
     ui_->setupUi(this);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     preview_ = new QPrintPreviewWidget(&printer_, ui_->PreviewArea);
     preview_->setObjectName(QStringLiteral("Preview"));
     ui_->PreviewLayout->addWidget(preview_);
     connect(preview_, &QPrintPreviewWidget::paintRequested, this,
-            [this](QPrinter* target) { document_.print(*target); });
+            [this](QPrinter* target) { shown_->print(*target); });
     connect(preview_, &QPrintPreviewWidget::previewChanged, this, &ReportPreview::showPageState);
 
     const struct {
@@ -32,7 +38,7 @@ ReportPreview::ReportPreview(const ReportDocument& document, QPrinter& printer, 
     } icons[] = {
         {ui_->ButtonFirst, QStyle::SP_MediaSkipBackward}, {ui_->ButtonPrev, QStyle::SP_MediaSeekBackward},
         {ui_->ButtonNext, QStyle::SP_MediaSeekForward},   {ui_->ButtonLast, QStyle::SP_MediaSkipForward},
-        {ui_->ButtonSave, QStyle::SP_DialogSaveButton},
+        {ui_->ButtonSave, QStyle::SP_DialogSaveButton},  {ui_->ButtonLoad, QStyle::SP_DialogOpenButton},
     };
     for (const auto& [button, icon] : icons) {
         button->setIcon(style()->standardIcon(icon));
@@ -52,6 +58,7 @@ ReportPreview::ReportPreview(const ReportDocument& document, QPrinter& printer, 
     connect(ui_->ButtonSetup, &QToolButton::clicked, this, &ReportPreview::setupPrinter);
     connect(ui_->ButtonPrint, &QToolButton::clicked, this, &ReportPreview::printReport);
     connect(ui_->ButtonSave, &QToolButton::clicked, this, &ReportPreview::saveReport);
+    connect(ui_->ButtonLoad, &QToolButton::clicked, this, &ReportPreview::loadSavedReport);
     connect(ui_->ButtonClose, &QPushButton::clicked, this, &QDialog::reject);
 
     // Page keys turn the pages wherever the focus is in the window.
@@ -111,20 +118,48 @@ void ReportPreview::printReport() {
     } else if (printer_.printRange() == QPrinter::CurrentPage) {
         first = last = currentPage();
     }
-    if (!document_.print(printer_, first, last)) printerError();
+    if (!shown_->print(printer_, first, last)) printerError();
 }
 
 void ReportPreview::saveReport() {
     QFileDialog dialog(this, ui_->ButtonSave->toolTip());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(QStringLiteral("PDF (*.pdf)"));
-    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    dialog.setNameFilters({QString::fromUtf8(kPdfFilter), QString::fromUtf8(kSavedReportFilter)});
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    QPdfWriter writer(dialog.selectedFiles().constFirst());
-    writer.setTitle(windowTitle());
-    writer.setCreator(QStringLiteral("Veskor"));
-    if (!document_.print(writer)) printerError();
+    // The chosen filter decides the kind of file; a name without an
+    // extension gets the filter's.
+    const bool savedReport = dialog.selectedNameFilter() == QString::fromUtf8(kSavedReportFilter);
+    QString fileName = dialog.selectedFiles().constFirst();
+    if (QFileInfo(fileName).suffix().isEmpty()) fileName += savedReport ? QStringLiteral(".zrp") : QStringLiteral(".pdf");
+    bool written = false;
+    if (savedReport) {
+        written = shown_->save(fileName);
+    } else {
+        QPdfWriter writer(fileName);
+        writer.setTitle(windowTitle());
+        writer.setCreator(QStringLiteral("Veskor"));
+        written = shown_->print(writer);
+    }
+    if (!written) printerError();
+}
+
+void ReportPreview::loadSavedReport() {
+    QFileDialog dialog(this, ui_->ButtonLoad->toolTip());
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(QString::fromUtf8(kSavedReportFilter));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    std::unique_ptr<ReportPages> pages = loadReport(dialog.selectedFiles().constFirst());
+    if (!pages) {
+        QMessageBox::critical(this, QStringLiteral("Ошибка"), QStringLiteral("Неизвестный формат файла"));
+        return;
+    }
+    loaded_ = std::move(pages);
+    shown_ = loaded_.get();
+    preview_->updatePreview();
+    goToPage(1);
 }
 
 void ReportPreview::printerError() {

@@ -7,6 +7,7 @@
 #include "report_test_support.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -95,6 +96,7 @@ TEST_F(Preview, ShowsTheHintsOfItsTools) {
         {"ButtonSetup", u"Настройка принтера"},
         {"ButtonPrint", u"Печать"},
         {"ButtonSave", u"Сохранить"},
+        {"ButtonLoad", u"Загрузить"},
     };
     for (const auto& [name, hint] : hints) EXPECT_EQ(button(window, name)->toolTip(), QString::fromUtf16(hint)) << name;
     EXPECT_EQ(window.findChild<QPushButton*>(QStringLiteral("ButtonClose"))->text(), QStringLiteral("&Закрыть"));
@@ -180,12 +182,75 @@ TEST_F(Preview, SavesTheReportAsPdf) {
         dialog->setDirectory(dir_.path());
         auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_NE(name, nullptr);
-        QTest::keyClicks(name, QStringLiteral("saved"));
-        QTest::keyClick(name, Qt::Key_Return);
+        name->setText(QStringLiteral("saved"));
+        QMetaObject::invokeMethod(dialog, "accept");
     });
     QTest::mouseClick(button(window, "ButtonSave"), Qt::LeftButton);
     EXPECT_EQ(pdfPageCount(pdf), doc.pageCount());
     EXPECT_TRUE(pdfPageText(pdf, 3).contains(rowSurname(1, 40)));
+}
+
+TEST_F(Preview, ASavedReportLoadsBackIntoThePreview) {
+    const ReportDocument doc = documentOf(pu2Pack({40}));
+    {
+        ReportPreview window(doc, printer_);
+        window.show();
+        whenModal<QFileDialog>([&](QFileDialog* dialog) {
+            dialog->setDirectory(dir_.path());
+            dialog->selectNameFilter(QString::fromUtf8(kSavedReportFilter));
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setText(QStringLiteral("kept"));
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        QTest::mouseClick(button(window, "ButtonSave"), Qt::LeftButton);
+    }
+    const QString saved = dir_.filePath(QStringLiteral("kept.zrp"));
+    ASSERT_TRUE(QFile::exists(saved));
+
+    const ReportDocument other = documentOf(pu1Pack(1));
+    ReportPreview window(other, printer_);
+    window.show();
+    ASSERT_EQ(window.pageCount(), 2);
+    const auto load = [&](const QString& fileName) {
+        whenModal<QFileDialog>([&](QFileDialog* dialog) {
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setText(fileName);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        QTest::mouseClick(button(window, "ButtonLoad"), Qt::LeftButton);
+    };
+    load(saved);
+    EXPECT_EQ(window.pageCount(), doc.pageCount());
+    EXPECT_EQ(window.currentPage(), 1);
+
+    // Printing now prints the loaded report.
+    const QString pdf = dir_.filePath(QStringLiteral("loaded.pdf"));
+    printer_.setOutputFileName(pdf);
+    QTest::mouseClick(button(window, "ButtonPrint"), Qt::LeftButton);
+    const QStringList pages = pdfPageTexts(pdf);
+    ASSERT_EQ(pages.size(), doc.pageCount());
+    EXPECT_TRUE(pages[2].contains(rowSurname(1, 40)));
+    EXPECT_TRUE(pages[2].contains(QStringLiteral("Стр. 2")));
+    EXPECT_TRUE(pages[2].contains(QString::fromLatin1(kControl)));
+
+    // A file that is no saved report is refused; the pages stay.
+    const QString junk = dir_.filePath(QStringLiteral("junk.zrp"));
+    QFile file(junk);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("ЗГЛВ=1.3=\r\n");
+    file.close();
+    QString shown;
+    whenModal<QMessageBox>([&](QMessageBox* box) {
+        shown = box->text();
+        box->accept();
+    });
+    load(junk);
+    // The message comes after the file dialog; wait for it to be handled.
+    QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 5000);
+    EXPECT_EQ(shown, QStringLiteral("Неизвестный формат файла"));
+    EXPECT_EQ(window.pageCount(), doc.pageCount());
 }
 
 TEST_F(Preview, APrinterThatFailsIsReported) {
