@@ -718,6 +718,19 @@ Located Table::locate(const Filter& condition) {
     return {};
 }
 
+void Table::forEach(const Filter& condition, Scope scope, const std::function<void(const RowRef&)>& visit) const {
+    std::vector<Compiled> compiled;
+    if (!open_ || !compile(condition, compiled).ok()) return;
+    for (Slot slot : scope == Scope::View ? view_ : ordered_)
+        if (meets(slot, compiled)) visit(RowRef(this, slot));
+}
+
+int Table::count(const Filter& condition, Scope scope) const {
+    int n = 0;
+    forEach(condition, scope, [&](const RowRef&) { ++n; });
+    return n;
+}
+
 RowRef Table::lookup(const Filter& condition, Scope scope) const {
     std::vector<Compiled> compiled;
     if (!open_ || !compile(condition, compiled).ok()) return {};
@@ -873,11 +886,11 @@ Status Table::remove() {
     for (Table* detail : std::vector<Table*>(details_))
         if (Status s = detail->settle(); !s.ok()) return s;
     if (Status s = call(events_.beforeDelete); !s.ok()) return s;
-    if (Status s = call(events_.beforeScroll); !s.ok()) return s;
+    if (Status s = call(events_.beforeScroll); !s.ok()) return deleteFailed(std::move(s));
     const Slot slot = currentSlot();
-    if (!open_ || slot == kNoSlot) return Status::refused();
+    if (!open_ || slot == kNoSlot) return deleteFailed(Status::refused());
     if (file_)
-        if (Status s = file_->deleteRow(store_.key(slot)); !s.ok()) return s;
+        if (Status s = file_->deleteRow(store_.key(slot)); !s.ok()) return deleteFailed(std::move(s));
     const auto at = std::lower_bound(ordered_.begin(), ordered_.end(), slot, [this](Slot a, Slot b) { return before(a, b); });
     if (at != ordered_.end() && *at == slot) ordered_.erase(at);
     const int index = viewIndexOf(slot);
@@ -890,6 +903,50 @@ Status Table::remove() {
     if (Status s = call(events_.afterDelete); result.ok()) result = std::move(s);
     if (Status s = call(events_.afterScroll); result.ok()) result = std::move(s);
     return result;
+}
+
+Status Table::deleteFailed(Status failure) {
+    if (events_.onDeleteError) events_.onDeleteError(*this, failure);
+    return failure;
+}
+
+Status Table::removeWhere(const Filter& condition) {
+    if (!open_) return Status::failed("Таблица закрыта.");
+    std::vector<Compiled> compiled;
+    if (Status s = compile(condition, compiled); !s.ok()) return s;
+    return removeWhere([&](const RowRef& row) { return meets(row.slot_, compiled); });
+}
+
+Status Table::removeWhere(const std::function<bool(const RowRef&)>& condition) {
+    if (!open_) return Status::failed("Таблица закрыта.");
+    if (Status s = settle(); !s.ok()) return s;
+    if (readOnly_) return Status::failed("Таблица открыта только для чтения.");
+    std::vector<bool> doomed(store_.slotLimit(), false);
+    std::vector<std::int64_t> keys;
+    for (Slot slot : ordered_)
+        if (condition(RowRef(this, slot))) {
+            doomed[slot] = true;
+            keys.push_back(store_.key(slot));
+        }
+    if (keys.empty()) return Status::done();
+    if (file_)
+        if (Status s = file_->deleteRows(keys); !s.ok()) return s;
+    const Slot current = currentSlot();
+    const Slot previous = current != kNoSlot && doomed[current] ? kNoSlot : current;
+    const auto gone = [&](Slot slot) { return doomed[slot]; };
+    std::erase_if(ordered_, gone);
+    std::erase_if(view_, gone);
+    for (Slot slot = 0; slot < Slot(doomed.size()); ++slot)
+        if (doomed[slot]) store_.remove(slot);
+    if (previous == kNoSlot && current != kNoSlot) {
+        // The current row went: the cursor stays at its place in the view.
+        placeCursor(pos_);
+        notify(TableObserver::Change::Reset);
+        Status result = notifyDetails();
+        if (Status s = call(events_.afterScroll); result.ok()) result = std::move(s);
+        return result;
+    }
+    return finishViewChange(previous);
 }
 
 // ---- aggregates ----------------------------------------------------------------

@@ -15,7 +15,9 @@
 //                  -> afterPost
 //   cancel:        beforeCancel -> afterCancel
 //   delete:        beforeDelete -> beforeScroll -> write -> afterDelete ->
-//                  afterScroll                  (a new record is cancelled)
+//                  afterScroll                  (a new record is cancelled);
+//                  when the row stays after beforeDelete agreed (a refused
+//                  scroll, a failed write): onDeleteError
 //   moves, locate, bookmarks: pending edit posted (an untouched new record
 //                  is cancelled) -> beforeScroll -> move -> details follow
 //                  -> afterScroll
@@ -60,6 +62,7 @@ public:
     const Table& table() const { return *table_; }
 
 private:
+    friend class Table;
     const Table* table_ = nullptr;
     Slot slot_ = kNoSlot;  // kNoSlot: the record being edited
 };
@@ -90,6 +93,7 @@ struct Events {
     std::function<void(Table&, Status& failure)> onPostError;  // may reword the failure
     Hook beforeCancel, afterCancel;
     Hook beforeDelete, afterDelete;
+    std::function<void(Table&, const Status& failure)> onDeleteError;
     Hook beforeScroll, afterScroll;
 };
 
@@ -215,6 +219,14 @@ public:
     Located locate(const Filter& condition);
     // Finds a row without moving: within the view, or among all rows.
     RowRef lookup(const Filter& condition, Scope scope = Scope::View) const;
+    // Visits, or counts, the rows that meet the condition, in the order.
+    void forEach(const Filter& condition, Scope scope, const std::function<void(const RowRef&)>& visit) const;
+    int count(const Filter& condition, Scope scope = Scope::View) const;
+    // Deletes every row, shown or not, that meets the condition, in one
+    // write and without the delete events: the program's own removal of the
+    // rows that belong to a record it deleted.
+    Status removeWhere(const Filter& condition);
+    Status removeWhere(const std::function<bool(const RowRef&)>& condition);
 
     // Sums of a column over the view's rows that share the current record's
     // group value; null while switched off or when nothing is summed.
@@ -268,6 +280,7 @@ private:
     Status call(const Hook& hook);
     Status beginInsert(bool append);
     Status moveToSlot(Slot slot, int fallback);
+    Status deleteFailed(Status failure);
     Status finishMove(Slot previous);
     Status finishViewChange(Slot previous);
     Status followMaster();

@@ -360,6 +360,27 @@ Status TableFile::deleteRow(std::int64_t key) {
     return writeOne(delete_, "удалить запись");
 }
 
+Status TableFile::deleteRows(const std::vector<std::int64_t>& keys) {
+    if (exec(db_, "BEGIN IMMEDIATE") != SQLITE_OK) return failure("удалить записи");
+    Status result;
+    for (std::int64_t key : keys) {
+        if (sqlite3_bind_int64(delete_, 1, key) != SQLITE_OK) {
+            result = failure("удалить записи");
+            break;
+        }
+        const int rc = sqlite3_step(delete_);
+        const bool changed = rc == SQLITE_DONE && sqlite3_changes(db_) == 1;
+        if (rc != SQLITE_DONE) result = failure("удалить записи");
+        else if (!changed) result = Status::failed("Записи нет в файле таблицы " + inQuotes(path_) + ". Изменение не сохранено.");
+        sqlite3_reset(delete_);
+        sqlite3_clear_bindings(delete_);
+        if (!result.ok()) break;
+    }
+    if (result.ok() && exec(db_, "COMMIT") != SQLITE_OK) result = failure("удалить записи");
+    if (!sqlite3_get_autocommit(db_)) exec(db_, "ROLLBACK");
+    return result;
+}
+
 Status TableFile::create(const fs::path& path, const std::string& tableName, const std::vector<FileColumn>& columns,
                          const RowSource& rows) {
     for (const auto& c : columns)

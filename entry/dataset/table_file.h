@@ -73,6 +73,7 @@ public:
     Status insertRow(const std::vector<Value>& values, std::int64_t& key);
     Status updateRow(std::int64_t key, const std::vector<Value>& values);
     Status deleteRow(std::int64_t key);
+    Status deleteRows(const std::vector<std::int64_t>& keys);
 
 private:
     TableFile() = default;

@@ -115,6 +115,24 @@ TEST_F(FileTest, EveryKindOfValueComesBackOnReopening) {
     EXPECT_TRUE(t.value("RATE").isNull());
 }
 
+TEST_F(FileTest, RowsRemovedByConditionGoInOneWriteOrNotAtAll) {
+    {
+        Table t(personSchema());
+        ASSERT_OK(t.open(file));
+        for (int i = 0; i < 5; ++i) addPerson(t, "P" + std::to_string(i), i % 2);
+        faulty_vfs::failWrites(true);
+        EXPECT_TRUE(t.removeWhere(whereEqual("PAID", Value::integer(1))).isFailed());
+        faulty_vfs::failWrites(false);
+        EXPECT_EQ(t.recordCount(), 5);
+        ASSERT_OK(t.removeWhere(whereEqual("PAID", Value::integer(1))));
+        EXPECT_EQ(t.recordCount(), 3);
+    }
+    Table t(personSchema());
+    ASSERT_OK(t.open(file));
+    EXPECT_EQ(t.recordCount(), 3);
+    EXPECT_EQ(t.count(whereEqual("PAID", Value::integer(1))), 0);
+}
+
 TEST_F(FileTest, EditsAndDeletesAreKeptAndNumbersAreNotReusedAcrossSessions) {
     {
         Table t(personSchema());

@@ -503,6 +503,76 @@ TEST_F(MasterDetailTest, ADeleteCanTakeTheDetailRowsWithIt) {
     EXPECT_FALSE(rows.lookup(whereEqual("IPU3", Value::integer(1)), Scope::AllRows));
 }
 
+TEST_F(MasterDetailTest, RowsAreCountedAndRemovedByConditionPastTheViewWithoutDeleteEvents) {
+    int deleteEvents = 0;
+    rows.events().beforeDelete = [&](Table&) {
+        ++deleteEvents;
+        return Status::done();
+    };
+    add(docs, "A");
+    addRow(1, 1);
+    addRow(2, 2);
+    add(docs, "B");
+    addRow(1, 3);
+    ASSERT_OK(rows.setFilter(whereEqual("MONTH", Value::integer(2))));
+    ASSERT_OK(rows.setFiltered(true));
+    EXPECT_EQ(rows.count(whereEqual("IPU3", Value::integer(1))), 0);
+    EXPECT_EQ(rows.count(whereEqual("IPU3", Value::integer(1)), Scope::AllRows), 2);
+    std::vector<std::int64_t> paid;
+    rows.forEach({}, Scope::AllRows, [&](const RowRef& r) { paid.push_back(r.value("PAID").asInteger()); });
+    EXPECT_THAT(paid, ElementsAre(1, 2, 3));
+
+    ASSERT_OK(docs.first());
+    ASSERT_EQ(rows.recordCount(), 1);
+    ASSERT_OK(rows.removeWhere(whereEqual("IPU3", Value::integer(1))));
+    EXPECT_EQ(rows.recordCount(), 0);
+    EXPECT_EQ(rows.count({}, Scope::AllRows), 1);
+    EXPECT_EQ(deleteEvents, 0);
+    ASSERT_OK(rows.removeWhere([](const RowRef& r) { return r.value("PAID") == Value::integer(3); }));
+    EXPECT_EQ(rows.count({}, Scope::AllRows), 0);
+    rows.setReadOnly(true);
+    EXPECT_TRUE(rows.removeWhere(Filter()).isFailed());
+}
+
+TEST_F(MasterDetailTest, RemovingTheCurrentRowByConditionMovesTheCursorAndItsDetails) {
+    Table sub(rowSchema());
+    sub.openInMemory();
+    ASSERT_OK(sub.setMaster(docs, "IPU", "IPU3"));
+    add(docs, "A");
+    add(docs, "B");
+    add(docs, "C");
+    ASSERT_OK(docs.moveTo(1));
+    ASSERT_OK(sub.append());
+    ASSERT_OK(sub.post());
+    int scrolls = 0;
+    docs.events().afterScroll = [&](Table&) {
+        ++scrolls;
+        return Status::done();
+    };
+    ASSERT_OK(docs.removeWhere(whereEqual("NAME", Value::text("B"))));
+    EXPECT_EQ(docs.text("NAME"), "C");
+    EXPECT_EQ(scrolls, 1);
+    EXPECT_EQ(sub.recordCount(), 0);  // the detail follows C
+    ASSERT_OK(docs.removeWhere(Filter()));
+    EXPECT_TRUE(docs.isEmpty());
+    EXPECT_EQ(scrolls, 2);
+}
+
+TEST(TableDelete, ADeletionThatDoesNotHappenAfterItsBeforeDeleteIsReported) {
+    Table t(docSchema());
+    t.openInMemory();
+    add(t, "A");
+    std::vector<std::string> log;
+    t.events().beforeScroll = [](Table&) { return Status::refused(); };
+    t.events().onDeleteError = [&](Table&, const Status& s) { log.push_back(s.isRefused() ? "refused" : s.message()); };
+    EXPECT_TRUE(t.remove().isRefused());
+    EXPECT_THAT(log, ElementsAre("refused"));
+    t.events().beforeScroll = nullptr;
+    t.events().beforeDelete = [](Table&) { return Status::refused(); };
+    EXPECT_TRUE(t.remove().isRefused());
+    EXPECT_EQ(log.size(), 1u);  // beforeDelete's own refusal is not such a failure
+}
+
 TEST_F(MasterDetailTest, TheLinkCanBeRepointedOrDetached) {
     add(docs, "A");
     addRow(1, 1);

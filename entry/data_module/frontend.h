@@ -1,0 +1,36 @@
+// What the data module asks of the window around it: the message boxes of
+// its guards and questions, and the few controls its handlers touch. The
+// program implements it with its main window and message boxes, tests with
+// a recorder.
+#pragma once
+
+#include <string>
+
+namespace ambrel::data_module {
+
+enum class Icon { Error, Warning, Question, Information };
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class Answer { Ok, Cancel, Yes, No };
+
+struct Message {
+    std::string text;     // UTF-8; "\r" breaks the lines
+    std::string caption;  // "Ошибка", "Предупреждение", "Вопрос", "Информация"
+    Icon icon = Icon::Information;
+    Buttons buttons = Buttons::Ok;
+};
+
+class Frontend {
+public:
+    virtual ~Frontend() = default;
+    // Shows a modal message box and returns the button pressed.
+    virtual Answer show(const Message& message) = 0;
+    // The error list panel is closed.
+    virtual void closeErrorPanel() {}
+    // Status bar panel 1 (created), 2 (last edited) or 3 (record count).
+    virtual void setStatusText(int /*panel*/, const std::string& /*utf8*/) {}
+    // The tool button "Оперативный контроль".
+    virtual bool operationalControl() const { return false; }
+    virtual void setOperationalControl(bool /*down*/) {}
+};
+
+}  // namespace ambrel::data_module
