@@ -33,7 +33,7 @@ DataModule::~DataModule() {
 int DataModule::currentYear() const { return civil(today()).year; }
 
 Answer DataModule::ask(std::string text, std::string caption, Icon icon, Buttons buttons) {
-    return frontend_.show({std::move(text), std::move(caption), icon, buttons});
+    return frontend_.ask({std::move(text), std::move(caption), icon, buttons});
 }
 
 // ---- the save question --------------------------------------------------

@@ -23,7 +23,7 @@ class Frontend {
 public:
     virtual ~Frontend() = default;
     // Shows a modal message box and returns the button pressed.
-    virtual Answer show(const Message& message) = 0;
+    virtual Answer ask(const Message& message) = 0;
     // The error list panel is closed.
     virtual void closeErrorPanel() {}
     // Status bar panel 1 (created), 2 (last edited) or 3 (record count).

@@ -46,7 +46,7 @@ public:
     std::vector<bool> operDuringQuestions;
     int errorPanelClosings = 0;
 
-    Answer show(const Message& message) override {
+    Answer ask(const Message& message) override {
         shown.push_back(message);
         operDuringQuestions.push_back(operDown);
         if (!answers.empty()) {
