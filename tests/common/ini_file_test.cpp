@@ -1,0 +1,60 @@
+#include "ini/ini_file.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class IniFileTest : public ::testing::Test {
+protected:
+    void write(const QByteArray& text) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    QByteArray contents() const {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("test.ini"));
+};
+
+TEST_F(IniFileTest, ReadsKeysOfASection) {
+    write("; comment\r\n[MAIN]\r\n  Key = value with blanks  \r\nEmpty=\r\n[Other]\r\nKey=other\n");
+    const ini::IniFile file(path);
+    EXPECT_EQ(file.value(QStringLiteral("MAIN"), QStringLiteral("Key")), QStringLiteral("value with blanks"));
+    EXPECT_EQ(file.value(QStringLiteral("main"), QStringLiteral("KEY")), QStringLiteral("value with blanks"));
+    EXPECT_EQ(file.value(QStringLiteral("MAIN"), QStringLiteral("Empty")), QString());
+    EXPECT_EQ(file.value(QStringLiteral("Other"), QStringLiteral("Key")), QStringLiteral("other"));
+    EXPECT_FALSE(file.value(QStringLiteral("MAIN"), QStringLiteral("Missing")));
+    EXPECT_FALSE(file.value(QStringLiteral("Missing"), QStringLiteral("Key")));
+    EXPECT_EQ(file.value(QStringLiteral("MAIN"), QStringLiteral("Missing"), QStringLiteral("d")), QStringLiteral("d"));
+}
+
+TEST_F(IniFileTest, AMissingFileReadsAsEmpty) {
+    EXPECT_FALSE(ini::readValue(path, QStringLiteral("MAIN"), QStringLiteral("Key")));
+}
+
+TEST_F(IniFileTest, WritesInPlaceAndKeepsEverythingElse) {
+    write("; comment\r\n[MAIN]\r\nA=1\r\nB=2\r\n\r\n[Other]\r\nA=x\r\n");
+    ini::IniFile file(path);
+    file.setValue(QStringLiteral("main"), QStringLiteral("b"), QStringLiteral("20"));
+    file.setValue(QStringLiteral("MAIN"), QStringLiteral("C"), QStringLiteral("Ёж"));
+    file.setValue(QStringLiteral("New"), QStringLiteral("K"), QStringLiteral("line\nbreak"));
+    ASSERT_TRUE(file.save());
+    EXPECT_EQ(contents(), QByteArray("; comment\r\n[MAIN]\r\nA=1\r\nB=20\r\nC=\xA8\xE6\r\n\r\n[Other]\r\nA=x\r\n"
+                                     "[New]\r\nK=line break\r\n"));
+    EXPECT_EQ(ini::readValue(path, QStringLiteral("MAIN"), QStringLiteral("C")), QStringLiteral("Ёж"));
+}
+
+TEST_F(IniFileTest, ReportsAFileThatCannotBeWritten) {
+    ini::IniFile file(dir.filePath(QStringLiteral("missing folder/test.ini")));
+    file.setValue(QStringLiteral("MAIN"), QStringLiteral("A"), QStringLiteral("1"));
+    EXPECT_FALSE(file.save());
+}
+
+}  // namespace
