@@ -1,0 +1,40 @@
+// Taking a document file in and writing it out again. The program works on
+// a Windows-1251 copy of the file the user opened ("file.tmp" in the data
+// folder); the copy is what the text view shows and what "Сохранить" writes.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace veskor {
+
+inline constexpr char kCopyName[] = "file.tmp";
+
+enum class LoadStatus {
+    Loaded,
+    CannotOpen,        // the file cannot be opened or read
+    CannotDeleteCopy,  // the copy of an earlier file is still there
+    UnknownFormat,     // the first line is in neither known code page
+    CannotWriteCopy,
+};
+
+struct LoadedDocument {
+    LoadStatus status = LoadStatus::CannotOpen;
+    QStringList lines;  // the copy's lines; empty unless loaded
+};
+
+// Reads `fileName`, recognises its code page from the first line (Windows-1251
+// or CP866), removes the previous copy and writes the new Windows-1251 copy to
+// `copyPath`: the file's own bytes, or its CP866 lines converted, each ended
+// with CR LF.
+LoadedDocument loadDocument(const QString& fileName, const QString& copyPath);
+
+// Deletes the copy, clearing its write protection first. True when no copy
+// is left.
+bool removeCopy(const QString& copyPath);
+
+// Writes the copy to `target` through a temporary file that replaces the
+// target only once it is complete. False when it could not be done.
+bool saveCopy(const QString& copyPath, const QString& target);
+
+}  // namespace veskor

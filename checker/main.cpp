@@ -1,0 +1,37 @@
+// Veskor, the checking and printing program: opens an electronic document
+// file, checks it as a whole through the validation library, lists its
+// errors, saves a copy and prints it.
+#include "main_window.h"
+#include "settings.h"
+#include "single_instance/single_instance.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+
+    // Before any window: a second start only brings the first one forward.
+    instance::SingleInstance single(QStringLiteral("ORVEN.I_am_the_CtrlZUL!"));
+    if (!single.isFirst()) {
+        single.askRunningInstance();
+        return 0;
+    }
+
+    // Qt's own dialogs and buttons speak Russian, like the program.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&qtTexts);
+
+    // The working folder is the data folder.
+    const QString dataFolder = QDir::currentPath();
+    veskor::MainWindow window({dataFolder, veskor::settingsFileFor(dataFolder, QCoreApplication::applicationFilePath()),
+                               app.arguments().mid(1), {}});
+    QObject::connect(&single, &instance::SingleInstance::activationRequested, &window,
+                     &veskor::MainWindow::bringToFront);
+    window.showMaximized();
+    return app.exec();
+}

@@ -1,0 +1,392 @@
+#include "main_window.h"
+
+#include "about_dialog.h"
+#include "check_result.h"
+#include "codec/cp1251.h"
+#include "document_file.h"
+#include "error_display.h"
+#include "error_rows.h"
+#include "help_topics.h"
+#include "help_window.h"
+#include "nortak.h"
+#include "param_dialog.h"
+#include "settings.h"
+#include "ui_main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStyle>
+#include <QTextBlock>
+#include <QToolButton>
+
+#include <exception>
+
+namespace veskor {
+namespace {
+
+std::string cp1251(const QString& text) {
+    return codec::fromUtf8(text.toStdString());
+}
+
+// A folder as the settings and the library take it: with its final separator.
+QString withSeparator(const QString& folder) {
+    return folder.endsWith(u'/') ? folder : folder + u'/';
+}
+
+// The open dialog's first folder: the one the command line names, below the
+// data folder, when it names exactly one; the one last used otherwise.
+QString startFolder(const MainWindowOptions& options) {
+    if (options.arguments.size() == 1) {
+        QString folder = options.arguments.front();
+        folder.replace(u'\\', u'/');  // the data-entry program passes "EZUL\"
+        return QDir(options.dataFolder).filePath(folder);
+    }
+    return readSetting(options.settingsFile, int(SettingId::FilePath));
+}
+
+QIcon actionIcon(const QWidget* widget, const char* themeName, QStyle::StandardPixmap fallback) {
+    return QIcon::fromTheme(QLatin1String(themeName), widget->style()->standardIcon(fallback));
+}
+
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+}  // namespace
+
+// Every command reports its own failures; nothing it throws may end the
+// program.
+template <class F>
+void MainWindow::command(F&& action) {
+    try {
+        action();
+    } catch (const std::exception& e) {
+        message(QMessageBox::Critical, QStringLiteral("Ошибка"), QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        message(QMessageBox::Critical, QStringLiteral("Ошибка"), QStringLiteral("Непредвиденная ошибка"));
+    }
+}
+
+MainWindow::MainWindow(MainWindowOptions options, QWidget* parent)
+    : QMainWindow(parent),
+      ui_(std::make_unique<Ui::MainWindow>()),
+      options_(std::move(options)),
+      openDialog_(new QFileDialog(this, QStringLiteral("Выбрать"))),
+      saveDialog_(new QFileDialog(this, QStringLiteral("Сохранить"))),
+      paramDialog_(new ParamDialog(options_.settingsFile, this)),
+      aboutDialog_(new AboutDialog(this)),
+      helpWindow_(new HelpWindow(this)),
+      caretPanel_(new QLabel(this)),
+      fieldPanel_(new QLabel(this)) {
+    ui_->setupUi(this);
+    if (!options_.checkFile) options_.checkFile = &CHECKFILE;
+
+    ui_->MOpen->setIcon(actionIcon(this, "document-open", QStyle::SP_DialogOpenButton));
+    ui_->MSave->setIcon(actionIcon(this, "document-save", QStyle::SP_DialogSaveButton));
+    // "Проверить" sits on the menu bar itself, where an icon would hide its
+    // caption; the tool bar has a button of its own that runs it.
+    ui_->ToolButtonCheck->setIcon(actionIcon(this, "tools-check-spelling", QStyle::SP_DialogApplyButton));
+    connect(ui_->ToolButtonCheck, &QAction::triggered, ui_->MCheck, &QAction::trigger);
+    connect(ui_->MCheck, &QAction::enabledChanged, ui_->ToolButtonCheck, &QAction::setEnabled);
+    ui_->MPrint->setIcon(actionIcon(this, "document-print", QStyle::SP_FileDialogDetailedView));
+    ui_->NParam->setIcon(actionIcon(this, "preferences-system", QStyle::SP_FileDialogInfoView));
+    ui_->MExit->setIcon(actionIcon(this, "application-exit", QStyle::SP_DialogCloseButton));
+
+    caretPanel_->setObjectName(QStringLiteral("StatusPanel0"));
+    fieldPanel_->setObjectName(QStringLiteral("StatusPanel1"));
+    caretPanel_->setMinimumWidth(70);
+    ui_->StatusBarMain->addWidget(caretPanel_);
+    ui_->StatusBarMain->addWidget(fieldPanel_, 1);
+
+    ui_->RichEdit1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    ui_->ErrorsGr->verticalHeader()->setMinimumSectionSize(1);
+    ui_->ErrorsGr->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    ui_->ErrorsGr->installEventFilter(this);
+    showErrorRows({});
+
+    openDialog_->setFileMode(QFileDialog::ExistingFile);
+    openDialog_->setNameFilters({QStringLiteral("Все ЗУЛ (*.txt *.ver)"),
+                                 QStringLiteral("*.txt (ЗУЛ с личными номерами) (*.txt)"),
+                                 QStringLiteral("*.ver (ЗУЛ без личных номеров) (*.ver)")});
+    if (const QString folder = startFolder(options_); !folder.isEmpty()) openDialog_->setDirectory(folder);
+    saveDialog_->setAcceptMode(QFileDialog::AcceptSave);
+    // Replacing a file is asked in the program's own words, see saveFile().
+    saveDialog_->setOption(QFileDialog::DontConfirmOverwrite);
+
+    helpWindow_->setAttribute(Qt::WA_QuitOnClose, false);
+    ui_->PageControl1->setTabVisible(ui_->PageControl1->indexOf(ui_->TabSheet2), false);
+
+    connect(ui_->MOpen, &QAction::triggered, this, [this] { command([this] { openFile(); }); });
+    connect(ui_->MSave, &QAction::triggered, this, [this] { command([this] { saveFile(); }); });
+    connect(ui_->MCheck, &QAction::triggered, this, [this] { command([this] { runCheck(); }); });
+    connect(ui_->MExit, &QAction::triggered, this, &QWidget::close);
+    connect(ui_->NParam, &QAction::triggered, this, [this] { command([this] { showParams(); }); });
+    connect(ui_->MAbout, &QAction::triggered, this, [this] { command([this] { aboutDialog_->exec(); }); });
+    connect(ui_->MMHelp, &QAction::triggered, this, [this] { helpWindow_->showTopic(kHelpContents); });
+    connect(paramDialog_, &ParamDialog::helpRequested, helpWindow_, &HelpWindow::showTopic);
+    connect(ui_->RichEdit1, &QPlainTextEdit::cursorPositionChanged, this, &MainWindow::showCaretPosition);
+    connect(ui_->ErrorsGr, &QTableWidget::currentCellChanged, this,
+            [this](int row) { command([this, row] { gotoError(row); }); });
+    connect(ui_->ErrorsGr, &QTableWidget::cellClicked, this,
+            [this](int row) { command([this, row] { gotoError(row); }); });
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::message(int icon, const QString& caption, const QString& text) {
+    QMessageBox box(QMessageBox::Icon(icon), caption, text, QMessageBox::Ok, this);
+    box.exec();
+}
+
+QString MainWindow::copyPath() const {
+    return QDir(options_.dataFolder).filePath(QLatin1String(kCopyName));
+}
+
+void MainWindow::bringToFront() {
+    if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
+bool MainWindow::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate) {
+        if (!laidOut_) {
+            // The error list starts small; the user widens it with the splitter.
+            laidOut_ = true;
+            const QList<int> sizes = ui_->Splitter1->sizes();
+            const int errors = ui_->LabelErr->sizeHint().height() + 70;
+            ui_->Splitter1->setSizes({sizes.value(0) + sizes.value(1) - errors, errors});
+        }
+        paramDialog_->loadSettings();
+        applyToolBarLook(paramDialog_->flatButtons());
+    }
+    return QMainWindow::event(event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    removeCopy(copyPath());
+    helpWindow_->close();
+    QMainWindow::closeEvent(event);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ui_->ErrorsGr && event->type() == QEvent::FocusIn)
+        command([this] { gotoError(ui_->ErrorsGr->currentRow()); });
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::applyToolBarLook(bool flat) {
+    for (QToolButton* button : ui_->ToolBar1->findChildren<QToolButton*>()) button->setAutoRaise(flat);
+}
+
+void MainWindow::showParams() {
+    if (paramDialog_->exec() != QDialog::Accepted) paramDialog_->loadSettings();
+    applyToolBarLook(paramDialog_->flatButtons());
+}
+
+void MainWindow::setOutputEnabled(bool enabled) {
+    ui_->MSave->setEnabled(enabled);
+    ui_->MPrint->setEnabled(enabled);
+}
+
+// ---- The document ---------------------------------------------------------
+
+void MainWindow::openFile() {
+    if (openDialog_->exec() != QDialog::Accepted || openDialog_->selectedFiles().isEmpty()) return;
+    const QString chosen = openDialog_->selectedFiles().front();
+
+    ui_->RichEdit1->clear();
+    showErrorRows({});
+    if (loadDocument(chosen) == LoadOutcome::Unreadable) return;
+
+    const QFileInfo info(chosen);
+    const QString extension = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
+    saveDialog_->setNameFilter(u'*' + extension + QStringLiteral(" (*") + extension + u')');
+    saveDialog_->setDefaultSuffix(info.suffix());
+    openDialog_->setDirectory(info.absolutePath());
+    ui_->PageControl1->setTabVisible(ui_->PageControl1->indexOf(ui_->TabSheet2), true);
+    if (!saveFilePath(options_.settingsFile, withSeparator(info.absolutePath())))
+        message(QMessageBox::Critical, QStringLiteral("Ошибка"),
+                QStringLiteral("Невозможно записать параметры в файл\n%1").arg(options_.settingsFile));
+}
+
+MainWindow::LoadOutcome MainWindow::loadDocument(const QString& fileName) {
+    const LoadedDocument document = veskor::loadDocument(fileName, copyPath());
+    if (document.status != LoadStatus::Loaded) {
+        forgetDocument();
+        QString text;
+        switch (document.status) {
+        case LoadStatus::CannotOpen: text = QStringLiteral("Невозможно открыть файл\n%1").arg(fileName); break;
+        case LoadStatus::CannotDeleteCopy: text = QStringLiteral("Невозможно удалить временный файл!"); break;
+        case LoadStatus::UnknownFormat: text = QStringLiteral("Неизвестный формат файла"); break;
+        default: text = QStringLiteral("Невозможно записать временный файл\n%1").arg(copyPath()); break;
+        }
+        message(QMessageBox::Critical, QStringLiteral("Ошибка"), text);
+        return document.status == LoadStatus::CannotOpen ? LoadOutcome::Unreadable : LoadOutcome::Failed;
+    }
+
+    sourceFileName_ = fileName;
+    ui_->RichEdit1->setPlainText(document.lines.join(u'\n'));
+    ui_->MCheck->setEnabled(true);
+    setOutputEnabled(false);
+    if (ui_->PageControl1->currentWidget() == ui_->TabSheet2) ui_->PageControl1->setCurrentWidget(ui_->TabSheet1);
+    formatVersion_ = versionFromHeader(document.lines.value(0), formatVersion_);
+    shortFileName_ = QFileInfo(fileName).fileName();
+    ui_->PanelFName->setText(fileName);
+    clearFieldDisplay();
+    return LoadOutcome::Loaded;
+}
+
+// A failed load leaves nothing of the file before it to check, save or print.
+void MainWindow::forgetDocument() {
+    sourceFileName_.clear();
+    shortFileName_.clear();
+    ui_->PanelFName->clear();
+    ui_->MCheck->setEnabled(false);
+    setOutputEnabled(false);
+    clearFieldDisplay();
+}
+
+QString MainWindow::getField(int lineIndex, int field, FieldMode mode) const {
+    const QTextBlock block = ui_->RichEdit1->document()->findBlockByNumber(lineIndex);
+    return block.isValid() ? fieldOf(block.text(), field, mode) : QString();
+}
+
+void MainWindow::saveFile() {
+    saveDialog_->selectFile(shortFileName_);
+    if (saveDialog_->exec() != QDialog::Accepted || saveDialog_->selectedFiles().isEmpty()) return;
+    const QString target = saveDialog_->selectedFiles().front();
+    if (QFileInfo::exists(target)) {
+        QMessageBox ask(QMessageBox::Question, QStringLiteral("Вопрос"),
+                        QStringLiteral("Файл %1 уже существует.\nЗаменить его?").arg(target),
+                        QMessageBox::Yes | QMessageBox::No, this);
+        ask.setDefaultButton(QMessageBox::No);
+        ask.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
+        ask.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
+        if (ask.exec() != QMessageBox::Yes) return;
+    }
+    if (!saveCopy(copyPath(), target))
+        message(QMessageBox::Critical, QStringLiteral("Ошибка"), QStringLiteral("Невозможно сохранить файл\n%1").arg(target));
+}
+
+void MainWindow::showCaretPosition() {
+    const QTextDocument* document = ui_->RichEdit1->document();
+    const int lines = document->isEmpty() ? 0 : document->blockCount();
+    caretPanel_->setText(QStringLiteral("%1/%2").arg(ui_->RichEdit1->textCursor().blockNumber() + 1).arg(lines));
+}
+
+// ---- The check and its errors ---------------------------------------------
+
+void MainWindow::runCheck() {
+    const QString reportFolder = withSeparator(options_.dataFolder);
+    const QString reportFile = reportFolder + QLatin1String(kErrorsFileName);
+    // A failed check must not leave an earlier report to be read as its own.
+    QFile::remove(reportFile);
+    double result = -4.0;
+    {
+        WaitCursor wait;
+        const std::string file = cp1251(sourceFileName_);
+        const std::string folder = cp1251(reportFolder);
+        result = options_.checkFile(file.c_str(), folder.c_str());
+    }
+    const CheckOutcome outcome = decodeCheckResult(result);
+    setOutputEnabled(false);
+    if (!outcome.completed) {
+        errCount_ = 0;
+        showErrorRows({});
+        message(QMessageBox::Critical, QStringLiteral("Ошибка"), outcome.failure);
+        return;
+    }
+
+    errCount_ = outcome.errors;
+    if (errCount_ == 0) {
+        setOutputEnabled(true);
+        message(QMessageBox::Information, QStringLiteral("Сообщение"), QStringLiteral("Ошибок не обнаружено."));
+    } else {
+        message(QMessageBox::Critical, QStringLiteral("Предупреждение"),
+                QStringLiteral("Обнаружены ошибки! ( %1 )").arg(errCount_));
+    }
+
+    const int rows = std::max(1, outcome.errors + outcome.warnings);
+    const auto read = readErrorRows(reportFile, rows);
+    if (!read) {
+        showErrorRows({});
+        message(QMessageBox::Critical, QStringLiteral("Ошибка"), QStringLiteral("Невозможно открыть файл\n%1").arg(reportFile));
+        return;
+    }
+    QStringList list = *read;
+    while (list.size() < rows) list.append(QString());
+    showErrorRows(list);
+    ui_->ErrorsGr->setFocus();
+    gotoError(0);
+}
+
+void MainWindow::showErrorRows(const QStringList& rows) {
+    errorRows_ = rows;
+    QTableWidget* grid = ui_->ErrorsGr;
+    const QSignalBlocker quiet(grid);
+    grid->clearContents();
+    grid->setRowCount(std::max<int>(1, int(rows.size())));
+    for (int row = 0; row < rows.size(); ++row) grid->setItem(row, 0, new QTableWidgetItem(rows[row]));
+    grid->setCurrentCell(0, 0);
+}
+
+void MainWindow::gotoError(int row) {
+    if (row < 0 || row >= ui_->ErrorsGr->rowCount()) return;
+    const ErrorPosition position = positionOf(errorRows_.value(row));
+    if (position.line == 0 || position.field == 0) {
+        clearFieldDisplay();
+        return;
+    }
+    selectLineStart(position.line);
+    ui_->EditRecv->setText(getField(position.line - 1, position.field, FieldMode::Raw));
+    if (const auto caption = fieldCaption(position.letter, position.field)) {
+        fieldPanel_->setText(caption->status);
+        ui_->EditRecv->setToolTip(caption->status);
+        ui_->Label1->setText(caption->label);
+    } else {
+        clearFieldDisplay();
+    }
+    emit errorSelected(position.letter, position.line, position.field);
+}
+
+// Marks the start of a line (from 1): its first five characters, or as many
+// as it has.
+void MainWindow::selectLineStart(int line) {
+    const QTextBlock block = ui_->RichEdit1->document()->findBlockByNumber(line - 1);
+    if (!block.isValid()) return;
+    QTextCursor cursor(block);
+    cursor.movePosition(QTextCursor::Right, QTextCursor::KeepAnchor, std::min(5, block.length() - 1));
+    ui_->RichEdit1->setTextCursor(cursor);
+    ui_->RichEdit1->ensureCursorVisible();
+}
+
+void MainWindow::clearFieldDisplay() {
+    fieldPanel_->clear();
+    ui_->EditRecv->clear();
+    ui_->EditRecv->setToolTip(QString());
+    ui_->Label1->clear();
+}
+
+bool MainWindow::hasError(int field, int line) const {
+    return veskor::hasError(errorRows_, field, line);
+}
+
+QSet<int> MainWindow::collectLineErrors(int lineIndex) const {
+    return lineErrorFields(errorRows_, lineIndex);
+}
+
+}  // namespace veskor

@@ -1,0 +1,111 @@
+// The checking program's main window: the opened document as text, the
+// whole-file check, the list of its errors and warnings, and the way from a
+// chosen error to its line and field.
+#pragma once
+
+#include "field_access.h"
+
+#include <QMainWindow>
+#include <QSet>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QFileDialog;
+class QLabel;
+
+namespace Ui {
+class MainWindow;
+}
+
+namespace veskor {
+
+class AboutDialog;
+class HelpWindow;
+class ParamDialog;
+
+// The library's whole-file check: file name and report folder in, errors +
+// warnings / 100000 or a negative failure code out.
+using CheckFunction = std::function<double(const char* fileName, const char* folder)>;
+
+struct MainWindowOptions {
+    QString dataFolder;      // "file.tmp", "errors.txt" and the settings file go here
+    QString settingsFile;
+    QStringList arguments;   // the command line, the program's own name left out
+    CheckFunction checkFile; // the library's check unless a test puts its own
+};
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MainWindow(MainWindowOptions options, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Shows the window in front, restored when it was minimised; a second
+    // start of the program asks for this.
+    void bringToFront();
+
+    // Field `field` (from 1) of line `lineIndex` (from 0) of the loaded
+    // document; empty past the last line.
+    QString getField(int lineIndex, int field, FieldMode mode) const;
+
+    QString formatVersion() const { return formatVersion_; }
+    QString sourceFileName() const { return sourceFileName_; }
+
+    // Whether some error of the last check names this field of this line
+    // (from 1).
+    bool hasError(int field, int line) const;
+
+    // The fields that the errors of the last check name on a line (from 0).
+    QSet<int> collectLineErrors(int lineIndex) const;
+
+signals:
+    // An error row with a position was chosen, after its line was selected.
+    void errorSelected(QChar recordLetter, int line, int field);
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    enum class LoadOutcome { Loaded, Failed, Unreadable };
+
+    void openFile();
+    LoadOutcome loadDocument(const QString& fileName);
+    void forgetDocument();
+    void saveFile();
+    void runCheck();
+    void gotoError(int row);
+    void showParams();
+    void applyToolBarLook(bool flat);
+    void showErrorRows(const QStringList& rows);
+    void selectLineStart(int line);
+    void clearFieldDisplay();
+    void showCaretPosition();
+    void setOutputEnabled(bool enabled);
+    void message(int icon, const QString& caption, const QString& text);
+    QString copyPath() const;
+    template <class F>
+    void command(F&& action);
+
+    std::unique_ptr<Ui::MainWindow> ui_;
+    MainWindowOptions options_;
+    QFileDialog* openDialog_;
+    QFileDialog* saveDialog_;
+    ParamDialog* paramDialog_;
+    AboutDialog* aboutDialog_;
+    HelpWindow* helpWindow_;
+    QLabel* caretPanel_;
+    QLabel* fieldPanel_;
+
+    QString sourceFileName_;
+    QString shortFileName_;
+    QString formatVersion_ = QStringLiteral("1.3");
+    QStringList errorRows_;
+    int errCount_ = 0;
+    bool laidOut_ = false;
+};
+
+}  // namespace veskor

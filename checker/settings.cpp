@@ -1,0 +1,95 @@
+#include "settings.h"
+
+#include "ini/ini_file.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace veskor {
+namespace {
+
+const QString kSection = QStringLiteral("MAIN");
+
+struct Key {
+    SettingId id;
+    const char* name;
+    const char* fallback;
+};
+
+constexpr Key kKeys[] = {
+    {SettingId::BossStatus, "BossStatus", ""}, {SettingId::BossName, "BossName", ""},
+    {SettingId::ButFlat, "ButFlat", "1"},      {SettingId::PrinterScale, "PrinterScale", "100"},
+    {SettingId::BuxName, "BuxName", ""},       {SettingId::SdalName, "SdalName", ""},
+    {SettingId::ZaplName, "ZaplName", ""},     {SettingId::FilePath, "FilePath", ""},
+};
+
+const Key* keyOf(int id) {
+    const auto it = std::find_if(std::begin(kKeys), std::end(kKeys), [id](const Key& k) { return int(k.id) == id; });
+    return it == std::end(kKeys) ? nullptr : it;
+}
+
+QString valueOf(const ini::IniFile& file, SettingId id) {
+    const Key* key = keyOf(int(id));
+    return file.value(kSection, QLatin1String(key->name), QLatin1String(key->fallback));
+}
+
+int scaleOf(const QString& text) {
+    bool ok = false;
+    const int scale = text.toInt(&ok, 10);
+    return ok ? std::clamp(scale, kMinScale, kMaxScale) : kMaxScale;
+}
+
+void setKey(ini::IniFile& file, SettingId id, const QString& value) {
+    file.setValue(kSection, QLatin1String(keyOf(int(id))->name), value);
+}
+
+}  // namespace
+
+QString settingsFileFor(const QString& dataFolder, const QString& executablePath) {
+    return QDir(dataFolder).filePath(QFileInfo(executablePath).completeBaseName() + QStringLiteral(".INI"));
+}
+
+QString readSetting(const QString& settingsFile, int id) {
+    const Key* key = keyOf(id);
+    if (!key) return {};
+    return ini::readValue(settingsFile, kSection, QLatin1String(key->name)).value_or(QLatin1String(key->fallback));
+}
+
+int printerScale(const QString& settingsFile) {
+    return scaleOf(readSetting(settingsFile, int(SettingId::PrinterScale)));
+}
+
+ParamSettings ParamSettings::load(const QString& settingsFile) {
+    const ini::IniFile file(settingsFile);
+    ParamSettings s;
+    s.bossStatus = valueOf(file, SettingId::BossStatus);
+    s.bossName = valueOf(file, SettingId::BossName);
+    s.buxName = valueOf(file, SettingId::BuxName);
+    s.sdalName = valueOf(file, SettingId::SdalName);
+    s.zaplName = valueOf(file, SettingId::ZaplName);
+    s.flatButtons = valueOf(file, SettingId::ButFlat) == u"1";
+    s.printerScale = scaleOf(valueOf(file, SettingId::PrinterScale));
+    return s;
+}
+
+bool ParamSettings::save(const QString& settingsFile) const {
+    ini::IniFile file(settingsFile);
+    setKey(file, SettingId::BossName, bossName);
+    setKey(file, SettingId::BuxName, buxName);
+    setKey(file, SettingId::SdalName, sdalName);
+    setKey(file, SettingId::ZaplName, zaplName);
+    setKey(file, SettingId::BossStatus, bossStatus);
+    setKey(file, SettingId::ButFlat, flatButtons ? QStringLiteral("1") : QStringLiteral("0"));
+    setKey(file, SettingId::PrinterScale, QString::number(std::clamp(printerScale, kMinScale, kMaxScale)));
+    return file.save();
+}
+
+bool saveFilePath(const QString& settingsFile, const QString& folder) {
+    ini::IniFile file(settingsFile);
+    setKey(file, SettingId::FilePath, folder);
+    return file.save();
+}
+
+}  // namespace veskor

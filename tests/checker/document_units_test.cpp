@@ -1,0 +1,179 @@
+#include "document_file.h"
+#include "field_access.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace veskor {
+namespace {
+
+QByteArray readBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QString fixture(const char* name) {
+    return QStringLiteral(FIXTURES_DIR "/") + QLatin1String(name);
+}
+
+struct FieldCase {
+    const char* line;
+    int field;
+    FieldMode mode;
+    const char* expected;
+};
+
+TEST(GetField, TakesTheFieldBetweenSeparators) {
+    const FieldCase cases[] = {
+        {"ЗГЛВ=1.3=", 1, FieldMode::Raw, "ЗГЛВ"},
+        {"ЗГЛВ=1.3=", 2, FieldMode::Raw, "1.3"},
+        {"ЗГЛВ=1.3=", 3, FieldMode::Raw, ""},
+        {"ЗГЛВ=1.3", 2, FieldMode::Raw, "1.3"},  // no closing separator
+        {"ЗГЛВ=1.3", 3, FieldMode::Raw, ""},
+        {"ЗГЛВ", 1, FieldMode::Raw, "ЗГЛВ"},     // a line without "=" is one field
+        {"ЗГЛВ", 2, FieldMode::Raw, ""},
+        {"A=B=C=", 9, FieldMode::Raw, ""},       // past the last field
+        {"A==C=", 2, FieldMode::Raw, ""},        // a field with no text
+        {"", 1, FieldMode::Raw, ""},
+    };
+    for (const FieldCase& c : cases)
+        EXPECT_EQ(fieldOf(QString::fromUtf8(c.line), c.field, c.mode), QString::fromUtf8(c.expected))
+            << c.line << " field " << c.field;
+}
+
+TEST(GetField, ModesEmptyABlankOrAZero) {
+    const FieldCase cases[] = {
+        {"ДВИЖ= =0=", 2, FieldMode::Raw, " "},
+        {"ДВИЖ= =0=", 2, FieldMode::BlankAsEmpty, ""},
+        {"ДВИЖ= =0=", 2, FieldMode::ZeroAsEmpty, " "},
+        {"ДВИЖ= =0=", 3, FieldMode::ZeroAsEmpty, ""},
+        {"ДВИЖ= =0=", 3, FieldMode::BlankAsEmpty, "0"},
+        {"ДВИЖ=  =00=", 2, FieldMode::BlankAsEmpty, "  "},  // only exactly one blank
+        {"ДВИЖ=  =00=", 3, FieldMode::ZeroAsEmpty, "00"},
+    };
+    for (const FieldCase& c : cases)
+        EXPECT_EQ(fieldOf(QString::fromUtf8(c.line), c.field, c.mode), QString::fromUtf8(c.expected))
+            << c.line << " field " << c.field << " mode " << int(c.mode);
+}
+
+TEST(GetField, DropsTheUnitBrackets) {
+    EXPECT_EQ(fieldOf(QStringLiteral("<ПУ-3=И="), 1), QStringLiteral("ПУ-3"));
+    EXPECT_EQ(fieldOf(QStringLiteral("СТАЖ=01/01/2004=5=>"), 3), QStringLiteral("5"));
+    EXPECT_EQ(fieldOf(QStringLiteral("СТАЖ=01/01/2004=5=>"), 4), QString());  // the ">" is no value
+    EXPECT_EQ(fieldOf(QStringLiteral("<<A=>>="), 1), QStringLiteral("<A"));   // one of each only
+    EXPECT_EQ(fieldOf(QStringLiteral("<<A=>>="), 2), QStringLiteral(">"));
+}
+
+TEST(FormatVersion, TakesOnlyAKnownVersion) {
+    EXPECT_EQ(versionFromHeader(QStringLiteral("ЗГЛВ=1.2="), QStringLiteral("1.3")), QStringLiteral("1.2"));
+    EXPECT_EQ(versionFromHeader(QStringLiteral("ЗГЛВ=1.0"), QStringLiteral("1.3")), QStringLiteral("1.0"));
+    EXPECT_EQ(versionFromHeader(QStringLiteral("ЗГЛВ=1.7="), QStringLiteral("1.2")), QStringLiteral("1.2"));
+    EXPECT_EQ(versionFromHeader(QStringLiteral("ЗГЛВ= 1.1="), QStringLiteral("1.2")), QStringLiteral("1.2"));
+    EXPECT_EQ(versionFromHeader(QString(), QStringLiteral("1.3")), QStringLiteral("1.3"));
+}
+
+class LoadDocument : public ::testing::Test {
+protected:
+    QString copy() const { return dir.filePath(QStringLiteral("file.tmp")); }
+    QString file(const char* name) const { return dir.filePath(QLatin1String(name)); }
+    QTemporaryDir dir;
+};
+
+TEST_F(LoadDocument, KeepsAWindows1251FileAsItIs) {
+    const LoadedDocument loaded = loadDocument(fixture("pack_1251.txt"), copy());
+    ASSERT_EQ(loaded.status, LoadStatus::Loaded);
+    EXPECT_EQ(readBytes(copy()), readBytes(fixture("pack_1251.txt")));
+    ASSERT_EQ(loaded.lines.size(), 6);
+    EXPECT_EQ(loaded.lines[0], QStringLiteral("ЗГЛВ=1.2="));
+    EXPECT_EQ(loaded.lines[4], QStringLiteral("ДВИЖ=ПЕТРОВ=ПЁТР=ПЕТРОВИЧ=1234567A001PB1=01/02/2004=01= = = ="));
+}
+
+TEST_F(LoadDocument, ConvertsACp866FileLineByLine) {
+    const LoadedDocument loaded = loadDocument(fixture("pack_866.txt"), copy());
+    ASSERT_EQ(loaded.status, LoadStatus::Loaded);
+    // The copy is the Windows-1251 twin, with the same number of lines.
+    EXPECT_EQ(readBytes(copy()), readBytes(fixture("pack_1251.txt")));
+    EXPECT_EQ(loaded.lines, loadDocument(fixture("pack_1251.txt"), copy()).lines);
+}
+
+TEST_F(LoadDocument, EndsEveryConvertedLineWithCrLf) {
+    // "ЗГЛВ=" in CP866, lines ended by LF and by CR, an empty line kept.
+    writeBytes(file("lf.txt"), QByteArray("\x87\x83\x8B\x82=1.3=\n\n\x8F\x80\x97\x8A=\r"));
+    const LoadedDocument loaded = loadDocument(file("lf.txt"), copy());
+    ASSERT_EQ(loaded.status, LoadStatus::Loaded);
+    EXPECT_EQ(readBytes(copy()), QByteArray("\xC7\xC3\xCB\xC2=1.3=\r\n\r\n\xCF\xC0\xD7\xCA=\r\n"));
+    EXPECT_EQ(loaded.lines, (QStringList{QStringLiteral("ЗГЛВ=1.3="), QString(), QStringLiteral("ПАЧК=")}));
+}
+
+TEST_F(LoadDocument, RejectsAFirstLineInNeitherCodePage) {
+    const QByteArray starts[] = {
+        "",                                    // an empty file
+        "<\xC7\xC3\xCB\xC2=1.3=\r\n",          // a bracket before the tag
+        " \xC7\xC3\xCB\xC2=1.3=\r\n",          // a blank before the tag
+        "\xE7\xE3\xEB\xE2=1.3=\r\n",           // the tag in lower case
+        "\xEF\xBB\xBF\xC7\xC3\xCB\xC2=1.3=",   // a byte-order mark
+        "\x87\x83\x8B\x82 =1.3=\r\n",          // CP866 needs the "=" right after the tag
+    };
+    for (const QByteArray& start : starts) {
+        writeBytes(file("bad.txt"), start);
+        writeBytes(copy(), "the copy of an earlier file");
+        EXPECT_EQ(loadDocument(file("bad.txt"), copy()).status, LoadStatus::UnknownFormat) << start.toHex().data();
+        EXPECT_FALSE(QFile::exists(copy())) << "the earlier copy is gone";
+    }
+}
+
+TEST_F(LoadDocument, ReportsAFileThatCannotBeOpened) {
+    writeBytes(copy(), "the copy of an earlier file");
+    EXPECT_EQ(loadDocument(file("missing.txt"), copy()).status, LoadStatus::CannotOpen);
+    EXPECT_TRUE(QFile::exists(copy()));
+}
+
+TEST_F(LoadDocument, ReplacesAWriteProtectedCopy) {
+    writeBytes(copy(), "old");
+    QFile(copy()).setPermissions(QFileDevice::ReadOwner);
+    ASSERT_EQ(loadDocument(fixture("pack_1251.txt"), copy()).status, LoadStatus::Loaded);
+    EXPECT_EQ(readBytes(copy()), readBytes(fixture("pack_1251.txt")));
+}
+
+TEST_F(LoadDocument, StopsWhenTheEarlierCopyCannotBeDeleted) {
+    // A folder of that name cannot be removed as a file.
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("file.tmp/inside")));
+    EXPECT_EQ(loadDocument(fixture("pack_1251.txt"), copy()).status, LoadStatus::CannotDeleteCopy);
+}
+
+TEST_F(LoadDocument, SavesTheCopyUnderANewName) {
+    ASSERT_EQ(loadDocument(fixture("pack_866.txt"), copy()).status, LoadStatus::Loaded);
+    ASSERT_TRUE(saveCopy(copy(), file("saved.txt")));
+    EXPECT_EQ(readBytes(file("saved.txt")), readBytes(fixture("pack_1251.txt")));
+
+    writeBytes(file("existing.txt"), "something else");
+    ASSERT_TRUE(saveCopy(copy(), file("existing.txt")));
+    EXPECT_EQ(readBytes(file("existing.txt")), readBytes(fixture("pack_1251.txt")));
+}
+
+TEST_F(LoadDocument, ASaveThatFailsLeavesTheTargetAlone) {
+    ASSERT_EQ(loadDocument(fixture("pack_1251.txt"), copy()).status, LoadStatus::Loaded);
+    EXPECT_FALSE(saveCopy(copy(), dir.filePath(QStringLiteral("no such folder/saved.txt"))));
+    EXPECT_FALSE(saveCopy(file("no copy.tmp"), file("saved.txt")));
+    EXPECT_FALSE(QFile::exists(file("saved.txt")));
+}
+
+TEST_F(LoadDocument, RemovesTheCopy) {
+    writeBytes(copy(), "old");
+    QFile(copy()).setPermissions(QFileDevice::ReadOwner);
+    EXPECT_TRUE(removeCopy(copy()));
+    EXPECT_FALSE(QFile::exists(copy()));
+    EXPECT_TRUE(removeCopy(copy()));  // nothing to remove
+}
+
+}  // namespace
+}  // namespace veskor

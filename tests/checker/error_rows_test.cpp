@@ -1,0 +1,151 @@
+#include "check_result.h"
+#include "error_display.h"
+#include "error_rows.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace veskor {
+namespace {
+
+const QString kFixture = QStringLiteral(FIXTURES_DIR "/errors_3e_12w.txt");
+
+struct PositionCase {
+    const char* row;
+    char16_t letter;
+    int line;
+    int field;
+};
+
+TEST(ErrorRow, ReadsTheLetterAndThePosition) {
+    const PositionCase cases[] = {
+        {"А [12:5] Ошибка: Не заполнено поле", u'А', 12, 5},
+        {" [1:3] Ошибка: Нарушена структура записи", u' ', 1, 3},
+        {"Р [7:300] Ошибка: x", u'Р', 7, 300 % 256},           // the field is taken modulo 256
+        {"Н [7:256] Ошибка: x", u'Н', 7, 0},
+        {"И [x:5] Ошибка: x", u'И', 0, 5},                    // a number that does not read is 0
+        {"И [5:] Ошибка: x", u'И', 5, 0},
+        {"И 5:5] Ошибка: x", u'И', 0, 0},                     // no "[": no position
+        {"И [5;5] Ошибка: x", u'И', 0, 0},                    // the first ":" is in the text
+        {"И [5:5 Ошибка: x]", u'И', 5, 0},
+        {"", u' ', 0, 0},
+    };
+    for (const PositionCase& c : cases) {
+        const ErrorPosition p = positionOf(QString::fromUtf8(c.row));
+        EXPECT_EQ(p.letter, QChar(c.letter)) << c.row;
+        EXPECT_EQ(p.line, c.line) << c.row;
+        EXPECT_EQ(p.field, c.field) << c.row;
+    }
+}
+
+TEST(ErrorRow, FindsAnErrorOfALineAndField) {
+    const QStringList rows = {QStringLiteral("Д [5:3] Ошибка: a"), QStringLiteral("Д [6:10] Предупреждение: b"),
+                              QStringLiteral("broken row"), QStringLiteral("Д [x:4] c"), QString()};
+    EXPECT_TRUE(hasError(rows, 3, 5));
+    EXPECT_TRUE(hasError(rows, 10, 6));
+    EXPECT_FALSE(hasError(rows, 5, 3));
+    EXPECT_FALSE(hasError(rows, 4, 0));  // an unreadable number matches nothing
+    EXPECT_FALSE(hasError(rows, 0, 0));
+}
+
+TEST(ErrorRow, CollectsTheFieldsOfALine) {
+    const QStringList rows = {QStringLiteral("И [4:3] a"), QStringLiteral("Н [5:2] b"), QStringLiteral("И [4:13] c"),
+                              QStringLiteral(" [4:1] d"), QStringLiteral("И [40:3] e")};
+    EXPECT_EQ(lineErrorFields(rows, 3), (QSet<int>{1, 3, 13}));
+    EXPECT_EQ(lineErrorFields(rows, 4), (QSet<int>{2}));
+    EXPECT_TRUE(lineErrorFields(rows, 0).isEmpty());
+}
+
+TEST(ErrorReport, ReadsTheFirstRowsOfAWindows1251File) {
+    const auto all = readErrorRows(kFixture, 100);
+    ASSERT_TRUE(all);
+    ASSERT_EQ(all->size(), 15);
+    EXPECT_EQ(all->front(), QStringLiteral(" [1:3] Ошибка: Нарушена структура записи"));
+    EXPECT_EQ(all->back(), QStringLiteral("Д [6:2] Предупреждение: Последнее предупреждение"));
+
+    const auto some = readErrorRows(kFixture, 7);
+    ASSERT_TRUE(some);
+    EXPECT_EQ(*some, all->mid(0, 7));
+
+    EXPECT_FALSE(readErrorRows(QStringLiteral(FIXTURES_DIR "/no such report.txt"), 1));
+}
+
+struct ResultCase {
+    double result;
+    bool completed;
+    int errors;
+    int warnings;
+    const char* failure;
+};
+
+TEST(CheckResult, SplitsErrorsAndWarnings) {
+    const ResultCase cases[] = {
+        {0.0, true, 0, 0, ""},
+        {3.00012, true, 3, 12, ""},
+        {0.00007, true, 0, 7, ""},
+        {1.0, true, 1, 0, ""},
+        {2.99999, true, 2, 99999, ""},
+        {7955.00001, true, 7955, 1, ""},
+        {-1.0, false, 0, 0, "Невозможно открыть файл"},
+        {-2.0, false, 0, 0, "Неизвестный формат файла"},
+        {-3.0, false, 0, 0, "Невозможно удалить временный файл!"},
+        {-4.0, false, 0, 0, "Проверку файла не удалось завершить"},
+        {-0.5, false, 0, 0, "Проверку файла не удалось завершить"},
+        {std::nan(""), false, 0, 0, "Проверку файла не удалось завершить"},
+    };
+    for (const ResultCase& c : cases) {
+        const CheckOutcome o = decodeCheckResult(c.result);
+        EXPECT_EQ(o.completed, c.completed) << c.result;
+        EXPECT_EQ(o.errors, c.errors) << c.result;
+        EXPECT_EQ(o.warnings, c.warnings) << c.result;
+        EXPECT_EQ(o.failure, QString::fromUtf8(c.failure)) << c.result;
+    }
+}
+
+TEST(CheckResult, RecoversEveryWarningCount) {
+    // Truncating instead of rounding loses one warning for some counts.
+    for (int errors : {0, 1, 3, 250})
+        for (int warnings = 0; warnings < 100000; warnings += 7) {
+            const CheckOutcome o = decodeCheckResult(errors + warnings / 100000.0);
+            ASSERT_EQ(o.errors, errors);
+            ASSERT_EQ(o.warnings, warnings);
+        }
+}
+
+struct CaptionCase {
+    char16_t letter;
+    int field;
+    const char* status;
+};
+
+TEST(FieldCaption, NamesTheFieldByItsRecordLetter) {
+    const CaptionCase cases[] = {
+        {u'А', 4, "ПУ-1 Фамилия"},
+        {u'А', 28, "ПУ-1 Дата рождения"},
+        {u'С', 7, "ПУ-2 Телефон"},
+        {u'Д', 3, "ПУ-2 Инициалы: Имя"},
+        {u'И', 15, "ПУ-3 Итого: Страхрвых взносов"},
+        {u'Н', 5, "ПУ-3 Страхрвых взносов"},  // the program's own spelling
+        {u'Н', 4, "ПУ-3 Пособий"},
+        {u'Р', 7, "ПУ-3 Доп. свед.: Раб. неделя (в днях)"},
+        {u'П', 4, "Наименование предриятия"},
+        {u'Т', 3, "Число док. данного типа в пачке"},
+        {u'С', 40, "ПУ-2 "},  // beyond the record's names
+    };
+    for (const CaptionCase& c : cases) {
+        const auto caption = fieldCaption(QChar(c.letter), c.field);
+        ASSERT_TRUE(caption) << c.status;
+        EXPECT_EQ(caption->status, QString::fromUtf8(c.status));
+        EXPECT_EQ(caption->label, u' ' + QString::fromUtf8(c.status));
+    }
+}
+
+TEST(FieldCaption, ShowsNothingForTheHeaderAndStructureErrors) {
+    EXPECT_FALSE(fieldCaption(QChar(u' '), 1));
+    EXPECT_FALSE(fieldCaption(QChar(u'A'), 1));  // a Latin letter
+    EXPECT_FALSE(fieldCaption(QChar(u'Ж'), 1));
+}
+
+}  // namespace
+}  // namespace veskor

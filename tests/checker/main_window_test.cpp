@@ -1,0 +1,853 @@
+// The main window driven as a user drives it: keys, clicks and the modal
+// windows they open, read back from what the widgets show.
+#include "codec/cp1251.h"
+#include "main_window.h"
+#include "single_instance/single_instance.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+
+namespace veskor {
+namespace {
+
+QString fixture(const char* name) {
+    return QStringLiteral(FIXTURES_DIR "/") + QLatin1String(name);
+}
+
+QByteArray readBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// Types text into a widget key by key; Cyrillic letters included.
+void typeText(QWidget* widget, const QString& text) {
+    for (QChar c : text) QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+// A message box as the user saw it.
+struct Shown {
+    QString caption;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+};
+
+// Answers the modal windows that commands open, in the order they open. Each
+// answer receives the window and must close it.
+class ModalAnswers {
+public:
+    using Answer = std::function<void(QWidget*)>;
+
+    ModalAnswers() {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
+        timer_.start();
+    }
+
+    void expect(Answer answer) { answers_.push_back(std::move(answer)); }
+
+    // Notes a message box and presses the button with this text.
+    void expectMessage(Shown* seen, const QString& button = QStringLiteral("OK")) {
+        expect([seen, button](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            ASSERT_NE(box, nullptr) << "expected a message box, got " << w->metaObject()->className();
+            *seen = {box->windowTitle(), box->text(), box->icon()};
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == button) return b->click();
+            ADD_FAILURE() << "no button " << button.toStdString();
+            box->reject();
+        });
+    }
+
+    // Picks a file in a file dialog, noting the folder and filters it offered.
+    void expectFileDialog(const QString& path, QFileDialog** seen = nullptr) {
+        expect([path, seen](QWidget* w) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            ASSERT_NE(dialog, nullptr) << "expected a file dialog, got " << w->metaObject()->className();
+            if (seen) *seen = dialog;
+            if (path.isEmpty()) return dialog->reject();
+            typeFileName(dialog, path);
+        });
+    }
+
+    // Types a name into a file dialog, as the user would, and confirms it.
+    static void typeFileName(QFileDialog* dialog, const QString& name) {
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(edit, nullptr);
+        const QFileInfo file(name);
+        dialog->setDirectory(file.absolutePath());
+        // Typing replaces what an earlier use of the dialog left selected.
+        for (auto* view : dialog->findChildren<QAbstractItemView*>())
+            if (view->selectionModel()) view->selectionModel()->clearSelection();
+        edit->setText(file.fileName());
+        EXPECT_EQ(dialog->selectedFiles().size(), 1);
+        static_cast<QDialog*>(dialog)->accept();
+        EXPECT_FALSE(dialog->isVisible()) << "the dialog took " << name.toStdString();
+    }
+
+    bool allAnswered() const { return answers_.empty() && unexpected_ == 0; }
+    int unexpected() const { return unexpected_; }
+
+private:
+    void poll() {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || !w->isVisible() || w->property("answered").toBool()) return;
+        w->setProperty("answered", true);
+        if (answers_.empty()) {
+            ++unexpected_;
+            if (auto* box = qobject_cast<QMessageBox*>(w))
+                ADD_FAILURE() << "unexpected message: " << box->text().toStdString();
+            if (auto* dialog = qobject_cast<QDialog*>(w))
+                dialog->reject();
+            else
+                w->close();
+            return;
+        }
+        Answer answer = std::move(answers_.front());
+        answers_.pop_front();
+        const QPointer<QWidget> answered(w);
+        answer(w);
+        if (!answered) return;
+        if (answered->isVisible()) {
+            // An answer that failed must not leave the test waiting forever.
+            ADD_FAILURE() << "a " << answered->metaObject()->className() << " was left open";
+            if (auto* dialog = qobject_cast<QDialog*>(answered.data())) dialog->reject();
+        }
+        // A dialog the window keeps may open again later.
+        answered->setProperty("answered", false);
+    }
+
+    QTimer timer_;
+    std::deque<Answer> answers_;
+    int unexpected_ = 0;
+};
+
+// Stands in for the library's check: writes the report it is given and
+// returns the result it is given.
+struct FakeCheck {
+    double result = 0.0;
+    QByteArray report;
+    bool writesReport = true;
+    int calls = 0;
+    std::string file, folder;
+
+    CheckFunction function() {
+        return [this](const char* fileName, const char* reportFolder) {
+            ++calls;
+            file = fileName;
+            folder = reportFolder;
+            if (writesReport) {
+                QFile out(QString::fromUtf8(codec::toUtf8(reportFolder)) + QStringLiteral("errors.txt"));
+                if (out.open(QIODevice::WriteOnly)) out.write(report);
+            }
+            return result;
+        };
+    }
+};
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(data.isValid()); }
+
+    void create(QStringList arguments = {}, bool realLibrary = false) {
+        MainWindowOptions options{data.path(), iniPath(), std::move(arguments), {}};
+        if (!realLibrary) options.checkFile = check.function();
+        window = std::make_unique<MainWindow>(std::move(options));
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    QString iniPath() const { return data.filePath(QStringLiteral("veskor.INI")); }
+    QString copyPath() const { return data.filePath(QStringLiteral("file.tmp")); }
+
+    template <class T>
+    T* find(const char* name) const {
+        T* child = window->findChild<T*>(QLatin1String(name));
+        EXPECT_NE(child, nullptr) << name;
+        return child;
+    }
+    QAction* action(const char* name) const { return find<QAction>(name); }
+    QPlainTextEdit* text() const { return find<QPlainTextEdit>("RichEdit1"); }
+    QTableWidget* errors() const { return find<QTableWidget>("ErrorsGr"); }
+    QString statusField() const { return find<QLabel>("StatusPanel1")->text(); }
+    QString fieldValue() const { return find<QLineEdit>("EditRecv")->text(); }
+    QString fieldLabel() const { return find<QLabel>("Label1")->text(); }
+    QString selection() const { return text()->textCursor().selectedText(); }
+    int selectionLine() const { return text()->textCursor().blockNumber() + 1; }
+
+    // A key pressed in the main window, as the user would after coming back
+    // to it from a dialog.
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        // The offscreen platform leaves the focus with a dialog after it
+        // closes, where a desktop gives it back to the main window.
+        if (!window->isActiveWindow()) QApplication::setActiveWindow(window.get());
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
+        QTest::keyClick(target, key, modifiers);
+    }
+
+    void open(const QString& path) {
+        answers.expectFileDialog(path);
+        press(Qt::Key_F3);
+    }
+
+    Shown runCheck() {
+        Shown seen;
+        answers.expectMessage(&seen);
+        press(Qt::Key_F9);
+
+        return seen;
+    }
+
+    QStringList rows() const {
+        QStringList list;
+        for (int r = 0; r < errors()->rowCount(); ++r)
+            list << (errors()->item(r, 0) ? errors()->item(r, 0)->text() : QString());
+        return list;
+    }
+
+    void expectOutput(bool enabled) const {
+        EXPECT_EQ(action("MSave")->isEnabled(), enabled);
+        EXPECT_EQ(action("MPrint")->isEnabled(), enabled);
+    }
+
+    QTemporaryDir data;
+    FakeCheck check;
+    ModalAnswers answers;
+    std::unique_ptr<MainWindow> window;
+};
+
+const QStringList kPackLines = {
+    QStringLiteral("ЗГЛВ=1.2="),
+    QStringLiteral("<ПАЧК=190000001=123456789=ООО \"РОМАШКА\"=17=01/01/2004=31/12/2004=1="),
+    QStringLiteral("ТИПД=ПУ-2=1= = = =>"),
+    QStringLiteral("<ПУ-2=И=123456789=01/01/2004=31/12/2004=2=2223344=15/01/2005="),
+    QStringLiteral("ДВИЖ=ПЕТРОВ=ПЁТР=ПЕТРОВИЧ=1234567A001PB1=01/02/2004=01= = = ="),
+    QStringLiteral("ДВИЖ=СИДОРОВА=АННА= =7654321B002PB2=01/03/2004=02=15/06/2004=02=1=>"),
+};
+
+TEST_F(MainWindowTest, StartsWithOnlyTheFirstCommands) {
+    create();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Контроль пачки документов"));
+    for (const char* name : {"MOpen", "NParam", "MMHelp", "MAbout", "MExit"}) EXPECT_TRUE(action(name)->isEnabled()) << name;
+    for (const char* name : {"MSave", "MPrint", "MCheck"}) EXPECT_FALSE(action(name)->isEnabled()) << name;
+    auto* pages = find<QTabWidget>("PageControl1");
+    EXPECT_FALSE(pages->isTabVisible(pages->indexOf(find<QWidget>("TabSheet2"))));
+    EXPECT_EQ(errors()->rowCount(), 1);
+    const std::pair<const char*, QKeySequence> shortcuts[] = {
+        {"MOpen", Qt::Key_F3}, {"MSave", Qt::Key_F2},  {"MPrint", Qt::Key_F6}, {"MExit", Qt::Key_F10},
+        {"MCheck", Qt::Key_F9}, {"NParam", Qt::Key_F7}, {"MMHelp", Qt::Key_F1},
+    };
+    for (const auto& [name, keys] : shortcuts) EXPECT_EQ(action(name)->shortcut(), keys) << name;
+    EXPECT_FALSE(QFile::exists(iniPath())) << "starting writes no settings";
+}
+
+TEST_F(MainWindowTest, OpensAWindows1251File) {
+    create();
+    open(fixture("pack_1251.txt"));
+    ASSERT_TRUE(answers.allAnswered());
+    EXPECT_EQ(text()->toPlainText().split(u'\n'), kPackLines);
+    EXPECT_EQ(find<QLabel>("PanelFName")->text(), fixture("pack_1251.txt"));
+    EXPECT_TRUE(action("MCheck")->isEnabled());
+    EXPECT_TRUE(action("ToolButtonCheck")->isEnabled());
+    expectOutput(false);
+    auto* pages = find<QTabWidget>("PageControl1");
+    EXPECT_TRUE(pages->isTabVisible(pages->indexOf(find<QWidget>("TabSheet2"))));
+    EXPECT_EQ(readBytes(copyPath()), readBytes(fixture("pack_1251.txt")));
+    EXPECT_EQ(window->formatVersion(), QStringLiteral("1.2"));
+    EXPECT_EQ(window->sourceFileName(), fixture("pack_1251.txt"));
+    EXPECT_EQ(window->getField(4, 3, FieldMode::Raw), QStringLiteral("ПЁТР"));
+    EXPECT_EQ(window->getField(5, 11, FieldMode::Raw), QString());
+    EXPECT_EQ(window->getField(99, 1, FieldMode::Raw), QString());
+    // The folder of the file is remembered for the next start.
+    EXPECT_TRUE(readBytes(iniPath()).contains(QByteArray("FilePath=" FIXTURES_DIR "/\r\n")));
+}
+
+TEST_F(MainWindowTest, OpensACp866FileAsWindows1251) {
+    create();
+    open(fixture("pack_866.txt"));
+    ASSERT_TRUE(answers.allAnswered());
+    EXPECT_EQ(text()->toPlainText().split(u'\n'), kPackLines);
+    EXPECT_EQ(readBytes(copyPath()), readBytes(fixture("pack_1251.txt")));
+}
+
+TEST_F(MainWindowTest, ShowsTheCaretLineAndTheLineCount) {
+    create();
+    open(fixture("pack_1251.txt"));
+    QTextCursor cursor = text()->textCursor();
+    cursor.movePosition(QTextCursor::Start);
+    cursor.movePosition(QTextCursor::Down, QTextCursor::MoveAnchor, 2);
+    text()->setTextCursor(cursor);
+    EXPECT_EQ(find<QLabel>("StatusPanel0")->text(), QStringLiteral("3/6"));
+}
+
+TEST_F(MainWindowTest, AFailedLoadForgetsThePreviousFile) {
+    create();
+    open(fixture("pack_1251.txt"));
+    const QString bad = data.filePath(QStringLiteral("00017.ver"));
+    writeBytes(bad, " \xC7\xC3\xCB\xC2=1.3=\r\n");
+    Shown seen;
+    answers.expectFileDialog(bad);
+    answers.expectMessage(&seen);
+    press(Qt::Key_F3);
+    ASSERT_TRUE(answers.allAnswered());
+    EXPECT_EQ(seen.caption, QStringLiteral("Ошибка"));
+    EXPECT_EQ(seen.text, QStringLiteral("Неизвестный формат файла"));
+    EXPECT_TRUE(text()->toPlainText().isEmpty());
+    EXPECT_TRUE(find<QLabel>("PanelFName")->text().isEmpty());
+    EXPECT_TRUE(window->sourceFileName().isEmpty());
+    for (const char* name : {"MSave", "MPrint", "MCheck"}) EXPECT_FALSE(action(name)->isEnabled()) << name;
+    EXPECT_FALSE(QFile::exists(copyPath()));
+    EXPECT_EQ(window->formatVersion(), QStringLiteral("1.2"));
+    // The chosen file's folder is still remembered.
+    EXPECT_TRUE(readBytes(iniPath()).contains(("FilePath=" + data.path() + "/\r\n").toUtf8()));
+}
+
+TEST_F(MainWindowTest, AFileThatCannotBeReadIsSaidSo) {
+    create();
+    open(fixture("pack_1251.txt"));
+    // The file is gone between choosing and reading it.
+    const QString gone = data.filePath(QStringLiteral("gone.txt"));
+    answers.expect([&](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        dialog->setFileMode(QFileDialog::AnyFile);
+        ModalAnswers::typeFileName(dialog, gone);
+    });
+    Shown seen;
+    answers.expectMessage(&seen);
+    press(Qt::Key_F3);
+    ASSERT_TRUE(answers.allAnswered());
+    EXPECT_EQ(seen.caption, QStringLiteral("Ошибка"));
+    EXPECT_EQ(seen.text, QStringLiteral("Невозможно открыть файл\n") + gone);
+    EXPECT_FALSE(action("MCheck")->isEnabled());
+    EXPECT_TRUE(window->sourceFileName().isEmpty());
+    // Nothing after the failed read runs: the folder remembered is the old one.
+    EXPECT_TRUE(readBytes(iniPath()).contains(QByteArray("FilePath=" FIXTURES_DIR "/\r\n")));
+}
+
+TEST_F(MainWindowTest, ANewVersionTakesPlaceOnlyWhenKnown) {
+    create();
+    const QString v13 = data.filePath(QStringLiteral("a.txt"));
+    const QString unknown = data.filePath(QStringLiteral("b.txt"));
+    writeBytes(v13, "\xC7\xC3\xCB\xC2=1.0=\r\n");
+    writeBytes(unknown, "\xC7\xC3\xCB\xC2=2.0=\r\n");
+    open(v13);
+    EXPECT_EQ(window->formatVersion(), QStringLiteral("1.0"));
+    open(unknown);
+    EXPECT_EQ(window->formatVersion(), QStringLiteral("1.0"));
+    EXPECT_EQ(text()->toPlainText(), QStringLiteral("ЗГЛВ=2.0="));
+}
+
+TEST_F(MainWindowTest, TheOpenDialogStartsInTheFolderOfTheCommandLine) {
+    writeBytes(iniPath(), "[MAIN]\r\nFilePath=/tmp/\r\n");
+    ASSERT_TRUE(QDir(data.path()).mkdir(QStringLiteral("EZUL")));
+    const std::pair<QStringList, QString> cases[] = {
+        {{QStringLiteral("EZUL\\")}, data.filePath(QStringLiteral("EZUL"))},
+        {{QStringLiteral("EZUL/")}, data.filePath(QStringLiteral("EZUL"))},
+        {{}, QStringLiteral("/tmp")},
+        {{QStringLiteral("EZUL\\"), QStringLiteral("x")}, QStringLiteral("/tmp")},  // two count as none
+    };
+    for (const auto& [arguments, folder] : cases) {
+        create(arguments);
+        QFileDialog* dialog = nullptr;
+        QString shown;
+        answers.expect([&](QWidget* w) {
+            dialog = qobject_cast<QFileDialog*>(w);
+            ASSERT_NE(dialog, nullptr);
+            shown = dialog->directory().absolutePath();
+            dialog->reject();
+        });
+        press(Qt::Key_F3);
+        EXPECT_EQ(shown, folder) << arguments.join(u' ').toStdString();
+        EXPECT_FALSE(action("MCheck")->isEnabled()) << "a cancelled dialog changes nothing";
+    }
+}
+
+TEST_F(MainWindowTest, ACheckWithErrorsListsEveryFinding) {
+    check.result = 3.00012;
+    check.report = readBytes(fixture("errors_3e_12w.txt"));
+    create();
+    open(fixture("pack_1251.txt"));
+    const Shown seen = runCheck();
+    ASSERT_TRUE(answers.allAnswered());
+    EXPECT_EQ(seen.caption, QStringLiteral("Предупреждение"));
+    EXPECT_EQ(seen.text, QStringLiteral("Обнаружены ошибки! ( 3 )"));
+    EXPECT_EQ(seen.icon, QMessageBox::Critical);
+    expectOutput(false);
+
+    // The library got the file the user opened and the data folder.
+    EXPECT_EQ(check.file, codec::fromUtf8(fixture("pack_1251.txt").toStdString()));
+    EXPECT_EQ(check.folder, codec::fromUtf8((data.path() + u'/').toStdString()));
+
+    const QStringList list = rows();
+    ASSERT_EQ(list.size(), 15);
+    EXPECT_EQ(list.back(), QStringLiteral("Д [6:2] Предупреждение: Последнее предупреждение"));
+    EXPECT_EQ(errors()->currentRow(), 0);
+    EXPECT_EQ(window->focusWidget(), errors());
+    // Row 0 is a structure error: no field to name.
+    EXPECT_TRUE(statusField().isEmpty());
+    EXPECT_TRUE(fieldValue().isEmpty());
+    EXPECT_EQ(selectionLine(), 1);
+}
+
+TEST_F(MainWindowTest, MovingThroughErrorsShowsEachLineAndField) {
+    check.result = 3.00012;
+    check.report = readBytes(fixture("errors_3e_12w.txt"));
+    create();
+    open(fixture("pack_1251.txt"));
+    runCheck();
+
+    press(Qt::Key_Up);  // stays on the first row
+    EXPECT_EQ(errors()->currentRow(), 0);
+
+    press(Qt::Key_Down);  // П [2:5]
+    EXPECT_EQ(selectionLine(), 2);
+    EXPECT_EQ(selection(), QStringLiteral("<ПАЧК"));
+    EXPECT_EQ(statusField(), QStringLiteral("Номер пачки"));
+    EXPECT_EQ(fieldLabel(), QStringLiteral(" Номер пачки"));
+    EXPECT_EQ(fieldValue(), QStringLiteral("17"));
+    EXPECT_EQ(find<QLineEdit>("EditRecv")->toolTip(), QStringLiteral("Номер пачки"));
+
+    press(Qt::Key_Down);  // Д [5:3]
+    EXPECT_EQ(selectionLine(), 5);
+    EXPECT_EQ(selection(), QStringLiteral("ДВИЖ="));
+    EXPECT_EQ(statusField(), QStringLiteral("ПУ-2 Инициалы: Имя"));
+    EXPECT_EQ(fieldLabel(), QStringLiteral(" ПУ-2 Инициалы: Имя"));
+    EXPECT_EQ(fieldValue(), QStringLiteral("ПЁТР"));
+
+    press(Qt::Key_Down);  // С [4:7]
+    EXPECT_EQ(statusField(), QStringLiteral("ПУ-2 Телефон"));
+    EXPECT_EQ(fieldValue(), QStringLiteral("2223344"));
+
+    press(Qt::Key_Down);  // Т [3:3]
+    EXPECT_EQ(statusField(), QStringLiteral("Число док. данного типа в пачке"));
+    EXPECT_EQ(fieldValue(), QStringLiteral("1"));
+
+    press(Qt::Key_End, Qt::ControlModifier);
+    press(Qt::Key_Down);  // stays on the last row
+    EXPECT_EQ(errors()->currentRow(), 14);
+    EXPECT_EQ(selectionLine(), 6);
+    EXPECT_EQ(fieldValue(), QStringLiteral("СИДОРОВА"));
+
+    // A row beyond the lines of the file, then one whose letter is blank.
+    errors()->setCurrentCell(12, 0);  //  [7:1]
+    EXPECT_TRUE(statusField().isEmpty());
+    EXPECT_TRUE(fieldLabel().isEmpty());
+    EXPECT_TRUE(fieldValue().isEmpty());
+}
+
+TEST_F(MainWindowTest, ClickingAnErrorShowsIt) {
+    check.result = 3.00012;
+    check.report = readBytes(fixture("errors_3e_12w.txt"));
+    create();
+    open(fixture("pack_1251.txt"));
+    runCheck();
+    QSignalSpy chosen(window.get(), &MainWindow::errorSelected);
+    const QRect cell = errors()->visualItemRect(errors()->item(3, 0));
+    QTest::mouseClick(errors()->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(errors()->currentRow(), 3);
+    EXPECT_EQ(statusField(), QStringLiteral("ПУ-2 Телефон"));
+    EXPECT_EQ(selectionLine(), 4);
+    ASSERT_FALSE(chosen.isEmpty());
+    EXPECT_EQ(chosen.last().at(0).value<QChar>(), QChar(u'С'));
+    EXPECT_EQ(chosen.last().at(1).toInt(), 4);
+    EXPECT_EQ(chosen.last().at(2).toInt(), 7);
+}
+
+TEST_F(MainWindowTest, TheErrorsOfALineAreKnownToTheForms) {
+    check.result = 3.00012;
+    check.report = readBytes(fixture("errors_3e_12w.txt"));
+    create();
+    open(fixture("pack_1251.txt"));
+    runCheck();
+    EXPECT_EQ(window->collectLineErrors(4), (QSet<int>{2, 3, 6}));
+    EXPECT_TRUE(window->hasError(10, 6));
+    EXPECT_FALSE(window->hasError(10, 5));
+}
+
+TEST_F(MainWindowTest, ACheckWithoutErrorsAllowsSavingAndPrinting) {
+    check.result = 0.00007;
+    check.report = readBytes(fixture("errors_3e_12w.txt"));
+    create();
+    open(fixture("pack_1251.txt"));
+    const Shown seen = runCheck();
+    EXPECT_EQ(seen.caption, QStringLiteral("Сообщение"));
+    EXPECT_EQ(seen.text, QStringLiteral("Ошибок не обнаружено."));
+    EXPECT_EQ(seen.icon, QMessageBox::Information);
+    expectOutput(true);
+    EXPECT_EQ(rows().size(), 7);  // lines beyond the count are not shown
+
+    // Opening the next file takes them back.
+    open(fixture("pack_866.txt"));
+    expectOutput(false);
+    EXPECT_EQ(rows(), QStringList{QString()});
+}
+
+TEST_F(MainWindowTest, ACheckThatFindsNothingLeavesOneEmptyRow) {
+    check.result = 0.0;
+    create();
+    open(fixture("pack_1251.txt"));
+    // The tool bar's button runs the same command.
+    Shown seen;
+    answers.expectMessage(&seen);
+    QTest::mouseClick(find<QToolBar>("ToolBar1")->widgetForAction(action("ToolButtonCheck")), Qt::LeftButton);
+    ASSERT_TRUE(answers.allAnswered());
+    EXPECT_EQ(seen.text, QStringLiteral("Ошибок не обнаружено."));
+    EXPECT_EQ(rows(), QStringList{QString()});
+    EXPECT_TRUE(statusField().isEmpty());
+    expectOutput(true);
+}
+
+TEST_F(MainWindowTest, AFailedCheckIsNeverCountedAsErrors) {
+    const std::pair<double, const char*> cases[] = {
+        {-1.0, "Невозможно открыть файл"},
+        {-2.0, "Неизвестный формат файла"},
+        {-3.0, "Невозможно удалить временный файл!"},
+        {-4.0, "Проверку файла не удалось завершить"},
+    };
+    create();
+    open(fixture("pack_1251.txt"));
+    for (const auto& [result, message] : cases) {
+        // First a clean check, so that saving is on and a report is there.
+        check.result = 0.00001;
+        check.writesReport = true;
+        check.report = " [1:1] Предупреждение: x\r\n";
+        runCheck();
+        expectOutput(true);
+
+        check.result = result;
+        check.writesReport = false;
+        const Shown seen = runCheck();
+        EXPECT_EQ(seen.caption, QStringLiteral("Ошибка")) << result;
+        EXPECT_EQ(seen.text, QString::fromUtf8(message)) << result;
+        EXPECT_EQ(seen.icon, QMessageBox::Critical);
+        expectOutput(false);
+        EXPECT_EQ(rows(), QStringList{QString()}) << result;
+        EXPECT_FALSE(QFile::exists(data.filePath(QStringLiteral("errors.txt")))) << "no stale report";
+    }
+}
+
+TEST_F(MainWindowTest, AMissingReportIsSaidSo) {
+    check.result = 2.0;
+    check.writesReport = false;
+    create();
+    open(fixture("pack_1251.txt"));
+    Shown count, missing;
+    answers.expectMessage(&count);
+    answers.expectMessage(&missing);
+    press(Qt::Key_F9);
+    ASSERT_TRUE(answers.allAnswered());
+    EXPECT_EQ(count.text, QStringLiteral("Обнаружены ошибки! ( 2 )"));
+    EXPECT_EQ(missing.caption, QStringLiteral("Ошибка"));
+    EXPECT_TRUE(missing.text.startsWith(QStringLiteral("Невозможно открыть файл")));
+    EXPECT_EQ(rows(), QStringList{QString()});
+}
+
+// Through the library itself: a file that is gone by the time of the check.
+TEST_F(MainWindowTest, TheLibrarySaysWhenTheFileIsGone) {
+    const QString file = data.filePath(QStringLiteral("00001.txt"));
+    QFile::copy(fixture("pack_1251.txt"), file);
+    create({}, true);
+    open(file);
+    ASSERT_TRUE(QFile::remove(file));
+    const Shown seen = runCheck();
+    EXPECT_EQ(seen.caption, QStringLiteral("Ошибка"));
+    EXPECT_EQ(seen.text, QStringLiteral("Невозможно открыть файл"));
+    expectOutput(false);
+    EXPECT_EQ(rows(), QStringList{QString()});
+}
+
+class SaveTest : public MainWindowTest {
+protected:
+    // Opens a file, checks it clean and chooses "Сохранить" with `target`.
+    void openCheckedClean(const char* name) {
+        check.result = 0.0;
+        create();
+        open(fixture(name));
+        runCheck();
+    }
+    // Chooses "Сохранить" and `target` in its dialog; `then` queues what
+    // follows the dialog.
+    void save(const QString& target, const std::function<void()>& then = {}) {
+        answers.expect([target](QWidget* w) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+            proposed = dialog->selectedFiles().value(0);
+            filters = dialog->nameFilters();
+            ModalAnswers::typeFileName(dialog, target);
+        });
+        if (then) then();
+        press(Qt::Key_F2);
+    }
+    static inline QString proposed;
+    static inline QStringList filters;
+};
+
+TEST_F(SaveTest, SavesTheWindows1251Copy) {
+    openCheckedClean("pack_866.txt");
+    const QString target = data.filePath(QStringLiteral("saved.txt"));
+    save(target);
+    ASSERT_TRUE(answers.allAnswered());
+    EXPECT_EQ(QFileInfo(proposed).fileName(), QStringLiteral("pack_866.txt"));
+    EXPECT_EQ(filters, QStringList{QStringLiteral("*.txt (*.txt)")});
+    EXPECT_EQ(readBytes(target), readBytes(fixture("pack_1251.txt")));
+}
+
+TEST_F(SaveTest, OffersTheExtensionOfTheOpenedFile) {
+    const QString ver = data.filePath(QStringLiteral("00042.ver"));
+    QFile::copy(fixture("pack_1251.txt"), ver);
+    check.result = 0.0;
+    create();
+    open(ver);
+    runCheck();
+    save(data.filePath(QStringLiteral("copy")));
+    EXPECT_EQ(filters, QStringList{QStringLiteral("*.ver (*.ver)")});
+    EXPECT_EQ(readBytes(data.filePath(QStringLiteral("copy.ver"))), readBytes(fixture("pack_1251.txt")));
+}
+
+TEST_F(SaveTest, AsksBeforeReplacingAFile) {
+    openCheckedClean("pack_1251.txt");
+    const QString target = data.filePath(QStringLiteral("existing.txt"));
+    writeBytes(target, "keep me");
+
+    Shown question;
+    save(target, [&] { answers.expectMessage(&question, QStringLiteral("Нет")); });
+    ASSERT_TRUE(answers.allAnswered());
+    EXPECT_EQ(question.caption, QStringLiteral("Вопрос"));
+    EXPECT_EQ(readBytes(target), QByteArray("keep me"));
+
+    save(target, [&] { answers.expectMessage(&question, QStringLiteral("Да")); });
+    ASSERT_TRUE(answers.allAnswered());
+    EXPECT_EQ(readBytes(target), readBytes(fixture("pack_1251.txt")));
+}
+
+TEST_F(SaveTest, AFailedSaveIsSaidSo) {
+    openCheckedClean("pack_1251.txt");
+    ASSERT_TRUE(QFile::remove(copyPath()));
+    Shown seen;
+    save(data.filePath(QStringLiteral("saved.txt")), [&] { answers.expectMessage(&seen); });
+    ASSERT_TRUE(answers.allAnswered());
+    EXPECT_EQ(seen.caption, QStringLiteral("Ошибка"));
+    EXPECT_TRUE(seen.text.startsWith(QStringLiteral("Невозможно сохранить файл")));
+    EXPECT_FALSE(QFile::exists(data.filePath(QStringLiteral("saved.txt"))));
+}
+
+TEST_F(MainWindowTest, ClosingDeletesTheCopy) {
+    create();
+    open(fixture("pack_1251.txt"));
+    ASSERT_TRUE(QFile::exists(copyPath()));
+    window->close();
+    EXPECT_FALSE(QFile::exists(copyPath()));
+}
+
+// ---- Settings, help and the about box ------------------------------------
+
+class ParamTest : public MainWindowTest {
+protected:
+    // Opens "Параметры" with F7 and lets `edit` work on it.
+    void withParams(const std::function<void(QDialog*)>& edit) {
+        answers.expect([edit](QWidget* w) {
+            auto* dialog = qobject_cast<QDialog*>(w);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Параметры"));
+            edit(dialog);
+        });
+        press(Qt::Key_F7);
+        ASSERT_TRUE(answers.allAnswered());
+    }
+    static QPushButton* button(QDialog* d, const char* text) {
+        for (QPushButton* b : d->findChildren<QPushButton*>())
+            if (b->text() == QString::fromUtf8(text)) return b;
+        return nullptr;
+    }
+    bool toolBarFlat() const {
+        const auto buttons = find<QToolBar>("ToolBar1")->findChildren<QToolButton*>();
+        EXPECT_FALSE(buttons.isEmpty());
+        return std::all_of(buttons.begin(), buttons.end(), [](QToolButton* b) { return b->autoRaise(); });
+    }
+};
+
+TEST_F(ParamTest, ShowsTheDefaultsWithoutASettingsFile) {
+    create();
+    EXPECT_TRUE(toolBarFlat());
+    withParams([](QDialog* d) {
+        EXPECT_EQ(d->findChild<QSpinBox*>(QStringLiteral("EditScale"))->value(), 100);
+        EXPECT_TRUE(d->findChild<QCheckBox*>(QStringLiteral("CheckBoxBut"))->isChecked());
+        EXPECT_TRUE(d->findChild<QLineEdit*>(QStringLiteral("EditBossN"))->text().isEmpty());
+        d->reject();
+    });
+    EXPECT_FALSE(QFile::exists(iniPath()));
+}
+
+TEST_F(ParamTest, OkWritesTheSettingsAndTheyStay) {
+    create();
+    withParams([](QDialog* d) {
+        auto* boss = d->findChild<QLineEdit*>(QStringLiteral("EditBossN"));
+        boss->setFocus();
+        typeText(boss, QStringLiteral("Иванов И.И."));
+        auto* scale = d->findChild<QSpinBox*>(QStringLiteral("EditScale"));
+        scale->setFocus();
+        for (int i = 0; i < 30; ++i) QTest::keyClick(scale, Qt::Key_Down);  // stops at 75
+        EXPECT_EQ(scale->value(), 75);
+        QTest::mouseClick(d->findChild<QCheckBox*>(QStringLiteral("CheckBoxBut")), Qt::LeftButton);
+        QTest::mouseClick(button(d, "OK"), Qt::LeftButton);
+    });
+    EXPECT_FALSE(toolBarFlat()) << "the tool bar is raised at once";
+    const QByteArray ini = readBytes(iniPath());
+    EXPECT_TRUE(ini.contains("PrinterScale=75\r\n"));
+    EXPECT_TRUE(ini.contains("ButFlat=0\r\n"));
+    EXPECT_TRUE(ini.contains("BossName=" + QByteArray::fromStdString(codec::fromUtf8("Иванов И.И.")) + "\r\n"));
+
+    // A new window reads them back.
+    create();
+    EXPECT_FALSE(toolBarFlat());
+    withParams([](QDialog* d) {
+        EXPECT_EQ(d->findChild<QLineEdit*>(QStringLiteral("EditBossN"))->text(), QStringLiteral("Иванов И.И."));
+        EXPECT_EQ(d->findChild<QSpinBox*>(QStringLiteral("EditScale"))->value(), 75);
+        EXPECT_FALSE(d->findChild<QCheckBox*>(QStringLiteral("CheckBoxBut"))->isChecked());
+        d->reject();
+    });
+}
+
+TEST_F(ParamTest, CancelAndEscapeWriteNothing) {
+    writeBytes(iniPath(), "[MAIN]\r\nBossName=A\r\n");
+    create();
+    withParams([](QDialog* d) {
+        auto* boss = d->findChild<QLineEdit*>(QStringLiteral("EditBossN"));
+        boss->setFocus();
+        typeText(boss, QStringLiteral("BC"));
+        QTest::mouseClick(d->findChild<QCheckBox*>(QStringLiteral("CheckBoxBut")), Qt::LeftButton);
+        QTest::mouseClick(button(d, "Отмена"), Qt::LeftButton);
+    });
+    EXPECT_TRUE(toolBarFlat()) << "an unsaved change does not stay";
+    withParams([](QDialog* d) {
+        auto* boss = d->findChild<QLineEdit*>(QStringLiteral("EditBossN"));
+        EXPECT_EQ(boss->text(), QStringLiteral("A")) << "the dialog shows the file again";
+        boss->setFocus();
+        typeText(boss, QStringLiteral("D"));
+        QTest::keyClick(boss, Qt::Key_Escape);
+    });
+    EXPECT_EQ(readBytes(iniPath()), QByteArray("[MAIN]\r\nBossName=A\r\n"));
+}
+
+TEST_F(ParamTest, TheWindowFollowsTheFileWhenActivated) {
+    create();
+    writeBytes(iniPath(), "[MAIN]\r\nButFlat=0\r\n");
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(window.get(), &activate);
+    EXPECT_FALSE(toolBarFlat());
+}
+
+TEST_F(ParamTest, AHandEditedScaleReadsAsItsDefault) {
+    writeBytes(iniPath(), "[MAIN]\r\nPrinterScale=big\r\n");
+    create();
+    withParams([](QDialog* d) {
+        EXPECT_EQ(d->findChild<QSpinBox*>(QStringLiteral("EditScale"))->value(), 100);
+        d->reject();
+    });
+}
+
+TEST_F(MainWindowTest, HelpOpensAtItsTopic) {
+    create();
+    press(Qt::Key_F1);
+    auto* help = window->findChild<QTextBrowser*>();
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_EQ(help->source().fragment(), QStringLiteral("1000"));
+    EXPECT_TRUE(help->toPlainText().contains(QStringLiteral("Перечень ошибок")));
+    help->window()->close();
+
+    answers.expect([](QWidget* w) {
+        QTest::keyClick(w, Qt::Key_F1);
+        qobject_cast<QDialog*>(w)->reject();
+    });
+    action("NParam")->trigger();
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_EQ(help->source().fragment(), QStringLiteral("1100"));
+}
+
+TEST_F(MainWindowTest, TheAboutBoxClosesWithOk) {
+    create();
+    QString title, shown;
+    answers.expect([&](QWidget* w) {
+        title = w->windowTitle();
+        for (QLabel* label : w->findChildren<QLabel*>()) shown += label->text();
+        QPushButton* ok = w->findChild<QPushButton*>();
+        ASSERT_NE(ok, nullptr);
+        QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    action("MAbout")->trigger();
+    ASSERT_TRUE(answers.allAnswered());
+    EXPECT_EQ(title, QStringLiteral("О программе"));
+    EXPECT_TRUE(shown.contains(QStringLiteral(" Программа контроля данных персонифицированного учёта.")));
+}
+
+// ---- A second start of the program ---------------------------------------
+
+TEST_F(MainWindowTest, ASecondStartBringsTheFirstWindowForward) {
+    QTemporaryDir runtime, secondData;
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    {
+        instance::SingleInstance single(QStringLiteral("ORVEN.I_am_the_CtrlZUL!"));
+        ASSERT_TRUE(single.isFirst());
+        create();
+        QObject::connect(&single, &instance::SingleInstance::activationRequested, window.get(),
+                         &MainWindow::bringToFront);
+        window->showMinimized();
+        ASSERT_TRUE(window->isMinimized());
+
+        QProcess second;
+        second.setWorkingDirectory(secondData.path());
+        second.start(QStringLiteral(VESKOR_PROGRAM), {QStringLiteral("EZUL\\")});
+        QElapsedTimer clock;
+        clock.start();
+        while (second.state() != QProcess::NotRunning && clock.elapsed() < 20000) {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+            second.waitForFinished(20);
+        }
+        EXPECT_EQ(second.state(), QProcess::NotRunning);
+        EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+        EXPECT_FALSE(window->isMinimized());
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(QDir(secondData.path()).isEmpty()) << "the second start touches no file";
+    }
+    qputenv("XDG_RUNTIME_DIR", saved);
+}
+
+}  // namespace
+}  // namespace veskor
