@@ -2,17 +2,13 @@
 
 #include "codec/cp1251.h"
 #include "pack_file/pack_format.h"
-#include "pack_file/pack_text.h"
 
 namespace veskor {
 
 QString fieldOf(const QString& line, int field, FieldMode mode) {
     // Field 0 reads like field 1: no field is skipped.
     const std::string text = codec::fromUtf8(line.toStdString());
-    const std::string_view value = packfile::fieldOf(text, std::max(field, 1));
-    if ((mode == FieldMode::BlankAsEmpty && packfile::isBlank(value)) || (mode == FieldMode::ZeroAsEmpty && value == "0"))
-        return {};
-    const std::string utf8 = codec::toUtf8(packfile::stripUnitMarks(value));
+    const std::string utf8 = codec::toUtf8(packfile::fieldValue(text, std::max(field, 1), mode));
     return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
 }
 

@@ -10,6 +10,8 @@
 #include "help_window.h"
 #include "nortak.h"
 #include "param_dialog.h"
+#include "print_command.h"
+#include "record_form_view.h"
 #include "settings.h"
 #include "ui_main_window.h"
 
@@ -88,6 +90,7 @@ MainWindow::MainWindow(MainWindowOptions options, QWidget* parent)
       paramDialog_(new ParamDialog(options_.settingsFile, this)),
       aboutDialog_(new AboutDialog(this)),
       helpWindow_(new HelpWindow(this)),
+      recordForms_(new frames::RecordFormView),
       caretPanel_(new QLabel(this)),
       fieldPanel_(new QLabel(this)) {
     ui_->setupUi(this);
@@ -126,11 +129,16 @@ MainWindow::MainWindow(MainWindowOptions options, QWidget* parent)
     saveDialog_->setOption(QFileDialog::DontConfirmOverwrite);
 
     helpWindow_->setAttribute(Qt::WA_QuitOnClose, false);
+    recordForms_->setObjectName(QStringLiteral("RecordForms"));
+    recordForms_->setSource(this);
+    ui_->TabSheet2Layout->addWidget(recordForms_);
     ui_->PageControl1->setTabVisible(ui_->PageControl1->indexOf(ui_->TabSheet2), false);
 
     connect(ui_->MOpen, &QAction::triggered, this, [this] { command([this] { openFile(); }); });
     connect(ui_->MSave, &QAction::triggered, this, [this] { command([this] { saveFile(); }); });
     connect(ui_->MCheck, &QAction::triggered, this, [this] { command([this] { runCheck(); }); });
+    connect(ui_->MPrint, &QAction::triggered, this, [this] { command([this] { printPack(); }); });
+    connect(ui_->PageControl1, &QTabWidget::currentChanged, this, [this] { command([this] { showRecordForm(); }); });
     connect(ui_->MExit, &QAction::triggered, this, &QWidget::close);
     connect(ui_->NParam, &QAction::triggered, this, [this] { command([this] { showParams(); }); });
     connect(ui_->MAbout, &QAction::triggered, this, [this] { command([this] { aboutDialog_->exec(); }); });
@@ -247,6 +255,7 @@ MainWindow::LoadOutcome MainWindow::loadDocument(const QString& fileName) {
     shortFileName_ = QFileInfo(fileName).fileName();
     ui_->PanelFName->setText(fileName);
     clearFieldDisplay();
+    recordForms_->forgetDocument();
     return LoadOutcome::Loaded;
 }
 
@@ -260,9 +269,18 @@ void MainWindow::forgetDocument() {
     clearFieldDisplay();
 }
 
-QString MainWindow::getField(int lineIndex, int field, FieldMode mode) const {
+int MainWindow::lineCount() const {
+    const QTextDocument* document = ui_->RichEdit1->document();
+    return document->isEmpty() ? 0 : document->blockCount();
+}
+
+QString MainWindow::lineText(int lineIndex) const {
     const QTextBlock block = ui_->RichEdit1->document()->findBlockByNumber(lineIndex);
-    return block.isValid() ? fieldOf(block.text(), field, mode) : QString();
+    return block.isValid() ? block.text() : QString();
+}
+
+QString MainWindow::field(int lineIndex, int field, FieldMode mode) const {
+    return fieldOf(lineText(lineIndex), field, mode);
 }
 
 void MainWindow::saveFile() {
@@ -283,9 +301,24 @@ void MainWindow::saveFile() {
 }
 
 void MainWindow::showCaretPosition() {
-    const QTextDocument* document = ui_->RichEdit1->document();
-    const int lines = document->isEmpty() ? 0 : document->blockCount();
-    caretPanel_->setText(QStringLiteral("%1/%2").arg(ui_->RichEdit1->textCursor().blockNumber() + 1).arg(lines));
+    caretPanel_->setText(QStringLiteral("%1/%2").arg(ui_->RichEdit1->textCursor().blockNumber() + 1).arg(lineCount()));
+}
+
+// The page "Форма документа" shows the record at the caret.
+void MainWindow::showRecordForm() {
+    if (ui_->PageControl1->currentWidget() == ui_->TabSheet2)
+        recordForms_->showRecord(ui_->RichEdit1->textCursor().blockNumber());
+}
+
+void MainWindow::printPack() {
+    const ParamSettings names = ParamSettings::load(options_.settingsFile);
+    report::PrintRequest request;
+    for (int line = 0; line < lineCount(); ++line) request.lines.append(lineText(line));
+    request.formatVersion = formatVersion_;
+    request.sourceFileName = sourceFileName_;
+    request.signatures = {names.bossStatus, names.bossName, names.buxName, names.sdalName, names.zaplName};
+    request.scalePercent = names.printerScale;
+    report::printPack(request, this);
 }
 
 // ---- The check and its errors ---------------------------------------------
@@ -352,15 +385,16 @@ void MainWindow::gotoError(int row) {
         return;
     }
     selectLineStart(position.line);
-    ui_->EditRecv->setText(getField(position.line - 1, position.field, FieldMode::Raw));
+    showRecordForm();
+    ui_->EditRecv->setText(field(position.line - 1, position.field, FieldMode::AsWritten));
     if (const auto caption = fieldCaption(position.letter, position.field)) {
         fieldPanel_->setText(caption->status);
         ui_->EditRecv->setToolTip(caption->status);
         ui_->Label1->setText(caption->label);
+        recordForms_->showError(position.letter, position.field, position.line);
     } else {
         clearFieldDisplay();
     }
-    emit errorSelected(position.letter, position.line, position.field);
 }
 
 // Marks the start of a line (from 1): its first five characters, or as many
@@ -385,8 +419,8 @@ bool MainWindow::hasError(int field, int line) const {
     return veskor::hasError(errorRows_, field, line);
 }
 
-QSet<int> MainWindow::collectLineErrors(int lineIndex) const {
-    return lineErrorFields(errorRows_, lineIndex);
+QSet<int> MainWindow::lineErrorFields(int lineIndex) const {
+    return veskor::lineErrorFields(errorRows_, lineIndex);
 }
 
 }  // namespace veskor

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "field_access.h"
+#include "form_source.h"
 
 #include <QMainWindow>
-#include <QSet>
 #include <QStringList>
 
 #include <functional>
@@ -20,6 +20,9 @@ class MainWindow;
 }
 
 namespace veskor {
+namespace frames {
+class RecordFormView;
+}
 
 class AboutDialog;
 class HelpWindow;
@@ -36,7 +39,8 @@ struct MainWindowOptions {
     CheckFunction checkFile; // the library's check unless a test puts its own
 };
 
-class MainWindow : public QMainWindow {
+// The main window answers the record forms for the document it shows.
+class MainWindow : public QMainWindow, public frames::FormSource {
     Q_OBJECT
 public:
     explicit MainWindow(MainWindowOptions options, QWidget* parent = nullptr);
@@ -46,23 +50,15 @@ public:
     // start of the program asks for this.
     void bringToFront();
 
-    // Field `field` (from 1) of line `lineIndex` (from 0) of the loaded
-    // document; empty past the last line.
-    QString getField(int lineIndex, int field, FieldMode mode) const;
-
-    QString formatVersion() const { return formatVersion_; }
     QString sourceFileName() const { return sourceFileName_; }
 
-    // Whether some error of the last check names this field of this line
-    // (from 1).
-    bool hasError(int field, int line) const;
-
-    // The fields that the errors of the last check name on a line (from 0).
-    QSet<int> collectLineErrors(int lineIndex) const;
-
-signals:
-    // An error row with a position was chosen, after its line was selected.
-    void errorSelected(QChar recordLetter, int line, int field);
+    // The loaded document, as the record forms read it.
+    int lineCount() const override;
+    QString lineText(int lineIndex) const override;
+    QString field(int lineIndex, int field, FieldMode mode) const override;
+    QString formatVersion() const override { return formatVersion_; }
+    QSet<int> lineErrorFields(int lineIndex) const override;
+    bool hasError(int field, int line) const override;
 
 protected:
     bool event(QEvent* event) override;
@@ -77,7 +73,9 @@ private:
     void forgetDocument();
     void saveFile();
     void runCheck();
+    void printPack();
     void gotoError(int row);
+    void showRecordForm();
     void showParams();
     void applyToolBarLook(bool flat);
     void showErrorRows(const QStringList& rows);
@@ -97,6 +95,7 @@ private:
     ParamDialog* paramDialog_;
     AboutDialog* aboutDialog_;
     HelpWindow* helpWindow_;
+    frames::RecordFormView* recordForms_;
     QLabel* caretPanel_;
     QLabel* fieldPanel_;
 

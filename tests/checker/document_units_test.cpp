@@ -34,16 +34,16 @@ struct FieldCase {
 
 TEST(GetField, TakesTheFieldBetweenSeparators) {
     const FieldCase cases[] = {
-        {"ЗГЛВ=1.3=", 1, FieldMode::Raw, "ЗГЛВ"},
-        {"ЗГЛВ=1.3=", 2, FieldMode::Raw, "1.3"},
-        {"ЗГЛВ=1.3=", 3, FieldMode::Raw, ""},
-        {"ЗГЛВ=1.3", 2, FieldMode::Raw, "1.3"},  // no closing separator
-        {"ЗГЛВ=1.3", 3, FieldMode::Raw, ""},
-        {"ЗГЛВ", 1, FieldMode::Raw, "ЗГЛВ"},     // a line without "=" is one field
-        {"ЗГЛВ", 2, FieldMode::Raw, ""},
-        {"A=B=C=", 9, FieldMode::Raw, ""},       // past the last field
-        {"A==C=", 2, FieldMode::Raw, ""},        // a field with no text
-        {"", 1, FieldMode::Raw, ""},
+        {"ЗГЛВ=1.3=", 1, FieldMode::AsWritten, "ЗГЛВ"},
+        {"ЗГЛВ=1.3=", 2, FieldMode::AsWritten, "1.3"},
+        {"ЗГЛВ=1.3=", 3, FieldMode::AsWritten, ""},
+        {"ЗГЛВ=1.3", 2, FieldMode::AsWritten, "1.3"},  // no closing separator
+        {"ЗГЛВ=1.3", 3, FieldMode::AsWritten, ""},
+        {"ЗГЛВ", 1, FieldMode::AsWritten, "ЗГЛВ"},     // a line without "=" is one field
+        {"ЗГЛВ", 2, FieldMode::AsWritten, ""},
+        {"A=B=C=", 9, FieldMode::AsWritten, ""},       // past the last field
+        {"A==C=", 2, FieldMode::AsWritten, ""},        // a field with no text
+        {"", 1, FieldMode::AsWritten, ""},
     };
     for (const FieldCase& c : cases)
         EXPECT_EQ(fieldOf(QString::fromUtf8(c.line), c.field, c.mode), QString::fromUtf8(c.expected))
@@ -52,13 +52,13 @@ TEST(GetField, TakesTheFieldBetweenSeparators) {
 
 TEST(GetField, ModesEmptyABlankOrAZero) {
     const FieldCase cases[] = {
-        {"ДВИЖ= =0=", 2, FieldMode::Raw, " "},
-        {"ДВИЖ= =0=", 2, FieldMode::BlankAsEmpty, ""},
-        {"ДВИЖ= =0=", 2, FieldMode::ZeroAsEmpty, " "},
-        {"ДВИЖ= =0=", 3, FieldMode::ZeroAsEmpty, ""},
-        {"ДВИЖ= =0=", 3, FieldMode::BlankAsEmpty, "0"},
-        {"ДВИЖ=  =00=", 2, FieldMode::BlankAsEmpty, "  "},  // only exactly one blank
-        {"ДВИЖ=  =00=", 3, FieldMode::ZeroAsEmpty, "00"},
+        {"ДВИЖ= =0=", 2, FieldMode::AsWritten, " "},
+        {"ДВИЖ= =0=", 2, FieldMode::Blank, ""},
+        {"ДВИЖ= =0=", 2, FieldMode::Zero, " "},
+        {"ДВИЖ= =0=", 3, FieldMode::Zero, ""},
+        {"ДВИЖ= =0=", 3, FieldMode::Blank, "0"},
+        {"ДВИЖ=  =00=", 2, FieldMode::Blank, "  "},  // only exactly one blank
+        {"ДВИЖ=  =00=", 3, FieldMode::Zero, "00"},
     };
     for (const FieldCase& c : cases)
         EXPECT_EQ(fieldOf(QString::fromUtf8(c.line), c.field, c.mode), QString::fromUtf8(c.expected))

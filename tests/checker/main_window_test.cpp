@@ -14,10 +14,11 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QDate>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
-#include <QSignalSpy>
+#include <QStackedWidget>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -30,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <deque>
 #include <functional>
 
@@ -287,9 +289,9 @@ TEST_F(MainWindowTest, OpensAWindows1251File) {
     EXPECT_EQ(readBytes(copyPath()), readBytes(fixture("pack_1251.txt")));
     EXPECT_EQ(window->formatVersion(), QStringLiteral("1.2"));
     EXPECT_EQ(window->sourceFileName(), fixture("pack_1251.txt"));
-    EXPECT_EQ(window->getField(4, 3, FieldMode::Raw), QStringLiteral("ПЁТР"));
-    EXPECT_EQ(window->getField(5, 11, FieldMode::Raw), QString());
-    EXPECT_EQ(window->getField(99, 1, FieldMode::Raw), QString());
+    EXPECT_EQ(window->field(4, 3, FieldMode::AsWritten), QStringLiteral("ПЁТР"));
+    EXPECT_EQ(window->field(5, 11, FieldMode::AsWritten), QString());
+    EXPECT_EQ(window->field(99, 1, FieldMode::AsWritten), QString());
     // The folder of the file is remembered for the next start.
     EXPECT_TRUE(readBytes(iniPath()).contains(QByteArray("FilePath=" FIXTURES_DIR "/\r\n")));
 }
@@ -474,16 +476,50 @@ TEST_F(MainWindowTest, ClickingAnErrorShowsIt) {
     create();
     open(fixture("pack_1251.txt"));
     runCheck();
-    QSignalSpy chosen(window.get(), &MainWindow::errorSelected);
     const QRect cell = errors()->visualItemRect(errors()->item(3, 0));
     QTest::mouseClick(errors()->viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_EQ(errors()->currentRow(), 3);
     EXPECT_EQ(statusField(), QStringLiteral("ПУ-2 Телефон"));
     EXPECT_EQ(selectionLine(), 4);
-    ASSERT_FALSE(chosen.isEmpty());
-    EXPECT_EQ(chosen.last().at(0).value<QChar>(), QChar(u'С'));
-    EXPECT_EQ(chosen.last().at(1).toInt(), 4);
-    EXPECT_EQ(chosen.last().at(2).toInt(), 7);
+}
+
+TEST_F(MainWindowTest, TheFormPageFollowsTheChosenError) {
+    check.result = 3.00012;
+    check.report = readBytes(fixture("errors_3e_12w.txt"));
+    create();
+    open(fixture("pack_1251.txt"));
+    runCheck();
+    auto* pages = find<QTabWidget>("PageControl1");
+    auto* forms = find<QStackedWidget>("RecordForms");
+
+    // Showing the page builds the form of the caret's line: the header.
+    pages->setCurrentWidget(find<QWidget>("TabSheet2"));
+    EXPECT_EQ(forms->currentWidget()->objectName(), QStringLiteral("FrameStr1"));
+
+    errors()->setCurrentCell(1, 0);  // П [2:5]
+    EXPECT_EQ(forms->currentWidget()->objectName(), QStringLiteral("FPach1"));
+    errors()->setCurrentCell(2, 0);  // Д [5:3]
+    EXPECT_EQ(forms->currentWidget()->objectName(), QStringLiteral("FramePU21"));
+    EXPECT_EQ(statusField(), QStringLiteral("ПУ-2 Инициалы: Имя"));
+
+    // A new file goes back to its text.
+    open(fixture("pack_866.txt"));
+    EXPECT_EQ(pages->currentWidget(), find<QWidget>("TabSheet1"));
+}
+
+TEST_F(MainWindowTest, PrintingShowsThePreview) {
+    check.result = 0.0;
+    create();
+    open(fixture("pack_1251.txt"));
+    runCheck();
+    QString title;
+    answers.expect([&](QWidget* w) {
+        title = w->windowTitle();
+        w->close();
+    });
+    press(Qt::Key_F6);
+    ASSERT_TRUE(answers.allAnswered());
+    EXPECT_EQ(title, QStringLiteral("Печать ЗУЛ"));
 }
 
 TEST_F(MainWindowTest, TheErrorsOfALineAreKnownToTheForms) {
@@ -492,7 +528,7 @@ TEST_F(MainWindowTest, TheErrorsOfALineAreKnownToTheForms) {
     create();
     open(fixture("pack_1251.txt"));
     runCheck();
-    EXPECT_EQ(window->collectLineErrors(4), (QSet<int>{2, 3, 6}));
+    EXPECT_EQ(window->lineErrorFields(4), (QSet<int>{2, 3, 6}));
     EXPECT_TRUE(window->hasError(10, 6));
     EXPECT_FALSE(window->hasError(10, 5));
 }
@@ -587,6 +623,106 @@ TEST_F(MainWindowTest, TheLibrarySaysWhenTheFileIsGone) {
     EXPECT_EQ(seen.text, QStringLiteral("Невозможно открыть файл"));
     expectOutput(false);
     EXPECT_EQ(rows(), QStringList{QString()});
+}
+
+// ---- Through the library's own check --------------------------------------
+
+// Packs the library judges as the test runs: their fill dates are today's,
+// so that they stay valid whatever the year.
+class LibraryCheckTest : public MainWindowTest {
+protected:
+    static QString pack(bool withErrors) {
+        const QDate today = QDate::currentDate();
+        const QString date = today.toString(QStringLiteral("dd/MM/yyyy"));
+        const QString year = QString::number(today.year() - 1);
+        const QString surname = withErrors ? QStringLiteral("ПЕТРОВ2") : QStringLiteral("ПЕТРОВ");
+        const QString phone = withErrors ? QStringLiteral("12") : QStringLiteral("2001122");
+        return QStringList{
+            QStringLiteral("ЗГЛВ=1.3="),
+            QStringLiteral("<ПАЧК=100000007=123456789=ООО РОМАШКА=1= = =1="),
+            QStringLiteral("ТИПД=ПУ-2=2= = = =>"),
+            QStringLiteral("<ПУ-2=И=123456789= = =2=%1=%2=1234=%3=").arg(phone, date, year),
+            QStringLiteral("ДВИЖ=%1=П=П=3150475A001PB8=01/05/%2=01= = = =").arg(surname, year),
+            QStringLiteral("ДВИЖ=СИДОРОВА=А=В=4010180B003PB4= =01=01/06/%1= = =>").arg(year),
+            QStringLiteral("<ПУ-2=О=123456789= = = = =%1=1234=%2=>").arg(date, year),
+        }.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    }
+
+    // Writes a pack as "00001.txt", the name its pack number asks for, in a
+    // folder of its own.
+    QString writePack(const char* folder, bool withErrors, bool cp866 = false) {
+        QDir(data.path()).mkpath(QString::fromUtf8(folder));
+        const QString path = data.filePath(QString::fromUtf8(folder) + QStringLiteral("/00001.txt"));
+        std::string bytes = codec::fromUtf8(pack(withErrors).toStdString());
+        if (cp866) bytes = toCp866(bytes);
+        writeBytes(path, QByteArray::fromStdString(bytes));
+        return path;
+    }
+
+    static std::string toCp866(const std::string& cp1251) {
+        std::array<char, 256> table{};
+        for (int b = 255; b >= 0; --b) {
+            const std::string one(1, char(b));
+            table[static_cast<unsigned char>(codec::cp866ToCp1251(one)[0])] = char(b);
+        }
+        std::string out;
+        for (char c : cp1251) out += table[static_cast<unsigned char>(c)];
+        return out;
+    }
+
+    QStringList report() const {
+        const QByteArray bytes = readBytes(data.filePath(QStringLiteral("errors.txt")));
+        QStringList lines = QString::fromStdString(codec::toUtf8(bytes.toStdString())).split(QStringLiteral("\r\n"));
+        if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
+        return lines;
+    }
+};
+
+TEST_F(LibraryCheckTest, ACleanPackAllowsSavingAndPrinting) {
+    create({}, true);
+    open(writePack("Пачки ЭЗУЛ", false));  // the path crosses to the library in Windows-1251
+    const Shown seen = runCheck();
+    EXPECT_EQ(seen.caption, QStringLiteral("Сообщение"));
+    EXPECT_EQ(seen.text, QStringLiteral("Ошибок не обнаружено."));
+    expectOutput(true);
+    EXPECT_EQ(rows(), QStringList{QString()});
+    EXPECT_TRUE(QFile::exists(data.filePath(QStringLiteral("errors.txt"))));
+}
+
+TEST_F(LibraryCheckTest, APackWithErrorsIsCountedAndListedInEitherCodePage) {
+    for (const bool cp866 : {false, true}) {
+        create({}, true);
+        open(writePack(cp866 ? "cp866" : "cp1251", true, cp866));
+        const Shown seen = runCheck();
+        const QStringList listed = report();
+        const auto errorCount = std::count_if(listed.begin(), listed.end(),
+                                              [](const QString& row) { return row.contains(QStringLiteral("] Ошибка:")); });
+        ASSERT_GT(errorCount, 0);
+        EXPECT_EQ(seen.caption, QStringLiteral("Предупреждение"));
+        EXPECT_EQ(seen.text, QStringLiteral("Обнаружены ошибки! ( %1 )").arg(errorCount));
+        expectOutput(false);
+        EXPECT_EQ(rows(), listed);
+
+        const auto surname = std::find_if(listed.begin(), listed.end(),
+                                          [](const QString& row) { return row.startsWith(QStringLiteral("Д [5:2]")); });
+        const int surnameRow = surname == listed.end() ? -1 : int(surname - listed.begin());
+        ASSERT_GE(surnameRow, 0) << "the surname with a digit is reported";
+        for (int r = 0; r < surnameRow; ++r) press(Qt::Key_Down);
+        EXPECT_EQ(statusField(), QStringLiteral("ПУ-2 Фамилия"));
+        EXPECT_EQ(fieldValue(), QStringLiteral("ПЕТРОВ2"));
+        EXPECT_EQ(selectionLine(), 5);
+    }
+}
+
+TEST_F(LibraryCheckTest, AFileThatChangedToAnUnknownFormatIsSaidSo) {
+    create({}, true);
+    const QString path = writePack("changed", false);
+    open(path);
+    writeBytes(path, "not a pack\r\n");
+    const Shown seen = runCheck();
+    EXPECT_EQ(seen.caption, QStringLiteral("Ошибка"));
+    EXPECT_EQ(seen.text, QStringLiteral("Неизвестный формат файла"));
+    expectOutput(false);
 }
 
 class SaveTest : public MainWindowTest {
