@@ -338,19 +338,17 @@ void MainWindow::runCheck() {
     const CheckOutcome outcome = decodeCheckResult(result);
     setOutputEnabled(false);
     if (!outcome.completed) {
-        errCount_ = 0;
         showErrorRows({});
         message(QMessageBox::Critical, QStringLiteral("Ошибка"), outcome.failure);
         return;
     }
 
-    errCount_ = outcome.errors;
-    if (errCount_ == 0) {
+    if (outcome.errors == 0) {
         setOutputEnabled(true);
         message(QMessageBox::Information, QStringLiteral("Сообщение"), QStringLiteral("Ошибок не обнаружено."));
     } else {
         message(QMessageBox::Critical, QStringLiteral("Предупреждение"),
-                QStringLiteral("Обнаружены ошибки! ( %1 )").arg(errCount_));
+                QStringLiteral("Обнаружены ошибки! ( %1 )").arg(outcome.errors));
     }
 
     const int rows = std::max(1, outcome.errors + outcome.warnings);

@@ -103,7 +103,6 @@ private:
     QString shortFileName_;
     QString formatVersion_ = QStringLiteral("1.3");
     QStringList errorRows_;
-    int errCount_ = 0;
     bool laidOut_ = false;
 };
 
