@@ -2,7 +2,9 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLineEdit>
 
 #include "codec/cp1251.h"
@@ -47,7 +49,8 @@ void FieldLink::bind(QLineEdit* edit) {
     if (column_ >= 0 && table_.column(column_).type == ColumnType::Text)
         edit->setMaxLength(table_.column(column_).width);
     connect(edit, &QLineEdit::textEdited, this, [this] { startTyping(); });
-    connect(edit, &QLineEdit::editingFinished, this, [this] { commit(); });
+    connect(edit, &QLineEdit::returnPressed, this, [this] { commit(); });
+    edit->installEventFilter(this);
     show();
 }
 
@@ -55,8 +58,9 @@ void FieldLink::bind(QComboBox* box) {
     box_ = box;
     if (box->isEditable()) {
         connect(box->lineEdit(), &QLineEdit::textEdited, this, [this] { startTyping(); });
-        connect(box->lineEdit(), &QLineEdit::editingFinished, this, [this] { commit(); });
+        connect(box->lineEdit(), &QLineEdit::returnPressed, this, [this] { commit(); });
     }
+    box->installEventFilter(this);
     connect(box, &QComboBox::textActivated, this, [this] {
         pending_ = true;
         commit();
@@ -71,7 +75,23 @@ void FieldLink::bind(QButtonGroup* group, std::vector<std::string> values) {
         pending_ = true;
         commit();
     });
+    for (QAbstractButton* b : group->buttons()) b->installEventFilter(this);
     show();
+}
+
+// Leaving a control hands its text over whether or not it fits the mask, so
+// that a half-typed date reaches the rule that judges it. The window losing
+// the focus, or a popup opening, is no leaving.
+bool FieldLink::eventFilter(QObject*, QEvent* event) {
+    if (event->type() != QEvent::FocusOut) return false;
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
+    if (group_) {
+        const auto* next = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+        if (next && next->group() == group_) return false;  // moving within the group
+    }
+    emit left(commit());
+    return false;
 }
 
 QString FieldLink::enteredText() const {

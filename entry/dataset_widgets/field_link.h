@@ -1,8 +1,10 @@
 // Binds one control of a card to one column of a table: the control shows
 // the field of the current record, and what the user enters goes through
-// the column's set-text rule when the control is left, when a choice is
-// made, or when the table posts or leaves the record. A refusal keeps the
-// typed text; a failure comes back through operationFailed.
+// the column's set-text rule when the control is left (a half-typed masked
+// entry included: the rule judges it), on Enter, when a choice is made, or
+// when the table posts or leaves the record. A refusal keeps the typed text;
+// a failure comes back through operationFailed. Leaving the control within
+// the window is announced through left, after the text was handed over.
 #pragma once
 
 #include <QObject>
@@ -47,6 +49,13 @@ public:
 
 signals:
     void operationFailed(const QString& message);
+    // The focus left the control (for radio buttons: left the group) for
+    // another control of the window; handedOver is false when the table did
+    // not take what was typed.
+    void left(bool handedOver);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void show();

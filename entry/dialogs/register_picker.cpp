@@ -1,0 +1,231 @@
+#include "register_picker.h"
+
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QTableView>
+#include <algorithm>
+#include <array>
+#include <span>
+#include <string_view>
+
+#include "codec/cp1251.h"
+#include "dataset/table.h"
+#include "dataset_widgets/table_model.h"
+#include "ui_register_picker.h"
+
+namespace ambrel::dialogs {
+namespace {
+
+using dataset::Status;
+using dataset::Table;
+
+struct ShownColumn {
+    const char* column;
+    int characters;  // width in characters, 0: as wide as its title
+};
+
+constexpr std::array<ShownColumn, 6> kPersonColumns = {{
+    {"CNZL", 14}, {"CFZL", 28}, {"CIZL", 28}, {"COZL", 28}, {"DPRI", 0}, {"DUVL", 0},
+}};
+constexpr std::array<ShownColumn, 3> kActivityColumns = {{{"KVD", 10}, {"NAMEVD", 50}, {"DPSW", 2}}};
+
+// The search column of each mode: 0 the number (or code), 1 the surname.
+const char* searchField(RegisterPicker::Mode mode, int searchColumn) {
+    if (mode == RegisterPicker::Mode::Activity) return "KVD";
+    return searchColumn == 0 ? "CNZL" : "CFZL";
+}
+
+constexpr unsigned char kCapitalYo = 0xA8;  // Ё
+
+bool isCyrillicCapital(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u == kCapitalYo || (u >= 0xC0 && u <= 0xDF);
+}
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isLatinCapital(char c) { return c >= 'A' && c <= 'Z'; }
+
+// The Cyrillic capitals that look like Latin ones, as numbers are stored.
+char latinLookAlike(char c) {
+    using namespace codec::literals;
+    constexpr std::string_view cyrillic = "ЕТОРАНКХСВМ"_w;
+    constexpr std::string_view latin = "ETOPAHKXCBM";
+    const std::size_t at = cyrillic.find(c);
+    return at == std::string_view::npos ? c : latin[at];
+}
+
+QString fromTable(std::string_view cp1251) { return QString::fromStdString(codec::toUtf8(cp1251)); }
+
+}  // namespace
+
+RegisterPicker::RegisterPicker(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint),
+      ui_(std::make_unique<Ui::RegisterPicker>()) {
+    ui_->setupUi(this);
+    setObjectName(QStringLiteral("FormZMAN"));
+    setFixedSize(580, 320);
+    ui_->DBGridZMAN->verticalHeader()->setDefaultSectionSize(ui_->DBGridZMAN->fontMetrics().height() + 4);
+    connect(ui_->Button1, &QPushButton::clicked, this, &RegisterPicker::deleteRow);
+    connect(ui_->CheckBoxZL, &QCheckBox::toggled, this, &RegisterPicker::showWithoutNumber);
+    // Every key typed anywhere in the picker is seen here first.
+    installEventFilter(this);
+    for (QWidget* part : findChildren<QWidget*>()) part->installEventFilter(this);
+}
+
+RegisterPicker::~RegisterPicker() = default;
+
+QTableView* RegisterPicker::grid() const { return ui_->DBGridZMAN; }
+QString RegisterPicker::searchText() const { return fromTable(search_); }
+
+bool RegisterPicker::run(Mode mode, Table& reference) {
+    mode_ = mode;
+    reference_ = &reference;
+    setWindowTitle(mode == Mode::Person ? QStringLiteral("Справочник застрахованных лиц")
+                                        : QStringLiteral("Справочник видов деятельности"));
+    model_ = std::make_unique<dataset::TableModel>(reference);
+    model_->attachView(ui_->DBGridZMAN);
+    sizeColumns();
+    selected_.clear();
+    const bool chosen = exec() == QDialog::Accepted;
+    if (chosen)
+        for (const QModelIndex& row : ui_->DBGridZMAN->selectionModel()->selectedRows()) selected_.push_back(row.row());
+    std::sort(selected_.begin(), selected_.end());
+    ui_->DBGridZMAN->setModel(nullptr);
+    model_.reset();
+    return chosen;
+}
+
+void RegisterPicker::showEvent(QShowEvent* event) {
+    const bool persons = mode_ == Mode::Person;
+    ui_->Button1->setVisible(persons);
+    ui_->CheckBoxZL->setVisible(persons);
+    ui_->DBGridZMAN->setSelectionMode(persons ? QAbstractItemView::ExtendedSelection
+                                              : QAbstractItemView::SingleSelection);
+    search_.clear();
+    ui_->Label1->clear();
+    ui_->DBGridZMAN->setFocus();
+    QDialog::showEvent(event);
+}
+
+void RegisterPicker::sizeColumns() {
+    QTableView& grid = *ui_->DBGridZMAN;
+    const int digit = grid.fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        const std::string& name = reference_->column(model_->tableColumn(c)).name;
+        int characters = 0;
+        for (const ShownColumn& shown : mode_ == Mode::Person ? std::span<const ShownColumn>(kPersonColumns)
+                                                               : std::span<const ShownColumn>(kActivityColumns))
+            if (name == shown.column) characters = shown.characters;
+        const QString title = model_->headerData(c, Qt::Horizontal).toString();
+        grid.setColumnWidth(c, std::max(grid.horizontalHeader()->fontMetrics().horizontalAdvance(title), digit * characters) + 12);
+    }
+}
+
+bool RegisterPicker::eventFilter(QObject*, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto& key = static_cast<const QKeyEvent&>(*event);
+    if (key.key() == Qt::Key_Backspace) {
+        backspace();
+        return true;
+    }
+    const QString text = key.text();
+    if (text.size() != 1 || !text.at(0).isPrint() || text.at(0).isSpace()) return false;
+    const std::string cp1251 = codec::fromUtf8(text.toStdString());
+    if (cp1251.size() == 1) type(cp1251[0]);
+    return true;  // the grid's own search by typing never runs
+}
+
+// One character of the incremental search: it chooses the search column
+// when it is the first, must fit that column, and moves the view to the
+// first row whose value begins with the text typed so far, letter for letter.
+void RegisterPicker::type(char c) {
+    c = codec::toUpper(c);
+    if (search_.empty()) {
+        if (mode_ == Mode::Activity) searchColumn_ = 0;
+        else if (c >= '1' && c <= '6') searchColumn_ = 0;
+        else if (isCyrillicCapital(c)) searchColumn_ = 1;
+    }
+    const bool number = mode_ == Mode::Person && searchColumn_ == 0;
+    if (number) c = latinLookAlike(c);
+    const bool fits = mode_ == Mode::Activity ? isDigit(c) || isCyrillicCapital(c)
+                      : number                ? isDigit(c) || isLatinCapital(c)
+                                              : isCyrillicCapital(c);
+    const char* field = searchField(mode_, searchColumn_);
+    const int width = reference_ ? reference_->column(reference_->columnIndex(field)).width : 0;
+    if (fits && int(search_.size()) < width) {
+        search_ += c;
+        (void)reference_->locate(dataset::Filter().where(field, dataset::Op::StartsWith, dataset::Value::text(search_)));
+    }
+    ui_->Label1->setText(searchText());
+}
+
+void RegisterPicker::backspace() {
+    if (!search_.empty()) search_.pop_back();
+    ui_->Label1->setText(searchText());
+}
+
+void RegisterPicker::deleteRow() {
+    if (!reference_ || reference_->isEmpty()) return;
+    if (QMessageBox::question(this, QStringLiteral("Вопрос"), QStringLiteral("Вы действительно хотите удалить запись?"),
+                              QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+    if (const Status s = reference_->remove(); s.isFailed())
+        QMessageBox::critical(this, QStringLiteral("Ошибка"), QString::fromStdString(s.message()));
+}
+
+// The register shows either the persons with a number or those without.
+void RegisterPicker::showWithoutNumber(bool on) {
+    if (!reference_ || mode_ != Mode::Person) return;
+    const Status s = reference_->setFilter(dataset::Filter().where("CNZL", on ? dataset::Op::IsNull : dataset::Op::NotNull));
+    if (s.isFailed()) QMessageBox::critical(this, QStringLiteral("Ошибка"), QString::fromStdString(s.message()));
+}
+
+Status copyPerson(const Table& persons, Table& target) {
+    for (const char* column : {"CNZL", "CFZL", "CIZL", "COZL"}) {
+        if (target.columnIndex(column) < 0) continue;
+        if (Status s = target.edit(); !s.ok()) return s;
+        if (Status s = target.setText(column, persons.text(column)); !s.ok()) return s;
+    }
+    return Status::done();
+}
+
+namespace {
+
+// A questionnaire takes the person into the data of its issued certificate.
+Status copyIntoCertificate(const Table& persons, Table& target) {
+    if (Status s = target.edit(); !s.ok()) return s;
+    if (Status s = target.setText("CSSSNZL", persons.text("CNZL")); !s.ok()) return s;
+    for (auto [to, from] : {std::pair{"CSSSFZL", "CFZL"}, std::pair{"CSSSIZL", "CIZL"}, std::pair{"CSSSOZL", "COZL"}}) {
+        if (target.columnIndex(to) < 0) continue;
+        if (Status s = target.setText(to, persons.text(from)); !s.ok()) return s;
+    }
+    return Status::done();
+}
+
+}  // namespace
+
+Status pickPersons(RegisterPicker& picker, Table& persons, Table& target) {
+    if (!target.canModify()) return Status::done();
+    if (!picker.run(RegisterPicker::Mode::Person, persons) || persons.isEmpty()) return Status::done();
+    if (target.columnIndex("CSSSNZL") >= 0) return copyIntoCertificate(persons, target);
+    const std::vector<int> rows = picker.selectedRows();
+    if (rows.empty()) return copyPerson(persons, target);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (Status s = persons.moveTo(rows[i]); !s.ok()) return s;
+        if (Status s = copyPerson(persons, target); !s.ok()) return s;
+        if (i + 1 < rows.size())
+            if (Status s = target.insert(); !s.ok()) return s;
+    }
+    return Status::done();
+}
+
+Status pickActivity(RegisterPicker& picker, Table& activities, Table& target) {
+    if (!picker.run(RegisterPicker::Mode::Activity, activities) || activities.isEmpty()) return Status::done();
+    if (target.columnIndex("KVD") < 0 || !target.canModify()) return Status::done();
+    if (Status s = target.edit(); !s.ok()) return s;
+    return target.setText("KVD", activities.text("KVD"));
+}
+
+}  // namespace ambrel::dialogs

@@ -1,0 +1,94 @@
+// What the widget tests of the cards and dialogs share: the program's tables
+// opened in a temporary data folder, and a way to act inside a modal window.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <random>
+
+#include "codec/cp1251.h"
+#include "tables/activity_kinds.h"
+#include "tables/table_set.h"
+#include "test_status.h"
+
+namespace cards_test {
+
+inline QString ui(std::string_view cp1251) { return QString::fromStdString(codec::toUtf8(cp1251)); }
+inline std::string cp(const QString& text) { return codec::fromUtf8(text.toStdString()); }
+
+inline void cancelModalActions();
+
+class TablesFixture : public ::testing::Test {
+protected:
+    std::filesystem::path dir;
+    std::unique_ptr<ambrel::tables::TableSet> tables;
+
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() / ("cards-test-" + std::to_string(std::random_device{}()));
+        std::filesystem::create_directories(dir);
+        tables = std::make_unique<ambrel::tables::TableSet>(dir);
+        ASSERT_OK(tables->makeDataFolders(false));
+        ASSERT_OK(ambrel::tables::writeDefaultActivityKinds(dir));
+        ASSERT_OK(tables->openWorkingTables());
+        ASSERT_OK(tables->openArchiveTables());
+        ASSERT_OK(tables->showWorkingSet());
+    }
+    void TearDown() override {
+        cancelModalActions();
+        tables.reset();
+        std::filesystem::remove_all(dir);
+    }
+    ambrel::dataset::Table& table(ambrel::tables::TableId id) { return tables->table(id); }
+};
+
+// Runs the action on the modal window once it is up (a modal dialog's exec
+// does not return to the test until the action closes it). An action whose
+// window never came up is dropped by cancelModalActions.
+inline void whenModal(std::function<void(QWidget*)> action) {
+    auto* timer = new QTimer(qApp);
+    timer->setObjectName(QStringLiteral("modalAction"));
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, action = std::move(action), tries = 1000]() mutable {
+        QWidget* modal = QApplication::activeModalWidget();
+        const bool up = modal && modal->isVisible();
+        if (!up && --tries > 0) return;
+        timer->stop();
+        timer->deleteLater();
+        if (up) action(modal);
+    });
+    timer->start();
+}
+
+inline void cancelModalActions() {
+    for (QTimer* timer : qApp->findChildren<QTimer*>(QStringLiteral("modalAction"), Qt::FindDirectChildrenOnly))
+        delete timer;
+}
+
+// Types text as a user does, Cyrillic included (QTest's own typing knows
+// only ASCII), into whatever has the focus when each key is sent.
+inline void typeKeys(QWidget* widget, const QString& text) {
+    for (const QChar c : text) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : widget;
+        if (c.unicode() < 0x80)
+            QTest::keyClick(target, char(c.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+// Shows the widget as an active window, so that focus works as for a user.
+inline void showActive(QWidget& w) {
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.activateWindow();
+    QApplication::processEvents();
+}
+
+}  // namespace cards_test
