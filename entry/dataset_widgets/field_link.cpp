@@ -61,7 +61,11 @@ void FieldLink::bind(QComboBox* box) {
         connect(box->lineEdit(), &QLineEdit::returnPressed, this, [this] { commit(); });
     }
     box->installEventFilter(this);
+    // A choice from a drop-down list is stored at once; one from the list of
+    // a box that takes typing is what the user entered, handed over when
+    // the box is left like typed text.
     connect(box, &QComboBox::textActivated, this, [this] {
+        if (box_->isEditable()) return startTyping();
         pending_ = true;
         commit();
     });

@@ -13,6 +13,7 @@
 #include "codec/cp1251.h"
 #include "dataset/table.h"
 #include "dataset_widgets/table_model.h"
+#include "input_rules/text_rules.h"
 #include "ui_register_picker.h"
 
 namespace ambrel::dialogs {
@@ -37,7 +38,7 @@ const char* searchField(RegisterPicker::Mode mode, int searchColumn) {
     return searchColumn == 0 ? "CNZL" : "CFZL";
 }
 
-constexpr unsigned char kCapitalYo = 0xA8;  // Ё
+constexpr unsigned char kCapitalYo = 0xA8;  // Ё in Windows-1251
 
 bool isCyrillicCapital(char c) {
     const auto u = static_cast<unsigned char>(c);
@@ -45,15 +46,6 @@ bool isCyrillicCapital(char c) {
 }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isLatinCapital(char c) { return c >= 'A' && c <= 'Z'; }
-
-// The Cyrillic capitals that look like Latin ones, as numbers are stored.
-char latinLookAlike(char c) {
-    using namespace codec::literals;
-    constexpr std::string_view cyrillic = "ЕТОРАНКХСВМ"_w;
-    constexpr std::string_view latin = "ETOPAHKXCBM";
-    const std::size_t at = cyrillic.find(c);
-    return at == std::string_view::npos ? c : latin[at];
-}
 
 QString fromTable(std::string_view cp1251) { return QString::fromStdString(codec::toUtf8(cp1251)); }
 
@@ -141,14 +133,14 @@ bool RegisterPicker::eventFilter(QObject*, QEvent* event) {
 // when it is the first, must fit that column, and moves the view to the
 // first row whose value begins with the text typed so far, letter for letter.
 void RegisterPicker::type(char c) {
-    c = codec::toUpper(c);
+    c = input_rules::upCaseRus(c);
     if (search_.empty()) {
         if (mode_ == Mode::Activity) searchColumn_ = 0;
         else if (c >= '1' && c <= '6') searchColumn_ = 0;
         else if (isCyrillicCapital(c)) searchColumn_ = 1;
     }
     const bool number = mode_ == Mode::Person && searchColumn_ == 0;
-    if (number) c = latinLookAlike(c);
+    if (number) c = input_rules::latinLookAlike(std::string_view(&c, 1)).front();
     const bool fits = mode_ == Mode::Activity ? isDigit(c) || isCyrillicCapital(c)
                       : number                ? isDigit(c) || isLatinCapital(c)
                                               : isCyrillicCapital(c);

@@ -14,8 +14,8 @@
 #include <random>
 
 #include "codec/cp1251.h"
+#include "data_module/data_module.h"
 #include "tables/activity_kinds.h"
-#include "tables/table_set.h"
 #include "test_status.h"
 
 namespace cards_test {
@@ -25,27 +25,44 @@ inline std::string cp(const QString& text) { return codec::fromUtf8(text.toStdSt
 
 inline void cancelModalActions();
 
+// The data module's messages, answered Yes (or OK) as they come.
+class QuietFrontend : public ambrel::data_module::Frontend {
+public:
+    std::vector<std::string> messages;
+    ambrel::data_module::Answer ask(const ambrel::data_module::Message& m) override {
+        messages.push_back(m.text);
+        using ambrel::data_module::Buttons;
+        return m.buttons == Buttons::YesNo || m.buttons == Buttons::YesNoCancel ? ambrel::data_module::Answer::Yes
+                                                                                : ambrel::data_module::Answer::Ok;
+    }
+};
+
+// The program's tables with their record events and input rules, opened in
+// a temporary data folder with the working set shown, on 15 March 2003.
 class TablesFixture : public ::testing::Test {
 protected:
     std::filesystem::path dir;
-    std::unique_ptr<ambrel::tables::TableSet> tables;
+    QuietFrontend frontend;
+    std::unique_ptr<ambrel::data_module::DataModule> module;
 
     void SetUp() override {
         dir = std::filesystem::temp_directory_path() / ("cards-test-" + std::to_string(std::random_device{}()));
         std::filesystem::create_directories(dir);
-        tables = std::make_unique<ambrel::tables::TableSet>(dir);
-        ASSERT_OK(tables->makeDataFolders(false));
+        module = std::make_unique<ambrel::data_module::DataModule>(dir, frontend);
+        module->setClock([] { return ambrel::dataset::makeDateTime(*ambrel::dataset::makeDate(2003, 3, 15), 10, 0, 0); });
+        auto& tables = module->tables();
+        ASSERT_OK(tables.makeDataFolders(false));
         ASSERT_OK(ambrel::tables::writeDefaultActivityKinds(dir));
-        ASSERT_OK(tables->openWorkingTables());
-        ASSERT_OK(tables->openArchiveTables());
-        ASSERT_OK(tables->showWorkingSet());
+        ASSERT_OK(tables.openWorkingTables());
+        ASSERT_OK(tables.openArchiveTables());
+        ASSERT_OK(tables.showWorkingSet());
     }
     void TearDown() override {
         cancelModalActions();
-        tables.reset();
+        module.reset();
         std::filesystem::remove_all(dir);
     }
-    ambrel::dataset::Table& table(ambrel::tables::TableId id) { return tables->table(id); }
+    ambrel::dataset::Table& table(ambrel::tables::TableId id) { return module->table(id); }
 };
 
 // Runs the action on the modal window once it is up (a modal dialog's exec

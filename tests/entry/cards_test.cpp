@@ -5,7 +5,9 @@
 #include <QButtonGroup>
 #include <QCalendarWidget>
 #include <QClipboard>
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -347,23 +349,18 @@ TEST_F(CardTest, AHalfTypedDateReachesTheFieldsRuleAndARefusalHoldsTheUser) {
     Pu1Card card;
     open(card, TableId::OPU1);
     Table& t = table(TableId::OPU1);
-    std::string seen;
-    t.setSetTextRule("DRZL", [&](Table& table, int column, std::string_view text) {
-        seen = text;
-        if (text == "12/03/    ") return table.assignText(column, "12/03/2002");
-        return table.assignText(column, text);
-    });
     QSignalSpy failures(&card, &DocumentCard::operationFailed);
-    enter(card.control(6), QStringLiteral("1203"));
-    EXPECT_EQ(seen, "12/03/    ");  // no mask error stopped it on the way
-    EXPECT_EQ(t.text("DRZL"), "12/03/2002");
+    enter(card.control(6), QStringLiteral("1203"));  // the year left blank: the rule makes it this year's
+    EXPECT_EQ(failures.count(), 0);
+    EXPECT_EQ(t.text("DRZL"), "12/03/2003");
     EXPECT_EQ(card.fieldOf(QApplication::focusWidget()), 5);
 
     enter(card.control(6), QStringLiteral("31022003"));
-    EXPECT_EQ(failures.count(), 1);
+    ASSERT_EQ(failures.count(), 1);
+    EXPECT_EQ(failures.at(0).at(0).toString(), QStringLiteral("Неверная дата!"));
     EXPECT_EQ(QApplication::focusWidget(), card.control(6));  // the user stays with the wrong date
     EXPECT_EQ(static_cast<QLineEdit*>(card.control(6))->text(), QStringLiteral("31/02/2003"));
-    EXPECT_EQ(t.text("DRZL"), "12/03/2002");
+    EXPECT_EQ(t.text("DRZL"), "12/03/2003");
 }
 
 TEST_F(CardTest, TheDatePickerWritesTheChosenDateAndRemembersIt) {
@@ -503,6 +500,21 @@ TEST_F(CardTest, TheHiringCardStoresItsTypePeriodAndYear) {
     EXPECT_EQ(t.text("DDOC"), "05/01/2005");
     EXPECT_EQ(static_cast<QComboBox*>(card.control(5))->currentText(), QStringLiteral("34"));
     for (int k : {1, 2}) EXPECT_FALSE(card.control(k)->isVisible());
+
+    // Typing drops the list down with the entries that begin so; the one
+    // chosen is stored as its code.
+    auto* period = static_cast<QComboBox*>(card.control(5));
+    period->setFocus(Qt::TabFocusReason);
+    period->lineEdit()->selectAll();
+    typeKeys(period, QStringLiteral("12"));
+    ASSERT_TRUE(period->completer()->popup()->isVisible());
+    EXPECT_EQ(period->completer()->completionCount(), 3);
+    QTest::keyClick(period->completer()->popup(), Qt::Key_Down);
+    QTest::keyClick(period->completer()->popup(), Qt::Key_Return);
+    EXPECT_EQ(period->currentText(), QStringLiteral("12 - I Полугодие"));
+    QTest::keyClick(period, Qt::Key_Tab);
+    EXPECT_EQ(t.text("PERIOD"), "12");
+    EXPECT_EQ(period->currentText(), QStringLiteral("12"));
 }
 
 TEST_F(CardTest, RebindingShowsTheOtherTablesRecord) {
