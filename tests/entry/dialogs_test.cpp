@@ -172,8 +172,7 @@ TEST_F(PickerTest, AQuestionnaireTakesThePersonIntoItsCertificateFields) {
     whenModal([&](QWidget* modal) {
         clickRow(1);
         clickRow(3, Qt::ControlModifier);  // several chosen: only the current one counts
-        QTest::keyClick(picker.grid(), Qt::Key_Return);
-        (void)modal;
+        QTest::keyClick(modal, Qt::Key_Return);
     });
     ASSERT_OK(pickPersons(picker, table(TableId::ZMAN), documents));
     EXPECT_EQ(documents.state(), State::Edit);
@@ -308,7 +307,7 @@ TEST(InputNumber, ReturnsTheNumberOnOkAndTheCancelValueOtherwise) {
     } cases[] = {
         {"Отмена", [](QWidget* d) { d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click(); }, -1},
         {"Esc", [](QWidget* d) { QTest::keyClick(d, Qt::Key_Escape); }, -1},
-        {"typed and OK", [](QWidget* d) {
+        {"typed and OK", [](QWidget*) {
              QTest::keyClicks(QApplication::focusWidget(), "123");
              QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
          }, 123},
