@@ -138,6 +138,11 @@ void DocumentCard::bindTo(dataset::Table* table) {
         if (!table_) {
             if (auto* edit = qobject_cast<QLineEdit*>(control)) edit->clear();
             if (auto* box = qobject_cast<QComboBox*>(control)) box->setCurrentIndex(-1);
+            if (f.kind == ControlKind::TypeGroup) {
+                typeGroup_->setExclusive(false);
+                for (QAbstractButton* b : typeGroup_->buttons()) b->setChecked(false);
+                typeGroup_->setExclusive(true);
+            }
             continue;
         }
         auto link = std::make_unique<dataset::FieldLink>(*table_, f.column);

@@ -283,8 +283,9 @@ TEST_F(CardTest, TheCertificateGroupShowsForEveryTypeButRegistration) {
     EXPECT_EQ(t.text("CTIPF"), "Р"_w);
     chooseType(card, 2);
     EXPECT_TRUE(card.certificateGroup()->isVisible());
-    card.bindTo(&table(TableId::OPU3));  // no type chosen
-    card.bindTo(nullptr);
+    chooseType(card, 0);
+    card.bindTo(nullptr);  // nothing shown, no type chosen
+    EXPECT_EQ(card.typeGroup()->checkedId(), -1);
     EXPECT_TRUE(card.certificateGroup()->isVisible());
 }
 
