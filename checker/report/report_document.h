@@ -21,6 +21,7 @@ public:
 
     int pageCount() const override { return int(pages_.size()); }
     double scale() const { return scale_; }
+    const QString& controlNumber() const { return controlNumber_; }
     const std::vector<Band>& bands() const { return bands_; }
     const std::vector<Page>& pages() const { return pages_; }
 

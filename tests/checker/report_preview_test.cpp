@@ -294,6 +294,33 @@ TEST_F(Preview, PrintCommandOpensTheBuiltReportModally) {
     EXPECT_EQ(text, QStringLiteral(" 2"));
 }
 
+TEST_F(Preview, PrintCommandTakesTheLibrarysControlNumberOfTheOpenedFile) {
+    // A name in Cyrillic crosses to the library in Windows-1251.
+    const QString fileName = dir_.filePath(QStringLiteral("пачка 00017.txt"));
+    QFile file(fileName);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("abc");
+    file.close();
+    PrintRequest request{pu1Pack(1), QStringLiteral("1.3"), fileName, {}, 100, {}};
+    QString control;
+    whenModal<ReportPreview>([&](ReportPreview* window) {
+        control = window->document().controlNumber();
+        window->reject();
+    });
+    EXPECT_TRUE(printPack(request, nullptr));
+    EXPECT_EQ(control, QStringLiteral("61626300"));
+
+    // A file that is gone has no control number: nothing is printed.
+    request.sourceFileName = dir_.filePath(QStringLiteral("нет такого.txt"));
+    QString shown;
+    whenModal<QMessageBox>([&](QMessageBox* box) {
+        shown = box->text();
+        box->accept();
+    });
+    EXPECT_FALSE(printPack(request, nullptr));
+    EXPECT_EQ(shown, QStringLiteral("Ошибка принтера!"));
+}
+
 TEST_F(Preview, PrintCommandReportsWhatStopsIt) {
     QStringList badCount = pu1Pack(1);
     badCount[2] = QStringLiteral("ТИПД=ПУ-1= = = = =>");
