@@ -2,6 +2,7 @@
 // windows they open, read back from what the widgets show.
 #include "codec/cp1251.h"
 #include "main_window.h"
+#include "nortak.h"
 #include "single_instance/single_instance.h"
 
 #include <QAction>
@@ -520,6 +521,51 @@ TEST_F(MainWindowTest, PrintingShowsThePreview) {
     press(Qt::Key_F6);
     ASSERT_TRUE(answers.allAnswered());
     EXPECT_EQ(title, QStringLiteral("Печать ЗУЛ"));
+}
+
+// The whole way of a checked pack to paper: "Печать", the preview, and the
+// pages saved as PDF with the library's control number on each.
+TEST_F(MainWindowTest, ThePrintoutCarriesThePackAndItsControlNumber) {
+    check.result = 0.0;
+    create();
+    open(fixture("pack_1251.txt"));
+    runCheck();
+    const QString pdf = data.filePath(QStringLiteral("pack.pdf"));
+    answers.expect([&](QWidget* w) {
+        auto* save = w->findChild<QToolButton*>(QStringLiteral("ButtonSave"));
+        ASSERT_NE(save, nullptr);
+        // The answers wait for this one to return: the preview's own file
+        // dialog is answered here.
+        QTimer fileAnswer;
+        QObject::connect(&fileAnswer, &QTimer::timeout, [&] {
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                fileAnswer.stop();
+                ModalAnswers::typeFileName(dialog, pdf);
+            }
+        });
+        fileAnswer.start(5);
+        save->click();
+        w->close();
+    });
+    press(Qt::Key_F6);
+    ASSERT_TRUE(answers.allAnswered());
+
+    const std::string file = codec::fromUtf8(fixture("pack_1251.txt").toStdString());
+    const QString control = QString::fromLatin1(CONTROLNUMBER(file.c_str()));
+    ASSERT_EQ(control.size(), 8);
+    QStringList pages;
+    for (int page = 1; page <= 2; ++page) {
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                                 QString::number(page), pdf, QStringLiteral("-")});
+        ASSERT_TRUE(text.waitForFinished());
+        pages << QString::fromUtf8(text.readAllStandardOutput());
+        EXPECT_TRUE(pages.last().contains(control)) << "page " << page;
+    }
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("РОМАШКА")));
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("01/01/2004")));
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("Стр. 1")));
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("СИДОРОВА")));
 }
 
 TEST_F(MainWindowTest, TheErrorsOfALineAreKnownToTheForms) {
