@@ -9,9 +9,4 @@ cmake --preset release
 cmake --build --preset release -j "$(nproc)"
 
 mkdir -p data
-bin="$PWD/build/release/bin"
-if [ -x "$bin/ambrel" ]; then
-  cd data && exec "$bin/ambrel"
-fi
-echo "Built. The data-entry program is not part of this build yet."
-echo "Validation library: $bin/DLL/libnortak.so"
+cd data && exec ../build/release/bin/ambrel

@@ -197,6 +197,17 @@ TEST_F(MainWindowTest, ADamagedTableFileIsSetAsideAndTheUserTold) {
     EXPECT_TRUE(window->data().table(TableId::OPU1).isOpen());
 }
 
+TEST_F(MainWindowTest, ASecondStartBringsTheWindowBackFromTheTaskBar) {
+    auto window = makeWindow();
+    start(*window);
+    window->showMinimized();
+    QTRY_VERIFY(window->isMinimized());
+    window->bringToFront();
+    EXPECT_FALSE(window->isMinimized());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(shown.size(), 1u);  // activations after the first open nothing
+}
+
 TEST_F(MainWindowTest, TheDataModulesStatusAndOperationalControlReachTheWindow) {
     auto window = makeWindow();
     start(*window);
