@@ -31,7 +31,7 @@ namespace {
 const std::string kFirstRun = "Хотите загрузить данные из прошлой версии программы?";
 const std::string kCannotOpen = "Ошибка открытия базы данных!\rРабота программы невозможна.\r";
 
-class MainWindowTest : public ::testing::Test {
+class AmbrelWindowTest : public ::testing::Test {
 protected:
     fs::path dir;
     std::vector<Message> shown;
@@ -67,7 +67,7 @@ protected:
     }
 };
 
-TEST_F(MainWindowTest, AFreshFolderGetsItsFoldersTablesAndTheFirstRunQuestion) {
+TEST_F(AmbrelWindowTest, AFreshFolderGetsItsFoldersTablesAndTheFirstRunQuestion) {
     auto window = makeWindow();
     EXPECT_TRUE(fs::is_directory(dir / "OPER"));
     EXPECT_TRUE(fs::is_directory(dir / "ARXIV"));
@@ -89,7 +89,7 @@ TEST_F(MainWindowTest, AFreshFolderGetsItsFoldersTablesAndTheFirstRunQuestion) {
     EXPECT_TRUE(window->firstRun());  // No leaves it set
 }
 
-TEST_F(MainWindowTest, YesToTheFirstRunQuestionSaysTheLoadingIsNotThereYet) {
+TEST_F(AmbrelWindowTest, YesToTheFirstRunQuestionSaysTheLoadingIsNotThereYet) {
     answers = {Answer::Yes};
     auto window = makeWindow();
     start(*window);
@@ -98,7 +98,7 @@ TEST_F(MainWindowTest, YesToTheFirstRunQuestionSaysTheLoadingIsNotThereYet) {
     EXPECT_FALSE(window->terminating());
 }
 
-TEST_F(MainWindowTest, AFolderWithAnyTableFileIsNoFirstRunAndTheActivityKindsAreWrittenAfresh) {
+TEST_F(AmbrelWindowTest, AFolderWithAnyTableFileIsNoFirstRunAndTheActivityKindsAreWrittenAfresh) {
     fs::create_directories(dir / "ARXIV");
     fs::create_directories(dir / "OPER");
     {
@@ -119,7 +119,7 @@ TEST_F(MainWindowTest, AFolderWithAnyTableFileIsNoFirstRunAndTheActivityKindsAre
     EXPECT_EQ(window->data().table(TableId::VIDD).recordCount(), 52);
 }
 
-TEST_F(MainWindowTest, ClosingWithARecordInEditAsksAndCancelKeepsTheWindow) {
+TEST_F(AmbrelWindowTest, ClosingWithARecordInEditAsksAndCancelKeepsTheWindow) {
     auto window = makeWindow();
     start(*window);
     shown.clear();
@@ -143,7 +143,7 @@ TEST_F(MainWindowTest, ClosingWithARecordInEditAsksAndCancelKeepsTheWindow) {
     EXPECT_EQ(again.table(TableId::OPU1).recordCount(), 1);
 }
 
-TEST_F(MainWindowTest, ClosingWithNothingPendingAsksNothing) {
+TEST_F(AmbrelWindowTest, ClosingWithNothingPendingAsksNothing) {
     auto window = makeWindow();
     start(*window);
     shown.clear();
@@ -151,7 +151,7 @@ TEST_F(MainWindowTest, ClosingWithNothingPendingAsksNothing) {
     EXPECT_TRUE(shown.empty());
 }
 
-TEST_F(MainWindowTest, AFolderThatCannotHoldTheTablesGivesTheMessageAndTheProgramEnds) {
+TEST_F(AmbrelWindowTest, AFolderThatCannotHoldTheTablesGivesTheMessageAndTheProgramEnds) {
     std::ofstream(dir / "OPER") << "not a folder";
     auto window = makeWindow();
     ASSERT_EQ(shown.size(), 1u);  // the folder could not be made
@@ -174,7 +174,7 @@ TEST_F(MainWindowTest, AFolderThatCannotHoldTheTablesGivesTheMessageAndTheProgra
     EXPECT_EQ(shown.size(), 2u);
 }
 
-TEST_F(MainWindowTest, ATableFileThatCannotBeOpenedEndsTheProgram) {
+TEST_F(AmbrelWindowTest, ATableFileThatCannotBeOpenedEndsTheProgram) {
     fs::create_directories(dir / "OPER" / "TableOPU3.cds");  // a folder in the file's place
     auto window = makeWindow();
     QSignalSpy ending(window.get(), &app::MainWindow::terminationRequested);
@@ -186,7 +186,7 @@ TEST_F(MainWindowTest, ATableFileThatCannotBeOpenedEndsTheProgram) {
     for (TableId id : tables::allTables()) EXPECT_FALSE(window->data().table(id).isOpen());
 }
 
-TEST_F(MainWindowTest, ADamagedTableFileIsSetAsideAndTheUserTold) {
+TEST_F(AmbrelWindowTest, ADamagedTableFileIsSetAsideAndTheUserTold) {
     fs::create_directories(dir / "OPER");
     std::ofstream(dir / "OPER" / "TableOPU1.cds") << "this is no table";
     auto window = makeWindow();
@@ -197,7 +197,7 @@ TEST_F(MainWindowTest, ADamagedTableFileIsSetAsideAndTheUserTold) {
     EXPECT_TRUE(window->data().table(TableId::OPU1).isOpen());
 }
 
-TEST_F(MainWindowTest, ASecondStartBringsTheWindowBackFromTheTaskBar) {
+TEST_F(AmbrelWindowTest, ASecondStartBringsTheWindowBackFromTheTaskBar) {
     auto window = makeWindow();
     start(*window);
     window->showMinimized();
@@ -208,7 +208,7 @@ TEST_F(MainWindowTest, ASecondStartBringsTheWindowBackFromTheTaskBar) {
     EXPECT_EQ(shown.size(), 1u);  // activations after the first open nothing
 }
 
-TEST_F(MainWindowTest, TheDataModulesStatusAndOperationalControlReachTheWindow) {
+TEST_F(AmbrelWindowTest, TheDataModulesStatusAndOperationalControlReachTheWindow) {
     auto window = makeWindow();
     start(*window);
     window->setOperationalControl(true);
