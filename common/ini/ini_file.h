@@ -19,6 +19,7 @@ public:
     // The value of a key, or nothing when the section or the key is absent.
     std::optional<QString> value(const QString& section, const QString& key) const;
     QString value(const QString& section, const QString& key, const QString& fallback) const;
+    bool hasSection(const QString& section) const { return findSection(section) >= 0; }
 
     // Changes a key, adding it (and its section) when absent. A line break
     // in the value, which the layout cannot hold, becomes a blank.

@@ -1,0 +1,82 @@
+#include "settings.h"
+
+#include <QTableView>
+#include <QToolButton>
+
+#include <algorithm>
+
+#include "ini/ini_file.h"
+
+namespace ambrel::settings {
+namespace {
+
+std::size_t slotOf(tables::View view) {
+    return std::size_t(std::find(kKeptGrids.begin(), kKeptGrids.end(), view) - kKeptGrids.begin());
+}
+
+}  // namespace
+
+Settings::Settings(QString file, SettingsHost& host, QWidget* window)
+    : file_(std::move(file)), host_(host), dialog_(new OptionsDialog(window)) {}
+
+void Settings::setGrid(tables::View view, QTableView* grid) { grids_[slotOf(view)] = grid; }
+
+void Settings::load(Load what) {
+    const ini::IniFile file(file_);
+    if (what == Load::All) {
+        const MainSection main = readMain(file);
+        host_.setRecalculationVisible(main.recalculationShown);
+        host_.setRegisterClearingVisible(main.registerClearingShown);
+        host_.showDataMode(main.archive);
+        showStartPage(main);
+        dialog_->setOptions(main.options);
+        applyOptions(main.options);
+    }
+    for (std::size_t i = 0; i < kKeptGrids.size(); ++i)
+        if (grids_[i]) loadColumnWidths(file, gridSection(kKeptGrids[i]), *grids_[i]);
+}
+
+// With the archive, a later page than the packs' is reached as the user
+// reaches it, from the packs' page onwards. A page that does not exist, or
+// the packs' page without the archive, gives the first page.
+void Settings::showStartPage(const MainSection& main) {
+    if (main.archive && main.page > kArchivePacksPage) {
+        host_.setActivePage(kArchivePacksPage);
+        host_.selectNextPage();
+        return;
+    }
+    const bool shown = main.page >= 0 && main.page < kPageCount && (main.archive || main.page != kArchivePacksPage);
+    host_.setActivePage(shown ? main.page : 0);
+}
+
+bool Settings::save() const {
+    ini::IniFile file(file_);
+    writeMain(file, host_.activePage(), host_.archiveShown(), options());
+    for (std::size_t i = 0; i < kKeptGrids.size(); ++i)
+        if (grids_[i]) saveColumnWidths(file, gridSection(kKeptGrids[i]), *grids_[i]);
+    return file.save();
+}
+
+void Settings::editOptions() {
+    dialog_->run();
+    applyOptions(options());
+}
+
+void Settings::applyOptions(const Options& options) {
+    host_.setToolsFlat(options.flatButtons);
+    for (const QPointer<QTableView>& grid : grids_) {
+        if (!grid) continue;
+        applyEditMode(*grid, options.editMode);
+        grid->viewport()->update();
+    }
+}
+
+void applyEditMode(QAbstractItemView& grid, bool on) {
+    grid.setEditTriggers(grid.editTriggers().setFlag(QAbstractItemView::CurrentChanged, on));
+}
+
+void drawFlat(QWidget& container, bool flat) {
+    for (QToolButton* button : container.findChildren<QToolButton*>()) button->setAutoRaise(flat);
+}
+
+}  // namespace ambrel::settings
