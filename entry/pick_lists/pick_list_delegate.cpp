@@ -1,0 +1,193 @@
+#include "pick_list_delegate.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QToolButton>
+
+#include <functional>
+#include <utility>
+
+#include "codec/cp1251.h"
+#include "dataset_widgets/table_model.h"
+#include "input_rules/text_rules.h"
+
+namespace ambrel::pick_lists {
+namespace {
+
+QString upperCased(const QString& typed) {
+    const std::string text = input_rules::upperCaseRus(codec::fromUtf8(typed.toStdString()));
+    return QString::fromStdString(codec::toUtf8(text));
+}
+
+// Puts each character typed into an editor into its line upper-cased, then
+// says that something was typed. Keys that type nothing pass by.
+class TypingFilter : public QObject {
+public:
+    TypingFilter(QWidget* editor, QLineEdit* edit, std::function<void()> typed)
+        : QObject(editor), edit_(edit), typed_(std::move(typed)) {
+        editor->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QString text = key->text();
+        if (text.isEmpty() || !text.front().isPrint() || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            return false;
+        edit_->insert(upperCased(text));
+        if (typed_) typed_();
+        return true;
+    }
+
+private:
+    QLineEdit* edit_;
+    std::function<void()> typed_;
+};
+
+class PickListEditor : public QComboBox {
+public:
+    PickListEditor(QWidget* parent, const ColumnAid& aid) : QComboBox(parent) {
+        setEditable(true);
+        setInsertPolicy(QComboBox::NoInsert);
+        setCompleter(nullptr);
+        setMaxVisibleItems(aid.dropDownRows);
+        for (const std::string_view entry : aid.entries) addItem(QString::fromStdString(codec::toUtf8(entry)));
+        new TypingFilter(this, lineEdit(), [this] { dropDown(); });
+    }
+
+    // The list shown on the first entry that begins with the cell's text, or
+    // else with the character just typed.
+    void dropDown() {
+        const QString text = lineEdit()->text();
+        int at = findText(text, Qt::MatchStartsWith);
+        if (at < 0 && !text.isEmpty()) at = findText(text.right(1), Qt::MatchStartsWith);
+        fromList_ = false;
+        showPopup();
+        if (at >= 0) view()->setCurrentIndex(model()->index(at, modelColumn()));
+    }
+
+    // An activation that closed the list is a choice from it; the first
+    // asking takes the answer.
+    bool takeListChoice() { return std::exchange(fromList_, false); }
+
+    void hidePopup() override {
+        QComboBox::hidePopup();
+        fromList_ = true;
+    }
+
+private:
+    bool fromList_ = false;
+};
+
+class EllipsisEditor : public QWidget {
+public:
+    explicit EllipsisEditor(QWidget* parent) : QWidget(parent), edit(new QLineEdit(this)), button(new QToolButton(this)) {
+        auto* layout = new QHBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        layout->addWidget(edit);
+        layout->addWidget(button);
+        button->setText(QStringLiteral("..."));
+        button->setFocusPolicy(Qt::NoFocus);
+        setFocusProxy(edit);
+        new TypingFilter(edit, edit, {});
+    }
+
+    QLineEdit* edit;
+    QToolButton* button;
+};
+
+}  // namespace
+
+PickListDelegate::PickListDelegate(tables::View grid, QObject* parent) : QStyledItemDelegate(parent), grid_(grid) {}
+
+const ColumnAid* PickListDelegate::aidAt(const QModelIndex& index) const {
+    const auto* model = qobject_cast<const dataset::TableModel*>(index.model());
+    const int column = model ? model->tableColumn(index.column()) : -1;
+    return column < 0 ? nullptr : columnAid(grid_, model->table().column(column).name);
+}
+
+QWidget* PickListDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                        const QModelIndex& index) const {
+    const ColumnAid* aid = aidAt(index);
+    if (!aid) return QStyledItemDelegate::createEditor(parent, option, index);
+    return aid->ellipsis == Ellipsis::None ? pickListEditor(parent, *aid) : ellipsisEditor(parent, *aid);
+}
+
+QWidget* PickListDelegate::pickListEditor(QWidget* parent, const ColumnAid& aid) const {
+    auto* self = const_cast<PickListDelegate*>(this);
+    auto* editor = new PickListEditor(parent, aid);
+    connect(editor, &QComboBox::activated, self, [self, editor] {
+        if (!editor->takeListChoice()) return;
+        self->commitAndClose(editor);
+    });
+    return editor;
+}
+
+QWidget* PickListDelegate::ellipsisEditor(QWidget* parent, const ColumnAid& aid) const {
+    auto* self = const_cast<PickListDelegate*>(this);
+    auto* editor = new EllipsisEditor(parent);
+    connect(editor->button, &QToolButton::clicked, self, [self, editor, kind = aid.ellipsis] {
+        // The picker fills the record itself: what was typed goes first.
+        self->commitAndClose(editor);
+        emit self->ellipsisClicked(kind);
+    });
+    return editor;
+}
+
+bool PickListDelegate::eventFilter(QObject* object, QEvent* event) {
+    auto* editor = qobject_cast<QWidget*>(object);
+    const bool ours = dynamic_cast<PickListEditor*>(editor) || dynamic_cast<EllipsisEditor*>(editor);
+    if (ours && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            commitAndClose(editor);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
+}
+
+// Handing the text over may reset the grid's model, which takes its editors
+// away by itself; such an editor is done with this delegate too.
+void PickListDelegate::commitAndClose(QWidget* editor) {
+    emit commitData(editor);
+    if (editor->isVisible()) emit closeEditor(editor);
+    else editor->removeEventFilter(this);
+}
+
+void PickListDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    const QString text = index.data(Qt::EditRole).toString();
+    if (auto* box = dynamic_cast<PickListEditor*>(editor)) {
+        box->setCurrentIndex(-1);
+        box->setEditText(text);
+        box->lineEdit()->selectAll();
+    } else if (auto* line = dynamic_cast<EllipsisEditor*>(editor)) {
+        line->edit->setText(text);
+        line->edit->selectAll();
+    } else {
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+}
+
+void PickListDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
+    QString text;
+    if (auto* box = dynamic_cast<PickListEditor*>(editor)) text = box->currentText();
+    else if (auto* line = dynamic_cast<EllipsisEditor*>(editor)) text = line->edit->text();
+    else return QStyledItemDelegate::setModelData(editor, model, index);
+    // An editor left as it was opened changes nothing, not even the record's state.
+    if (text != index.data(Qt::EditRole).toString()) model->setData(index, text, Qt::EditRole);
+}
+
+PickListDelegate* installPickLists(QAbstractItemView& grid, tables::View view) {
+    auto* delegate = new PickListDelegate(view, &grid);
+    grid.setItemDelegate(delegate);
+    grid.setEditTriggers(grid.editTriggers() | QAbstractItemView::AnyKeyPressed);
+    return delegate;
+}
+
+}  // namespace ambrel::pick_lists
