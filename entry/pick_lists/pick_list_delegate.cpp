@@ -103,7 +103,8 @@ public:
 
 }  // namespace
 
-PickListDelegate::PickListDelegate(tables::View grid, QObject* parent) : QStyledItemDelegate(parent), grid_(grid) {}
+PickListDelegate::PickListDelegate(tables::View grid, QAbstractItemDelegate* fallback, QObject* parent)
+    : QStyledItemDelegate(parent), grid_(grid), fallback_(fallback) {}
 
 const ColumnAid* PickListDelegate::aidAt(const QModelIndex& index) const {
     const auto* model = qobject_cast<const dataset::TableModel*>(index.model());
@@ -114,7 +115,8 @@ const ColumnAid* PickListDelegate::aidAt(const QModelIndex& index) const {
 QWidget* PickListDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                         const QModelIndex& index) const {
     const ColumnAid* aid = aidAt(index);
-    if (!aid) return QStyledItemDelegate::createEditor(parent, option, index);
+    if (!aid) return fallback_ ? fallback_->createEditor(parent, option, index)
+                               : QStyledItemDelegate::createEditor(parent, option, index);
     return aid->ellipsis == Ellipsis::None ? pickListEditor(parent, *aid) : ellipsisEditor(parent, *aid);
 }
 
@@ -169,6 +171,8 @@ void PickListDelegate::setEditorData(QWidget* editor, const QModelIndex& index) 
     } else if (auto* line = dynamic_cast<EllipsisEditor*>(editor)) {
         line->edit->setText(text);
         line->edit->selectAll();
+    } else if (fallback_) {
+        fallback_->setEditorData(editor, index);
     } else {
         QStyledItemDelegate::setEditorData(editor, index);
     }
@@ -178,13 +182,30 @@ void PickListDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, 
     QString text;
     if (auto* box = dynamic_cast<PickListEditor*>(editor)) text = box->currentText();
     else if (auto* line = dynamic_cast<EllipsisEditor*>(editor)) text = line->edit->text();
+    else if (fallback_) return fallback_->setModelData(editor, model, index);
     else return QStyledItemDelegate::setModelData(editor, model, index);
     // An editor left as it was opened changes nothing, not even the record's state.
     if (text != index.data(Qt::EditRole).toString()) model->setData(index, text, Qt::EditRole);
 }
 
+void PickListDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                            const QModelIndex& index) const {
+    if (fallback_ && !aidAt(index)) return fallback_->updateEditorGeometry(editor, option, index);
+    QStyledItemDelegate::updateEditorGeometry(editor, option, index);
+}
+
+void PickListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    if (fallback_) return fallback_->paint(painter, option, index);
+    QStyledItemDelegate::paint(painter, option, index);
+}
+
+QSize PickListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    return fallback_ ? fallback_->sizeHint(option, index) : QStyledItemDelegate::sizeHint(option, index);
+}
+
 PickListDelegate* installPickLists(QAbstractItemView& grid, tables::View view) {
-    auto* delegate = new PickListDelegate(view, &grid);
+    if (auto* installed = qobject_cast<PickListDelegate*>(grid.itemDelegate())) return installed;
+    auto* delegate = new PickListDelegate(view, grid.itemDelegate(), &grid);
     grid.setItemDelegate(delegate);
     grid.setEditTriggers(grid.editTriggers() | QAbstractItemView::AnyKeyPressed);
     return delegate;

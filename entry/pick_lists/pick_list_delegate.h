@@ -4,9 +4,11 @@
 // through the column's input rule, which leaves its code. A column with an
 // ellipsis button edits in a line with the button, whose click is handed to
 // the window. What is typed into these editors is upper-cased as the grids
-// upper-case it. Other columns keep the standard editor.
+// upper-case it. Other columns keep the editors of the delegate the grid
+// had before, and every cell its painting.
 #pragma once
 
+#include <QPointer>
 #include <QStyledItemDelegate>
 
 #include "column_aids.h"
@@ -18,7 +20,9 @@ namespace ambrel::pick_lists {
 class PickListDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    PickListDelegate(tables::View grid, QObject* parent = nullptr);
+    // fallback serves the cells without an aid and paints every cell; the
+    // standard editor and painting when there is none.
+    PickListDelegate(tables::View grid, QAbstractItemDelegate* fallback, QObject* parent = nullptr);
 
     tables::View grid() const { return grid_; }
     // The aid of a cell's column, nullptr when it has none.
@@ -27,6 +31,10 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 protected:
     // Enter in an editor of this delegate hands its text over at once.
@@ -43,10 +51,12 @@ private:
     void commitAndClose(QWidget* editor);
 
     tables::View grid_;
+    QPointer<QAbstractItemDelegate> fallback_;
 };
 
-// Gives a grid its pick lists and ellipsis buttons: the delegate, and typing
-// into a cell opens its editor. The delegate belongs to the grid.
+// Gives a grid its pick lists and ellipsis buttons: the delegate, over the
+// one the grid had, and typing into a cell opens its editor. The delegate
+// belongs to the grid; a grid that has it already keeps it.
 PickListDelegate* installPickLists(QAbstractItemView& grid, tables::View view);
 
 }  // namespace ambrel::pick_lists

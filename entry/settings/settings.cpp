@@ -19,7 +19,9 @@ std::size_t slotOf(tables::View view) {
 Settings::Settings(QString file, SettingsHost& host, QWidget* window)
     : file_(std::move(file)), host_(host), dialog_(new OptionsDialog(window)) {}
 
-void Settings::setGrid(tables::View view, QTableView* grid) { grids_[slotOf(view)] = grid; }
+void Settings::setGrid(tables::View view, QTableView* grid, DefaultWidth defaultWidth) {
+    grids_[slotOf(view)] = {grid, std::move(defaultWidth)};
+}
 
 void Settings::load(Load what) {
     const ini::IniFile file(file_);
@@ -33,7 +35,7 @@ void Settings::load(Load what) {
         applyOptions(main.options);
     }
     for (std::size_t i = 0; i < kKeptGrids.size(); ++i)
-        if (grids_[i]) loadColumnWidths(file, gridSection(kKeptGrids[i]), *grids_[i]);
+        if (grids_[i].view) loadColumnWidths(file, gridSection(kKeptGrids[i]), *grids_[i].view, grids_[i].defaultWidth);
 }
 
 // With the archive, a later page than the packs' is reached as the user
@@ -53,7 +55,7 @@ bool Settings::save() const {
     ini::IniFile file(file_);
     writeMain(file, host_.activePage(), host_.archiveShown(), options());
     for (std::size_t i = 0; i < kKeptGrids.size(); ++i)
-        if (grids_[i]) saveColumnWidths(file, gridSection(kKeptGrids[i]), *grids_[i]);
+        if (grids_[i].view) saveColumnWidths(file, gridSection(kKeptGrids[i]), *grids_[i].view);
     return file.save();
 }
 
@@ -64,10 +66,10 @@ void Settings::editOptions() {
 
 void Settings::applyOptions(const Options& options) {
     host_.setToolsFlat(options.flatButtons);
-    for (const QPointer<QTableView>& grid : grids_) {
-        if (!grid) continue;
-        applyEditMode(*grid, options.editMode);
-        grid->viewport()->update();
+    for (const Grid& grid : grids_) {
+        if (!grid.view) continue;
+        applyEditMode(*grid.view, options.editMode);
+        grid.view->viewport()->update();
     }
 }
 

@@ -57,9 +57,10 @@ public:
     // The options as the dialog's check boxes hold them now.
     Options options() const { return dialog_->options(); }
 
-    // The data grid that shows a view; its widths are kept in the view's
-    // section, and "Быстрое редактирование" applies to it.
-    void setGrid(tables::View view, QTableView* grid);
+    // The data grid that shows a view, with the widths it gives its columns
+    // by default: its widths are kept in the view's section, and
+    // "Быстрое редактирование" applies to it.
+    void setGrid(tables::View view, QTableView* grid, DefaultWidth defaultWidth);
 
     void load(Load what);
     // False when the file could not be written.
@@ -76,7 +77,11 @@ private:
     QString file_;
     SettingsHost& host_;
     QPointer<OptionsDialog> dialog_;
-    std::array<QPointer<QTableView>, kKeptGrids.size()> grids_;
+    struct Grid {
+        QPointer<QTableView> view;
+        DefaultWidth defaultWidth;
+    };
+    std::array<Grid, kKeptGrids.size()> grids_;
 };
 
 // "Быстрое редактирование" on a grid: the cell editor opens as soon as a

@@ -1,6 +1,5 @@
 #include "settings_file.h"
 
-#include <QFontMetrics>
 #include <QHeaderView>
 #include <QTableView>
 
@@ -31,21 +30,6 @@ QString boolText(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"
 
 const dataset::TableModel* tableModelOf(const QTableView& grid) {
     return qobject_cast<const dataset::TableModel*>(grid.model());
-}
-
-// How many characters wide a column shows its values.
-int displayChars(const dataset::ColumnDef& column) {
-    using dataset::ColumnType;
-    switch (column.type) {
-        case ColumnType::Text: return column.width;
-        case ColumnType::Date: return 10;
-        case ColumnType::DateTime: return 19;
-        case ColumnType::Int16: return 6;
-        case ColumnType::Int32:
-        case ColumnType::AutoInc: return 11;
-        case ColumnType::Float: return 10;
-    }
-    return 10;
 }
 
 QString fieldName(const dataset::TableModel& model, int modelColumn) {
@@ -92,28 +76,13 @@ QString gridSection(View grid) {
     return {};
 }
 
-int defaultColumnWidth(const QTableView& grid, int modelColumn) {
+void loadColumnWidths(const ini::IniFile& file, const QString& section, QTableView& grid,
+                      const DefaultWidth& defaultWidth) {
     const dataset::TableModel* model = tableModelOf(grid);
-    const int column = model ? model->tableColumn(modelColumn) : -1;
-    if (column < 0) return grid.horizontalHeader()->defaultSectionSize();
-    const QFontMetrics cell(grid.font());
-    const QFontMetrics title(grid.horizontalHeader()->font());
-    const int values = cell.horizontalAdvance(QLatin1Char('0')) * displayChars(model->table().column(column));
-    const int caption = title.horizontalAdvance(model->headerData(modelColumn, Qt::Horizontal).toString());
-    return std::max(values, caption) + 8;
-}
-
-void showDefaultWidths(QTableView& grid) {
-    if (!grid.model()) return;
-    for (int c = 0; c < grid.model()->columnCount(); ++c) grid.setColumnWidth(c, defaultColumnWidth(grid, c));
-}
-
-void loadColumnWidths(const ini::IniFile& file, const QString& section, QTableView& grid) {
-    const dataset::TableModel* model = tableModelOf(grid);
-    if (!model || !file.hasSection(section)) return;
+    if (!model || !defaultWidth || !file.hasSection(section)) return;
     const int least = grid.horizontalHeader()->minimumSectionSize();
     for (int c = 0; c < model->columnCount(); ++c) {
-        const int fallback = defaultColumnWidth(grid, c);
+        const int fallback = defaultWidth(c);
         const int stored = readInteger(file, section, fieldName(*model, c), fallback);
         grid.setColumnWidth(c, std::max(least, std::min(stored, fallback)));
     }

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 
 #include "tables/table_set.h"
 
@@ -55,16 +56,16 @@ inline constexpr std::array<tables::View, 6> kKeptGrids = {
 };
 QString gridSection(tables::View grid);  // "GRID_PU1", "GRID_PU2D1" ...
 
-// The width a grid gives a column of its table model when it builds its
-// columns: the column's text as wide as its field, or its caption when that
-// is wider.
-int defaultColumnWidth(const QTableView& grid, int modelColumn);
-void showDefaultWidths(QTableView& grid);
+// The width a grid gives a column (by its place in the grid's model) when
+// it builds its columns.
+using DefaultWidth = std::function<int(int modelColumn)>;
 
 // Each column of the grid takes the smaller of its stored width and its
-// default width: a stored width can narrow a column, never widen it. A grid
-// whose section is absent stays as it is.
-void loadColumnWidths(const ini::IniFile& file, const QString& section, QTableView& grid);
+// default width: a stored width can narrow a column, never widen it, nor
+// below the least width the grid's header allows. A grid whose section is
+// absent stays as it is.
+void loadColumnWidths(const ini::IniFile& file, const QString& section, QTableView& grid,
+                      const DefaultWidth& defaultWidth);
 // Every column's current width under its field's name; nothing for a grid
 // that shows no open table, so that its stored widths stay.
 void saveColumnWidths(ini::IniFile& file, const QString& section, const QTableView& grid);

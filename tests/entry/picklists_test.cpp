@@ -260,6 +260,36 @@ TEST_F(PickListGridTest, AColumnWithoutAListKeepsTheStandardEditor) {
     EXPECT_FALSE(grid.findChild<QToolButton*>());
 }
 
+// A delegate of the window's own, for the cells that have no aid.
+class OwnEditors : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
+        auto* edit = new QLineEdit(parent);
+        edit->setObjectName(QStringLiteral("ownEditor"));
+        return edit;
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        model->setData(index, static_cast<QLineEdit*>(editor)->text() + QStringLiteral("*"));
+    }
+};
+
+TEST_F(PickListGridTest, TheGridsOwnDelegateKeepsTheOtherColumns) {
+    addRecord(TableId::OPU1, {{"CTIPF", "Р"_w}, {"CFZL", "ИВАНОВ"_w}});
+    grid.setItemDelegate(new OwnEditors(&grid));
+    show(View::PU1);
+    EXPECT_EQ(installPickLists(grid, View::PU1), delegate);  // installed once
+    goTo("CFZL");
+    type(&grid, QStringLiteral("П"));
+    ASSERT_TRUE(grid.findChild<QLineEdit*>(QStringLiteral("ownEditor")));
+    keyInEditor(Qt::Key_Return);
+    EXPECT_EQ(table(TableId::OPU1).text("CFZL"), "П*"_w);
+
+    goTo("CTIPF");
+    type(&grid, QStringLiteral("в"));
+    EXPECT_EQ(listCurrent(), QStringLiteral("В - Восстановление "));
+}
+
 TEST_F(PickListGridTest, TheEllipsisButtonHandsWhatWasTypedOverAndAsksForThePicker) {
     addRecord(TableId::OPU1, {{"CTIPF", "И"_w}, {"CFZL", "ИВАНОВ"_w}});
     show(View::PU1);

@@ -163,7 +163,7 @@ TEST_F(SettingsTest, ValuesThatAreNoNumberReadAsTheirDefaults) {
 TEST_F(SettingsTest, LoadingEverythingAppliesTheHandSetKeysAndTheOptions) {
     writeFile("[MAIN]\r\nnButtonCalc=0\r\nnClearZL=1\r\nEditMode=1\r\nButFlat=1\r\nNotShowErrGrid=1\r\n");
     QTableView grid;
-    settings->setGrid(View::PU3, &grid);
+    settings->setGrid(View::PU3, &grid, [](int) { return 100; });
     settings->load(Load::All);
     EXPECT_EQ(host.calls, (Calls{"recalc hidden", "clearing shown", "working", "page 0", "flat"}));
     EXPECT_EQ(settings->options(), (Options{true, false, true, true}));
@@ -201,11 +201,17 @@ TEST_F(SettingsTest, AFileThatCannotBeWrittenIsReported) {
     EXPECT_FALSE(settings->save());
 }
 
-// The column widths of grids over the program's tables.
+// The column widths of grids over the program's tables, whose columns are
+// 60 pixels wide and 5 more for each column further right by default.
 class ColumnWidthTest : public SettingsTest {
 protected:
     QTableView pu1, pu2;
     std::unique_ptr<TableModel> pu1Model, pu2Model;
+
+    static int defaultWidth(int modelColumn) { return 60 + 5 * modelColumn; }
+    static void showDefaultWidths(QTableView& grid) {
+        for (int c = 0; c < grid.model()->columnCount(); ++c) grid.setColumnWidth(c, defaultWidth(c));
+    }
 
     void SetUp() override {
         SettingsTest::SetUp();
@@ -215,8 +221,8 @@ protected:
         pu2.setModel(pu2Model.get());
         showDefaultWidths(pu1);
         showDefaultWidths(pu2);
-        settings->setGrid(View::PU1, &pu1);
-        settings->setGrid(View::PU2, &pu2);
+        settings->setGrid(View::PU1, &pu1, defaultWidth);
+        settings->setGrid(View::PU2, &pu2, defaultWidth);
     }
     void TearDown() override {
         pu1.setModel(nullptr);
@@ -231,23 +237,13 @@ protected:
     int width(QTableView& grid, const TableModel& model, const char* name) {
         return grid.columnWidth(column(model, name));
     }
-    int defaultWidth(QTableView& grid, const TableModel& model, const char* name) {
-        return defaultColumnWidth(grid, column(model, name));
-    }
+    int defaultWidthOf(const TableModel& model, const char* name) { return defaultWidth(column(model, name)); }
 };
 
-TEST_F(ColumnWidthTest, DefaultWidthsFollowTheFieldsAndTheirCaptions) {
-    // A surname of 28 characters is wider than the sex's one character, whose
-    // caption "Пол" is wider than its value.
-    EXPECT_GT(defaultWidth(pu1, *pu1Model, "CFZL"), defaultWidth(pu1, *pu1Model, "CPZL"));
-    EXPECT_GE(defaultWidth(pu1, *pu1Model, "CPZL"), pu1.fontMetrics().horizontalAdvance(QStringLiteral("Пол")));
-    EXPECT_EQ(width(pu1, *pu1Model, "CFZL"), defaultWidth(pu1, *pu1Model, "CFZL"));
-}
-
 TEST_F(ColumnWidthTest, AStoredWidthNarrowsAColumnButNeverWidensIt) {
-    const int surname = defaultWidth(pu1, *pu1Model, "CFZL");
-    const int name = defaultWidth(pu1, *pu1Model, "CIZL");
-    const int patronymic = defaultWidth(pu1, *pu1Model, "COZL");
+    const int surname = defaultWidthOf(*pu1Model, "CFZL");
+    const int name = defaultWidthOf(*pu1Model, "CIZL");
+    const int patronymic = defaultWidthOf(*pu1Model, "COZL");
     pu1.setColumnWidth(column(*pu1Model, "COZL"), 31);
     pu2.setColumnWidth(column(*pu2Model, "CTIPF"), 77);
     writeFile("[GRID_PU1]\r\nCFZL=" + std::to_string(surname + 100) + "\r\nCIZL=" + std::to_string(name - 20) +
@@ -257,12 +253,12 @@ TEST_F(ColumnWidthTest, AStoredWidthNarrowsAColumnButNeverWidensIt) {
     EXPECT_EQ(width(pu1, *pu1Model, "CIZL"), name - 20);
     EXPECT_EQ(width(pu1, *pu1Model, "COZL"), patronymic);  // no number: the default
     EXPECT_EQ(width(pu1, *pu1Model, "CPZL"), pu1.horizontalHeader()->minimumSectionSize());
-    EXPECT_EQ(width(pu1, *pu1Model, "CTIPF"), defaultWidth(pu1, *pu1Model, "CTIPF"));  // key missing
+    EXPECT_EQ(width(pu1, *pu1Model, "CTIPF"), defaultWidthOf(*pu1Model, "CTIPF"));  // key missing
     EXPECT_EQ(width(pu2, *pu2Model, "CTIPF"), 77);  // no section: the grid stays as it is
 }
 
 TEST_F(ColumnWidthTest, WidthsAreSavedByFieldNameAndSurviveARestart) {
-    const int narrower = defaultWidth(pu1, *pu1Model, "CFZL") - 30;
+    const int narrower = defaultWidthOf(*pu1Model, "CFZL") - 20;
     pu1.setColumnWidth(column(*pu1Model, "CFZL"), narrower);
     ASSERT_TRUE(settings->save());
     EXPECT_EQ(stored("GRID_PU1", "CFZL"), QString::number(narrower));
@@ -276,10 +272,10 @@ TEST_F(ColumnWidthTest, WidthsAreSavedByFieldNameAndSurviveARestart) {
     showDefaultWidths(restarted);
     RecordingHost otherHost;
     Settings again(path(), otherHost, &window);
-    again.setGrid(View::PU1, &restarted);
+    again.setGrid(View::PU1, &restarted, defaultWidth);
     again.load(Load::ColumnWidths);
     EXPECT_EQ(width(restarted, model, "CFZL"), narrower);
-    EXPECT_EQ(width(restarted, model, "CIZL"), defaultWidth(restarted, model, "CIZL"));
+    EXPECT_EQ(width(restarted, model, "CIZL"), defaultWidthOf(model, "CIZL"));
     restarted.setModel(nullptr);
 }
 
@@ -299,7 +295,7 @@ protected:
 
     void SetUp() override {
         SettingsTest::SetUp();
-        settings->setGrid(View::PU1, &grid);
+        settings->setGrid(View::PU1, &grid, [](int) { return 100; });
         showActive(window);
     }
 
