@@ -1,16 +1,39 @@
 #include "main_window.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QScopedValueRollback>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
+#include <QToolButton>
 
 #include <exception>
 
+#include "cards/button_edit.h"
+#include "cards/date_picker.h"
+#include "cards/document_card.h"
+#include "cards/document_cards.h"
+#include "data_grid.h"
+#include "dialogs/about_box.h"
+#include "dialogs/progress.h"
+#include "dialogs/register_picker.h"
+#include "field_panel.h"
+#include "help_window.h"
 #include "message_box.h"
+#include "month_totals.h"
+#include "payer_page.h"
+#include "program_start.h"
 #include "tables/activity_kinds.h"
+#include "ui_main_window.h"
 
 namespace ambrel::app {
 
@@ -23,10 +46,12 @@ using tables::TableId;
 
 MainWindow::MainWindow(std::filesystem::path dataFolder, std::filesystem::path programFolder, MessageBoxes messageBoxes,
                        QWidget* parent)
-    : QMainWindow(parent), appDir_(std::move(programFolder)), messageBoxes_(std::move(messageBoxes)) {
+    : QMainWindow(parent),
+      ui_(std::make_unique<Ui::AmbrelMainWindow>()),
+      appDir_(std::move(programFolder)),
+      messageBoxes_(std::move(messageBoxes)) {
     if (!messageBoxes_) messageBoxes_ = showMessageBox;
-    setWindowTitle(QStringLiteral("ЗУЛ"));
-    resize(1000, 700);
+    ui_->setupUi(this);
 
     constexpr int kPanelWidths[4] = {200, 120, 120, 50};
     for (int i = 0; i < 4; ++i) {
@@ -34,14 +59,169 @@ MainWindow::MainWindow(std::filesystem::path dataFolder, std::filesystem::path p
         statusPanels_[i]->setMinimumWidth(kPanelWidths[i]);
         statusBar()->addWidget(statusPanels_[i]);
     }
-    operationalControl_ = new QAction(QStringLiteral("Оперативный контроль"), this);
-    operationalControl_->setCheckable(true);
 
     data_ = std::make_unique<data_module::DataModule>(std::move(dataFolder), *this);
+    datePicker_ = new cards::DatePicker(this);
+    registerPicker_ = new dialogs::RegisterPicker(this);
+    progress_ = std::make_unique<dialogs::Progress>(*this, ui_->PageControl1, [this] { firstRun_ = false; });
+    help_ = new HelpWindow(this);
+    help_->setAttribute(Qt::WA_QuitOnClose, false);
+
+    setUpTools();
+    setUpGrids();
+    setUpCards();
+    setUpCommands();
+    qApp->installEventFilter(this);
+
     prepareDataFolder();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    qApp->removeEventFilter(this);
+    // The grids and links let go of the tables before the data module closes
+    // them.
+    for (GridId id : {GridId::PU1, GridId::PU2, GridId::Dvig, GridId::PU3, GridId::Staj, GridId::Nchsl, GridId::Pach})
+        grid(id)->bind(nullptr);
+    for (cards::DocumentCard* card : std::initializer_list<cards::DocumentCard*>{pu1Card(), pu2Card(), pu3Card()})
+        card->bindTo(nullptr);
+    payer_->bind(nullptr);
+    pu1Summary_->bind(nullptr);
+    totals_->bind(nullptr);
+    navigator_->setTable(nullptr);
+}
+
+// ---- building the window ----------------------------------------------------
+
+void MainWindow::setUpTools() {
+    QToolBar* bar = ui_->ToolBar1;
+    navigator_ = new RecordNavigator(bar);
+    bar->insertWidget(ui_->ToolButtonZapros, navigator_);
+    bar->insertSeparator(ui_->ToolButtonZapros);
+    quickSearch_ = new QLineEdit(bar);
+    quickSearch_->setObjectName(QStringLiteral("EditFind"));
+    quickSearch_->setToolTip(QStringLiteral("Быстрый поиск"));
+    quickSearch_->setPlaceholderText(QStringLiteral("Быстрый поиск"));
+    quickSearch_->setMaximumWidth(160);
+    quickSearch_->installEventFilter(this);
+    bar->insertWidget(ui_->ToolButtonCard, quickSearch_);
+    bar->insertSeparator(ui_->ToolButtonOper);
+    bar->insertSeparator(ui_->MForm);
+
+    auto* checks = new QMenu(this);
+    checks->setObjectName(QStringLiteral("PopupMenuCheck"));
+    checks->addActions({ui_->N1, ui_->N2, ui_->N6, ui_->N3});
+    ui_->ToolButtonCheck->setMenu(checks);
+    if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(ui_->ToolButtonCheck)))
+        button->setPopupMode(QToolButton::MenuButtonPopup);
+
+    const std::pair<QAction*, QStyle::StandardPixmap> icons[] = {
+        {ui_->ToolButtonZapros, QStyle::SP_FileDialogContentsView}, {ui_->ToolButtonGoZ, QStyle::SP_MediaPlay},
+        {ui_->ToolButtonCard, QStyle::SP_FileDialogDetailedView},    {ui_->ToolButtonOper, QStyle::SP_DialogYesButton},
+        {ui_->ToolButtonCheck, QStyle::SP_DialogApplyButton},        {ui_->MForm, QStyle::SP_DialogSaveButton},
+        {ui_->MCheckF, QStyle::SP_FileDialogInfoView},               {ui_->MExit, QStyle::SP_DialogCloseButton},
+    };
+    for (const auto& [action, pixmap] : icons) action->setIcon(style()->standardIcon(pixmap));
+
+    tools_.add(Tool::Navigator, navigator_);
+    tools_.add(Tool::Query, ui_->ToolButtonZapros);
+    tools_.add(Tool::RunQuery, ui_->ToolButtonGoZ);
+    tools_.add(Tool::QuickSearch, quickSearch_);
+    tools_.add(Tool::CardMode, ui_->ToolButtonCard);
+    tools_.add(Tool::OperationalControl, ui_->ToolButtonOper);
+    tools_.add(Tool::Check, ui_->ToolButtonCheck);
+    tools_.add(Tool::Make, ui_->MForm);
+    tools_.add(Tool::CheckRecord, ui_->N1);
+    tools_.add(Tool::CheckDocument, ui_->N2);
+    tools_.add(Tool::CheckDocuments, ui_->N6);
+    tools_.add(Tool::CheckAll, ui_->N3);
+
+    connect(navigator_, &RecordNavigator::operationFailed, this, [this](const QString& m) { reportFailure(m.toStdString()); });
+}
+
+void MainWindow::setUpGrids() {
+    const std::pair<GridId, int> kinds[] = {
+        {GridId::PU1, tables::kPU1}, {GridId::PU2, tables::kPU2},   {GridId::Dvig, tables::kDvig},
+        {GridId::PU3, tables::kPU3}, {GridId::Staj, tables::kStaj}, {GridId::Nchsl, tables::kVznosy},
+        {GridId::Pach, 0},
+    };
+    for (const auto& [id, code] : kinds) {
+        DataGrid* g = grid(id);
+        g->setRecordKind(code);
+        g->setEnterMovesColumn([this] { return enterMovesFocus(); });
+        connect(g, &DataGrid::entered, this, [this, g] { enterGrid(g); });
+        connect(g, &DataGrid::columnEntered, this, [this, g](int column) { enterColumn(g, column); });
+        connect(g, &DataGrid::operationFailed, this, [this](const QString& m) { reportFailure(m.toStdString()); });
+    }
+    connect(ui_->DBGridPach, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QMenu menu(this);
+        menu.addActions({ui_->MChangeNom, ui_->MChangeGod});
+        menu.exec(ui_->DBGridPach->viewport()->mapToGlobal(at));
+    });
+
+    payer_ = new PayerPage(*ui_->TabSheet1, *datePicker_, this);
+    pu1Summary_ = new FieldPanel(*ui_->Panel2, this);
+    totals_ = new MonthTotals({ui_->LabelSum1, ui_->LabelSum2, ui_->LabelSum3}, this);
+    connect(payer_, &PayerPage::operationFailed, this, [this](const QString& m) { reportFailure(m.toStdString()); });
+}
+
+void MainWindow::setUpCards() {
+    for (cards::DocumentCard* card : std::initializer_list<cards::DocumentCard*>{pu1Card(), pu2Card(), pu3Card()}) {
+        card->setDatePicker(datePicker_);
+        connect(card, &cards::DocumentCard::personPickRequested, this, [this, card] { pickPersons(card->table()); });
+        connect(card, &cards::DocumentCard::operationFailed, this,
+                [this](const QString& m) { reportFailure(m.toStdString()); });
+    }
+    // Entering the header of the ПУ-2 or ПУ-3 card counts as entering the
+    // grid of those headers.
+    connect(pu2Card(), &cards::DocumentCard::headerEntered, this, [this] { enterGrid(ui_->DBGridPU2); });
+    connect(pu3Card(), &cards::DocumentCard::headerEntered, this, [this] { enterGrid(ui_->DBGridPU3); });
+    // Type "Р" is never chosen on the ПУ-2 card: its button stays disabled
+    // whatever the card does with the others.
+    if (QAbstractButton* registration = pu2Card()->typeGroup()->button(0)) {
+        registration->setEnabled(false);
+        registration->installEventFilter(this);
+    }
+}
+
+void MainWindow::setUpCommands() {
+    Ui::AmbrelMainWindow& ui = *ui_;
+    connect(ui.MCheckF, &QAction::triggered, this, &MainWindow::startChecker);
+    connect(ui.MExit, &QAction::triggered, this, &QWidget::close);
+    connect(ui.MOper, &QAction::triggered, this, &MainWindow::showWorkingSetMode);
+    connect(ui.MArxiv, &QAction::triggered, this, &MainWindow::showArchiveMode);
+    connect(ui.MNotLN, &QAction::triggered, this, [this](bool on) { setNoPersonalNumbers(on); });
+    connect(ui.MHelp, &QAction::triggered, this, &MainWindow::showHelp);
+    connect(ui.MAbout, &QAction::triggered, this, [this] { dialogs::AboutBox(this).exec(); });
+    connect(ui.ToolButtonCard, &QAction::toggled, this, &MainWindow::setCardMode);
+    connect(ui.PageControl1, &QTabWidget::currentChanged, this, &MainWindow::pageChanged);
+    connect(ui.ButtonFltClear, &QPushButton::clicked, this, &MainWindow::clearFilterPanel);
+    connect(ui.FrameErr1BitBtn1, &QPushButton::clicked, this, &MainWindow::closeErrorPanel);
+
+    // Commands whose work is not in this build yet: the user is told so.
+    for (QAction* action : {ui.MForm, ui.N7, ui.N14, ui.N15, ui.MClearZL, ui.N8, ui.N11, ui.ToolButtonGoZ,
+                            ui.ToolButtonCheck, ui.N1, ui.N2, ui.N6, ui.N3, ui.MChangeNom})
+        connect(action, &QAction::triggered, this, [this, action] { notAvailableYet(action->text()); });
+    connect(ui.ToolButtonZapros, &QAction::triggered, this, [this](bool down) {
+        if (!down) return;
+        ui_->ToolButtonZapros->setChecked(false);
+        notAvailableYet(ui_->ToolButtonZapros->text());
+    });
+    for (QCheckBox* box : {ui.CheckBoxAllArxiv, ui.CheckBoxEdit})
+        connect(box, &QCheckBox::clicked, this, [this, box] {
+            box->setChecked(false);
+            notAvailableYet(box->text());
+        });
+    for (QPushButton* button : {ui.SpeedButtonFind, ui.ButtonCalc})
+        connect(button, &QPushButton::clicked, this, [this, button] { notAvailableYet(button->text()); });
+}
+
+void MainWindow::notAvailableYet(const QString& command) {
+    QString name = command;
+    name.remove(QStringLiteral("...")).remove(u'&');
+    ask({"Команда «" + name.toStdString() + "» пока недоступна.", "Информация", Icon::Information, Buttons::Ok});
+}
+
+// ---- start and end ------------------------------------------------------------
 
 // The folders of the working set and the archive, the activity kinds written
 // afresh, and whether this is the first run. A failure is shown and ends the
@@ -62,13 +242,11 @@ void MainWindow::activate() {
     const QScopedValueRollback<bool> busy(activating_, true);
     try {
         if (!openTables()) return;
-        // The data mode comes from the settings once they are kept; until
-        // then every start shows the working set.
-        if (Status s = data_->tables().showWorkingSet(); !s.ok()) reportFailure(s.message());
+        loadSettings();
         data_->setPackCreationAllowed(false);
         if (firstRun_ && !data_->tables().noPersonalNumbers()) offerEarlierData();
         const dataset::Table& individuals = data_->view(tables::View::PU3);
-        if (Status s = data_->filterMonthsByPeriod(individuals.text("PERIOD")); s.isFailed()) reportFailure(s.message());
+        report(data_->filterMonthsByPeriod(individuals.text("PERIOD")));
     } catch (const std::exception& e) {
         reportFailure(e.what());
     }
@@ -93,6 +271,14 @@ bool MainWindow::openTables() {
     for (const std::string& notice : tables.notices()) ask({notice, "Информация", Icon::Information, Buttons::Ok});
     tables.clearNotices();
     return true;
+}
+
+// The data mode and the page the user left, and the options. The settings
+// file is read here once the settings unit is in; until then every start
+// shows the working set on the payer's page.
+void MainWindow::loadSettings() {
+    showWorkingSetMode();
+    showPage(kPayerPage);
 }
 
 void MainWindow::offerEarlierData() {
@@ -126,7 +312,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
             event->ignore();
             return;
         }
+        // The settings file is written here once the settings unit is in.
         data_->tables().closeAll();
+        help_->close();
         event->accept();
     } catch (const std::exception& e) {
         reportFailure(e.what());
@@ -134,16 +322,78 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
 }
 
+// ---- keys ---------------------------------------------------------------------
+
+// True when Enter moves on ("Переход по Enter" of the options). The options
+// dialog keeps it once the settings unit is in; until then it is off.
+bool MainWindow::enterMovesFocus() const { return false; }
+
+// The window sees the keys before its controls: Enter moves to the next
+// control in the cards and on the payer's page when the option asks for it,
+// and Ctrl+Enter types nothing anywhere (a button edit clicks its button
+// with it). The quick search is not in this build yet.
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::EnabledChange && watched == pu2Card()->typeGroup()->button(0)) {
+        if (auto* registration = static_cast<QWidget*>(watched); registration->isEnabled())
+            registration->setEnabled(false);
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress || watched != QApplication::focusWidget()) return false;
+    auto* focused = static_cast<QWidget*>(watched);
+    if (focused->window() != this) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (focused == quickSearch_ && !key->text().isEmpty() && key->text() != QStringLiteral("\x1b")) {
+        notAvailableYet(quickSearch_->toolTip());
+        return true;
+    }
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+    if (key->modifiers() & Qt::ControlModifier) return !qobject_cast<cards::ButtonEdit*>(focused);
+    const bool onCards = cardMode_ || ui_->PageControl1->currentIndex() == kPayerPage;
+    const auto marked = [](const QWidget* w) { return w && w->property(cards::kEnterMovesProperty).toBool(); };
+    if (onCards && enterMovesFocus() && (marked(focused) || marked(focused->parentWidget()))) {
+        focusNextChild();
+        return true;
+    }
+    return false;
+}
+
+// ---- commands -----------------------------------------------------------------
+
+void MainWindow::startChecker() {
+    if (!app::startChecker(appDir_, data_->tables().dataFolder()))
+        ask({"Не удается запустить VESKOR.EXE. Убедитесь в его наличии!", "Ошибка", Icon::Error, Buttons::Ok});
+}
+
+void MainWindow::showHelp() {
+    const std::filesystem::path file = appDir_ / kHelpFile;
+    if (!help_->showContents(file))
+        ask({"Не найден файл справки " + file.string() + ".", "Ошибка", Icon::Error, Buttons::Ok});
+}
+
+void MainWindow::pickPersons(dataset::Table* target) {
+    if (target) report(dialogs::pickPersons(*registerPicker_, data_->table(TableId::ZMAN), *target));
+}
+
+// ---- frontend of the data module ---------------------------------------------
+
 Answer MainWindow::ask(const Message& message) { return messageBoxes_(this, message); }
 
 void MainWindow::reportFailure(const std::string& utf8) { ask({utf8, "Ошибка", Icon::Error, Buttons::Ok}); }
+
+void MainWindow::report(const Status& status) {
+    if (status.isFailed()) reportFailure(status.message());
+}
+
+void MainWindow::closeErrorPanel() { ui_->PanelErr->hide(); }
 
 void MainWindow::setStatusText(int panel, const std::string& utf8) {
     if (panel >= 0 && panel < 4) statusPanels_[panel]->setText(QString::fromStdString(utf8));
 }
 
-bool MainWindow::operationalControl() const { return operationalControl_->isChecked(); }
+QAction* MainWindow::operationalControlAction() const { return ui_->ToolButtonOper; }
 
-void MainWindow::setOperationalControl(bool down) { operationalControl_->setChecked(down); }
+bool MainWindow::operationalControl() const { return ui_->ToolButtonOper->isChecked(); }
+
+void MainWindow::setOperationalControl(bool down) { ui_->ToolButtonOper->setChecked(down); }
 
 }  // namespace ambrel::app

@@ -1,8 +1,13 @@
-// The main window of the data-entry program: start-up of the window (data
-// folders, activity kinds, first run), activation that opens the tables and
-// offers to load the earlier version's data, and closing with the save
-// question. It is the data module's frontend: message boxes, status bar and
-// the operational-control switch. Pages, menus and tools are built on it.
+// The main window of the data-entry program. It starts the program's data
+// folder, opens the tables when it is first activated (offering to load the
+// earlier version's data) and asks the save question when it closes; it
+// shows the five pages (the payer, the archive's packs, ПУ-1, ПУ-2, ПУ-3)
+// with their grids and cards, the tool bar, menus and status bar; it
+// switches between the working set and the archive and in and out of the
+// no-personal-number mode, and keeps the tools, the navigator and the
+// current grid and column in step with what the user works in. It is the
+// data module's frontend and a dispatcher: the rules live in the data
+// module and in the units each command calls.
 #pragma once
 
 #include <QMainWindow>
@@ -13,11 +18,40 @@
 
 #include "data_module/data_module.h"
 #include "data_module/frontend.h"
+#include "tool_set.h"
 
 class QAction;
 class QLabel;
+class QLineEdit;
+class QTabWidget;
+
+namespace Ui {
+class AmbrelMainWindow;
+}
+
+namespace ambrel::cards {
+class DatePicker;
+class DocumentCard;
+class Pu1Card;
+class Pu2Card;
+class Pu3Card;
+}  // namespace ambrel::cards
+
+namespace ambrel::dialogs {
+class Progress;
+class RegisterPicker;
+}  // namespace ambrel::dialogs
 
 namespace ambrel::app {
+
+class DataGrid;
+class FieldPanel;
+class HelpWindow;
+class MonthTotals;
+class PayerPage;
+
+// The data grids of the window.
+enum class GridId { PU1, PU2, Dvig, PU3, Staj, Nchsl, Pach };
 
 class MainWindow : public QMainWindow, public data_module::Frontend {
     Q_OBJECT
@@ -49,11 +83,40 @@ public:
     // Opening the tables failed: the program is ending, closing asks nothing.
     bool terminating() const { return terminating_; }
 
+    // The data modes: "Обработка оперативных данных" and "Обработка архивных
+    // данных" (none while the tables are being reopened), and "Ввод без
+    // личных номеров".
+    enum class DataMode { None, WorkingSet, Archive };
+    DataMode dataMode() const { return dataMode_; }
+    void showWorkingSetMode();
+    void showArchiveMode();
+    void setNoPersonalNumbers(bool on);
+    bool noPersonalNumbers() const;
+
+    // What the user works in.
+    QTabWidget* pages() const;
+    DataGrid* grid(GridId id) const;
+    DataGrid* currentGrid() const { return currentGrid_; }
+    // The logical field of the selected column of the current grid; -1 when
+    // it shows none.
+    int currentColumn() const { return currentColumn_; }
+    RecordNavigator* navigator() const { return navigator_; }
+    const Tools& tools() const { return tools_; }
+    QLineEdit* quickSearch() const { return quickSearch_; }
+    cards::Pu1Card* pu1Card() const;
+    cards::Pu2Card* pu2Card() const;
+    cards::Pu3Card* pu3Card() const;
+    bool cardMode() const { return cardMode_; }
+    void setCardMode(bool on);
+    dialogs::Progress& progress() { return *progress_; }
+    HelpWindow* helpWindow() const { return help_; }
+
     // The tool button "Оперативный контроль" (a checkable action).
-    QAction* operationalControlAction() const { return operationalControl_; }
+    QAction* operationalControlAction() const;
 
     // Frontend of the data module.
     data_module::Answer ask(const data_module::Message& message) override;
+    void closeErrorPanel() override;
     void setStatusText(int panel, const std::string& utf8) override;
     bool operationalControl() const override;
     void setOperationalControl(bool down) override;
@@ -65,18 +128,60 @@ signals:
 protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Building the window.
+    void setUpTools();
+    void setUpGrids();
+    void setUpCards();
+    void setUpCommands();
+    void notAvailableYet(const QString& command);
+    // Start and end.
     void prepareDataFolder();
     bool openTables();
     void offerEarlierData();
+    void loadSettings();
     void reportFailure(const std::string& utf8);
+    void report(const dataset::Status& status);
+    // Modes and views.
+    void bindViews();
+    void showCaption();
+    void showModeChecks();
+    void showPersonalNumber(bool shown);
+    // Pages, grids and columns.
+    void pageChanged();
+    void showPage(int page);
+    void enterGrid(DataGrid* grid);
+    void enterColumn(DataGrid* grid, int tableColumn);
+    int logicalField(const DataGrid* grid, int tableColumn) const;
+    void showRecordStatus(const dataset::Table& table);
+    void clearFilterPanel();
+    // Commands.
+    void startChecker();
+    void showHelp();
+    void pickPersons(dataset::Table* target);
+    bool enterMovesFocus() const;
 
+    std::unique_ptr<Ui::AmbrelMainWindow> ui_;
     std::filesystem::path appDir_;
     MessageBoxes messageBoxes_;
     std::unique_ptr<data_module::DataModule> data_;
     QLabel* statusPanels_[4] = {};
-    QAction* operationalControl_ = nullptr;
+    RecordNavigator* navigator_ = nullptr;
+    QLineEdit* quickSearch_ = nullptr;
+    Tools tools_;
+    cards::DatePicker* datePicker_ = nullptr;
+    dialogs::RegisterPicker* registerPicker_ = nullptr;
+    std::unique_ptr<dialogs::Progress> progress_;
+    HelpWindow* help_ = nullptr;
+    PayerPage* payer_ = nullptr;
+    FieldPanel* pu1Summary_ = nullptr;
+    MonthTotals* totals_ = nullptr;
+    DataGrid* currentGrid_ = nullptr;
+    int currentColumn_ = -1;
+    DataMode dataMode_ = DataMode::None;
+    bool cardMode_ = false;
     bool firstRun_ = false;
     bool activating_ = false;
     bool terminating_ = false;

@@ -1,0 +1,240 @@
+#include "data_grid.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
+
+#include "dataset_widgets/field_link.h"
+#include "dataset_widgets/table_model.h"
+
+namespace ambrel::app {
+namespace {
+
+// Letters as capitals; other characters as they are.
+QString capitals(const QString& text) {
+    QString out;
+    for (const QChar c : text) {
+        const QString upper = QString(c).toUpper();
+        out += upper.size() == 1 ? upper : QString(c);
+    }
+    return out;
+}
+
+// The cell editor: the column's entry mask, and what the user typed handed
+// to the column only when something was typed, so that passing through a
+// cell never puts the record into edit. A masked entry goes over with its
+// blanks, so that the column's rule sees a date with its year left out.
+class CellEditor : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override {
+        auto* edit = new QLineEdit(parent);
+        edit->setFrame(false);
+        if (const auto* model = qobject_cast<const dataset::TableModel*>(index.model())) {
+            const int column = model->tableColumn(index.column());
+            if (column >= 0) edit->setInputMask(dataset::inputMaskFor(model->table().column(column).editMask));
+        }
+        return edit;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        auto* edit = static_cast<QLineEdit*>(editor);
+        if (edit->isModified()) return;  // the row moved under the editor: keep the typing
+        edit->setText(index.data(Qt::EditRole).toString());
+        edit->setModified(false);
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        auto* edit = static_cast<QLineEdit*>(editor);
+        if (!edit->isModified()) return;
+        QString text = edit->text();
+        if (!edit->inputMask().isEmpty()) {
+            const QChar blank = edit->inputMask().section(';', -1).isEmpty() ? QChar(' ')
+                                                                               : edit->inputMask().section(';', -1).at(0);
+            text = edit->displayText().replace(blank, ' ');
+        }
+        model->setData(index, text, Qt::EditRole);
+    }
+};
+
+}  // namespace
+
+DataGrid::DataGrid(QWidget* parent) : QTableView(parent) {
+    setItemDelegate(new CellEditor(this));
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed);
+    setWordWrap(false);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        const auto inside = [this](QWidget* w) { return w && (w == this || isAncestorOf(w)); };
+        if (inside(now) && !inside(old)) emit entered();
+    });
+}
+
+DataGrid::~DataGrid() {
+    setModel(nullptr);
+}
+
+void DataGrid::bind(dataset::Table* table) {
+    if (table && model_ && &model_->table() == table) return;
+    auto previous = std::move(model_);
+    if (table) {
+        model_ = std::make_unique<dataset::TableModel>(*table);
+        connect(model_.get(), &dataset::TableModel::operationFailed, this, &DataGrid::operationFailed);
+        connect(model_.get(), &QAbstractItemModel::modelAboutToBeReset, this, &DataGrid::rememberLayout);
+        connect(model_.get(), &QAbstractItemModel::modelReset, this, &DataGrid::restoreLayout);
+        model_->attachView(this);
+        sizeColumns();
+    } else {
+        setModel(nullptr);
+    }
+}
+
+dataset::Table* DataGrid::table() const { return model_ ? &model_->table() : nullptr; }
+
+int DataGrid::selectedColumn() const {
+    return model_ && currentIndex().isValid() ? model_->tableColumn(currentIndex().column()) : -1;
+}
+
+void DataGrid::selectColumn(int tableColumn) {
+    if (!model_) return;
+    const int column = model_->modelColumn(tableColumn);
+    const int row = model_->currentRow();
+    if (column < 0 || row < 0) return;
+    setCurrentIndex(model_->index(row, column));
+}
+
+// Wide enough for the column's caption and for the values it can hold, but
+// no wider than thirty characters.
+int DataGrid::defaultColumnWidth(int modelColumn) const {
+    const int column = model_ ? model_->tableColumn(modelColumn) : -1;
+    if (column < 0) return 0;
+    const dataset::ColumnDef& c = model_->table().column(column);
+    int chars = 10;
+    switch (c.type) {
+        case dataset::ColumnType::Text: chars = std::clamp(c.width, 2, 30); break;
+        case dataset::ColumnType::DateTime: chars = 16; break;
+        case dataset::ColumnType::Float: chars = 8; break;
+        default: break;
+    }
+    const QFontMetrics metrics = fontMetrics();
+    const int values = chars * metrics.horizontalAdvance(QLatin1Char('0')) + 12;
+    const QString label = model_->headerData(modelColumn, Qt::Horizontal).toString();
+    const int caption = horizontalHeader()->fontMetrics().horizontalAdvance(label) + 16;
+    return std::max(values, std::min(caption, 30 * metrics.horizontalAdvance(QLatin1Char('0'))));
+}
+
+void DataGrid::sizeColumns() {
+    widths_.clear();
+    for (int c = 0; c < model_->columnCount(); ++c) setColumnWidth(c, defaultColumnWidth(c));
+}
+
+void DataGrid::setCurrentLook(bool current) {
+    QPalette p = palette();
+    p.setColor(QPalette::Base, QApplication::palette().color(current ? QPalette::ToolTipBase : QPalette::Base));
+    setPalette(p);
+}
+
+// A reset (the record went into edit, was posted, the rows changed) keeps
+// the columns' widths and the user in the column where they were.
+void DataGrid::rememberLayout() {
+    columnBeforeReset_ = currentIndex().isValid() ? model_->tableColumn(currentIndex().column()) : -1;
+    for (int c = 0; c < model_->columnCount(); ++c) widths_[model_->tableColumn(c)] = columnWidth(c);
+}
+
+void DataGrid::restoreLayout() {
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        const auto width = widths_.find(model_->tableColumn(c));
+        setColumnWidth(c, width != widths_.end() ? width->second : defaultColumnWidth(c));
+    }
+    const int row = model_->currentRow();
+    if (row < 0 || model_->columnCount() == 0) return;
+    const int column = std::max(0, model_->modelColumn(columnBeforeReset_));
+    selectionModel()->setCurrentIndex(model_->index(row, column), QItemSelectionModel::ClearAndSelect);
+}
+
+void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    if (current.isValid() && (!previous.isValid() || current.column() != previous.column()))
+        emit columnEntered(model_ ? model_->tableColumn(current.column()) : -1);
+}
+
+void DataGrid::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && enterMovesColumn_ && enterMovesColumn_()) {
+        moveToNextColumn();
+        return;
+    }
+    if (tableKey(*event)) return;
+    const QString upper = capitals(event->text());
+    if (upper != event->text()) {
+        QKeyEvent capital(event->type(), event->key(), event->modifiers(), upper, event->isAutoRepeat(), event->count());
+        QTableView::keyPressEvent(&capital);
+        event->setAccepted(capital.isAccepted());
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+// The keys of a data-aware grid that act on the table itself.
+bool DataGrid::tableKey(const QKeyEvent& key) {
+    dataset::Table* t = table();
+    if (!t || !t->isOpen()) return false;
+    const Qt::KeyboardModifiers mods = key.modifiers() & ~Qt::KeypadModifier;
+    if (key.key() == Qt::Key_Insert && mods == Qt::NoModifier) {
+        report(t->insert());
+    } else if (key.key() == Qt::Key_Delete && mods == Qt::ControlModifier) {
+        report(t->remove());
+    } else if (key.key() == Qt::Key_Escape && mods == Qt::NoModifier && t->editing()) {
+        report(t->cancel());
+    } else if (key.key() == Qt::Key_Down && mods == Qt::NoModifier && t->canModify() &&
+               t->shownCurrentRow() == t->shownRowCount() - 1) {
+        if (t->state() != dataset::State::Insert || t->modified()) report(t->append());
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void DataGrid::report(const dataset::Status& status) {
+    if (status.isFailed()) emit operationFailed(QString::fromStdString(status.message()));
+}
+
+void DataGrid::moveToNextColumn() {
+    const QModelIndex at = currentIndex();
+    if (!model_ || !at.isValid() || at.column() + 1 >= model_->columnCount()) return;
+    setCurrentIndex(model_->index(at.row(), at.column() + 1));
+}
+
+// Every cell editor, whichever delegate made it, gets the grid's keys:
+// capitals as they are typed, and Enter moving on when the window asks.
+bool DataGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    const bool editing = QTableView::edit(index, trigger, event);
+    if (editing)
+        if (QWidget* editor = indexWidget(index)) {
+            editor->removeEventFilter(this);
+            editor->installEventFilter(this);
+            if (QWidget* proxy = editor->focusProxy()) proxy->installEventFilter(this);
+        }
+    return editing;
+}
+
+bool DataGrid::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return QTableView::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && enterMovesColumn_ && enterMovesColumn_()) {
+        // The editor's delegate hands the text over and closes it; then on.
+        QMetaObject::invokeMethod(this, &DataGrid::moveToNextColumn, Qt::QueuedConnection);
+        return false;
+    }
+    const QString upper = capitals(key->text());
+    if (upper == key->text()) return false;
+    QKeyEvent capital(key->type(), key->key(), key->modifiers(), upper, key->isAutoRepeat(), key->count());
+    QCoreApplication::sendEvent(watched, &capital);
+    return true;
+}
+
+}  // namespace ambrel::app

@@ -1,0 +1,78 @@
+// A data grid of the main window: the rows of one table's view through the
+// table model, edited in place. Typed letters become capitals; Enter moves
+// to the next column when the window asks for it; Insert, Ctrl+Delete, Esc
+// and Down past the last row insert, delete, cancel and append, as in a
+// data-aware grid. It tells the window when the user enters it (from
+// another control) and when another column becomes current.
+#pragma once
+
+#include <QTableView>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "dataset/table.h"
+
+namespace ambrel::dataset {
+class TableModel;
+}
+
+namespace ambrel::app {
+
+class DataGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit DataGrid(QWidget* parent = nullptr);
+    ~DataGrid() override;
+
+    // Shows the table (a new model over it); nullptr shows nothing.
+    void bind(dataset::Table* table);
+    dataset::Table* table() const;
+    dataset::TableModel* tableModel() const { return model_.get(); }
+
+    // The form code of the grid's records (Part of the logical field
+    // numbers); 0 for a grid without one.
+    void setRecordKind(int code) { recordKind_ = code; }
+    int recordKind() const { return recordKind_; }
+
+    // The schema position of the selected column, -1 when none.
+    int selectedColumn() const;
+    void selectColumn(int tableColumn);
+    // The column's width before any setting narrowed it.
+    int defaultColumnWidth(int modelColumn) const;
+
+    // Asked when Enter is pressed: true moves to the next column.
+    void setEnterMovesColumn(std::function<bool()> ask) { enterMovesColumn_ = std::move(ask); }
+
+    // The grid the user works in is shown in the tooltip colour.
+    void setCurrentLook(bool current);
+
+signals:
+    // The focus came into the grid from another control.
+    void entered();
+    // Another column became current (schema position, -1 for none).
+    void columnEntered(int tableColumn);
+    void operationFailed(const QString& message);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool tableKey(const QKeyEvent& key);
+    void moveToNextColumn();
+    void report(const dataset::Status& status);
+    void rememberLayout();
+    void restoreLayout();
+    void sizeColumns();
+
+    std::unique_ptr<dataset::TableModel> model_;
+    std::function<bool()> enterMovesColumn_;
+    int recordKind_ = 0;
+    int columnBeforeReset_ = -1;        // schema position
+    std::map<int, int> widths_;         // schema position -> width, kept across resets
+};
+
+}  // namespace ambrel::app
