@@ -22,13 +22,19 @@ QString capitals(const QString& text) {
     return out;
 }
 
+}  // namespace
+
 // The cell editor: the column's entry mask, and what the user typed handed
 // to the column only when something was typed, so that passing through a
 // cell never puts the record into edit. A masked entry goes over with its
-// blanks, so that the column's rule sees a date with its year left out.
+// blanks, so that the column's rule sees a date with its year left out, and
+// Enter hands over even a half-typed entry; a refused entry stays in the
+// editor.
 class CellEditor : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+
+    bool lastCommitOk() const { return lastCommitOk_; }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override {
         auto* edit = new QLineEdit(parent);
@@ -41,27 +47,42 @@ public:
     }
     void setEditorData(QWidget* editor, const QModelIndex& index) const override {
         auto* edit = static_cast<QLineEdit*>(editor);
-        if (edit->isModified()) return;  // the row moved under the editor: keep the typing
+        if (edit->isModified()) return;  // the cells were shown again: keep the typing
         edit->setText(index.data(Qt::EditRole).toString());
         edit->setModified(false);
     }
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
         auto* edit = static_cast<QLineEdit*>(editor);
+        lastCommitOk_ = true;
         if (!edit->isModified()) return;
         QString text = edit->text();
         if (!edit->inputMask().isEmpty()) {
-            const QChar blank = edit->inputMask().section(';', -1).isEmpty() ? QChar(' ')
-                                                                               : edit->inputMask().section(';', -1).at(0);
-            text = edit->displayText().replace(blank, ' ');
+            const QString blank = edit->inputMask().section(';', -1);
+            text = edit->displayText().replace(blank.isEmpty() ? QChar(' ') : blank.at(0), ' ');
         }
-        model->setData(index, text, Qt::EditRole);
+        lastCommitOk_ = model->setData(index, text, Qt::EditRole);
+        if (lastCommitOk_) edit->setModified(false);
     }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const auto* key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event) : nullptr;
+        if (key && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            !(key->modifiers() & ~Qt::KeypadModifier)) {
+            auto* editor = static_cast<QWidget*>(watched);
+            emit commitData(editor);
+            if (lastCommitOk_) emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+            return true;
+        }
+        return QStyledItemDelegate::eventFilter(watched, event);
+    }
+
+private:
+    mutable bool lastCommitOk_ = true;
 };
 
-}  // namespace
-
-DataGrid::DataGrid(QWidget* parent) : QTableView(parent) {
-    setItemDelegate(new CellEditor(this));
+DataGrid::DataGrid(QWidget* parent) : QTableView(parent), cells_(new CellEditor(this)) {
+    setItemDelegate(cells_);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -75,14 +96,14 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent) {
     });
 }
 
-DataGrid::~DataGrid() {
-    setModel(nullptr);
-}
+DataGrid::~DataGrid() { bind(nullptr); }
 
 void DataGrid::bind(dataset::Table* table) {
     if (table && model_ && &model_->table() == table) return;
+    if (model_) model_->table().detach(this);
     auto previous = std::move(model_);
     if (table) {
+        table->attach(this);
         model_ = std::make_unique<dataset::TableModel>(*table);
         connect(model_.get(), &dataset::TableModel::operationFailed, this, &DataGrid::operationFailed);
         connect(model_.get(), &QAbstractItemModel::modelAboutToBeReset, this, &DataGrid::rememberLayout);
@@ -95,6 +116,16 @@ void DataGrid::bind(dataset::Table* table) {
 }
 
 dataset::Table* DataGrid::table() const { return model_ ? &model_->table() : nullptr; }
+
+// What is typed in the open cell goes into the record before the table
+// posts it or leaves it; a refused entry stops that.
+dataset::Status DataGrid::flushInput(dataset::Table&) {
+    QWidget* editor = currentIndex().isValid() ? indexWidget(currentIndex()) : nullptr;
+    if (!editor) return dataset::Status::done();
+    commitData(editor);
+    return itemDelegateForIndex(currentIndex()) != cells_ || cells_->lastCommitOk() ? dataset::Status::done()
+                                                                                     : dataset::Status::refused();
+}
 
 int DataGrid::selectedColumn() const {
     return model_ && currentIndex().isValid() ? model_->tableColumn(currentIndex().column()) : -1;
@@ -116,7 +147,7 @@ int DataGrid::defaultColumnWidth(int modelColumn) const {
     const dataset::ColumnDef& c = model_->table().column(column);
     int chars = 10;
     switch (c.type) {
-        case dataset::ColumnType::Text: chars = std::clamp(c.width, 2, 30); break;
+        case dataset::ColumnType::Text: chars = std::clamp(c.width, 2, 24); break;
         case dataset::ColumnType::DateTime: chars = 16; break;
         case dataset::ColumnType::Float: chars = 8; break;
         default: break;
@@ -210,16 +241,26 @@ void DataGrid::moveToNextColumn() {
 }
 
 // Every cell editor, whichever delegate made it, gets the grid's keys:
-// capitals as they are typed, and Enter moving on when the window asks.
+// capitals as they are typed, and Enter moving on when the window asks; and
+// its first keystroke puts the record into edit, so that the navigator can
+// post what is being typed.
 bool DataGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    QWidget* before = indexWidget(index);
     const bool editing = QTableView::edit(index, trigger, event);
-    if (editing)
-        if (QWidget* editor = indexWidget(index)) {
-            editor->removeEventFilter(this);
-            editor->installEventFilter(this);
-            if (QWidget* proxy = editor->focusProxy()) proxy->installEventFilter(this);
-        }
+    QWidget* editor = editing ? indexWidget(index) : nullptr;
+    if (!editor || editor == before) return editing;
+    for (QWidget* part : {editor, editor->focusProxy()}) {
+        if (!part) continue;
+        part->installEventFilter(this);
+        if (auto* line = qobject_cast<QLineEdit*>(part))
+            connect(line, &QLineEdit::textEdited, this, &DataGrid::startTyping);
+    }
     return editing;
+}
+
+void DataGrid::startTyping() {
+    dataset::Table* t = table();
+    if (t && !t->editing()) report(t->edit());
 }
 
 bool DataGrid::eventFilter(QObject* watched, QEvent* event) {

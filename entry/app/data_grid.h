@@ -19,7 +19,9 @@ class TableModel;
 
 namespace ambrel::app {
 
-class DataGrid : public QTableView {
+class CellEditor;
+
+class DataGrid : public QTableView, public dataset::TableObserver {
     Q_OBJECT
 public:
     explicit DataGrid(QWidget* parent = nullptr);
@@ -47,6 +49,9 @@ public:
     // The grid the user works in is shown in the tooltip colour.
     void setCurrentLook(bool current);
 
+    void tableChanged(dataset::Table&, Change, int) override {}
+    dataset::Status flushInput(dataset::Table& table) override;
+
 signals:
     // The focus came into the grid from another control.
     void entered();
@@ -62,12 +67,14 @@ protected:
 
 private:
     bool tableKey(const QKeyEvent& key);
+    void startTyping();
     void moveToNextColumn();
     void report(const dataset::Status& status);
     void rememberLayout();
     void restoreLayout();
     void sizeColumns();
 
+    CellEditor* cells_;
     std::unique_ptr<dataset::TableModel> model_;
     std::function<bool()> enterMovesColumn_;
     int recordKind_ = 0;

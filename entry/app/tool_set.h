@@ -34,6 +34,7 @@ public:
     ToolSet(std::initializer_list<Tool> tools) {
         for (Tool t : tools) bits_.set(std::size_t(t));
     }
+    void insert(Tool t) { bits_.set(std::size_t(t)); }
     bool contains(Tool t) const { return bits_.test(std::size_t(t)); }
     bool operator==(const ToolSet&) const = default;
 

@@ -19,6 +19,7 @@ bool isNumber(ColumnType type) {
 TableModel::TableModel(Table& table, QObject* parent) : QAbstractTableModel(parent), table_(table) {
     for (int c = 0; c < table_.columnCount(); ++c)
         if (!table_.column(c).hidden) columns_.push_back(c);
+    shownRows_ = rowCount();
     table_.attach(this);
 }
 
@@ -120,10 +121,20 @@ void TableModel::syncViewToTable() {
 void TableModel::tableChanged(Table&, Change change, int column) {
     switch (change) {
         case Change::Reset: {
-            beginResetModel();
-            columns_.clear();
+            std::vector<int> columns;
             for (int c = 0; c < table_.columnCount(); ++c)
-                if (!table_.column(c).hidden) columns_.push_back(c);
+                if (!table_.column(c).hidden) columns.push_back(c);
+            const int rows = rowCount();
+            // The same rows and columns (a record went into edit or was
+            // posted): the cells are shown again and open editors stay.
+            if (columns == columns_ && rows == shownRows_) {
+                if (rows > 0 && !columns_.empty()) emit dataChanged(index(0, 0), index(rows - 1, int(columns_.size()) - 1));
+                emit headerDataChanged(Qt::Vertical, 0, std::max(0, rows - 1));
+                break;
+            }
+            beginResetModel();
+            columns_ = std::move(columns);
+            shownRows_ = rows;
             endResetModel();
             break;
         }

@@ -51,6 +51,7 @@ private:
 
     Table& table_;
     std::vector<int> columns_;
+    int shownRows_ = 0;  // the rows the views were last told of
     QPointer<QAbstractItemView> view_;
     bool syncing_ = false;
 };

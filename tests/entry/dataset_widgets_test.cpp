@@ -96,6 +96,22 @@ TEST_F(WidgetsTest, ANewRecordIsShownInItsPlaceAndTheViewFollowsTheCursor) {
     EXPECT_EQ(model.rowCount(), 2);  // the untouched new record was dropped
 }
 
+// A record going into edit or being posted changes no row: the views keep
+// their cells and an open cell editor stays open.
+TEST_F(WidgetsTest, EditAndPostRefreshTheCellsWithoutResettingTheViews) {
+    TableModel model(people);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    ASSERT_OK(people.edit());
+    ASSERT_OK(people.setValue("PAID", Value::integer(7)));
+    ASSERT_OK(people.post());
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_GE(changed.count(), 2);
+    ASSERT_OK(people.append());
+    EXPECT_EQ(resets.count(), 1);  // a row more
+    EXPECT_EQ(model.rowCount(), 3);
+}
+
 TEST_F(WidgetsTest, AFieldLinkShowsTheCurrentRecordAndHandsOverWhatIsTyped) {
     QLineEdit edit;
     FieldLink link(people, "NAME");

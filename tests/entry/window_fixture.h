@@ -1,0 +1,131 @@
+// What the main window's tests share: the window on a temporary data folder
+// on 15 March 2003, its message boxes answered from a queue and recorded,
+// and a user's ways of working it: pages by their tabs, commands by their
+// actions, grid cells by clicks and keys, the navigator by its buttons.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <random>
+
+#include "app/data_grid.h"
+#include "app/main_window.h"
+#include "cards_fixture.h"
+#include "dataset_widgets/table_model.h"
+#include "tables/document_tables.h"
+
+namespace window_test {
+
+using namespace ambrel;
+using app::GridId;
+using cards_test::cp;
+using cards_test::ui;
+using data_module::Answer;
+using data_module::Message;
+using tables::TableId;
+using tables::View;
+namespace fs = std::filesystem;
+
+class WindowFixture : public ::testing::Test {
+protected:
+    fs::path dir;
+    std::vector<Message> shown;
+    std::deque<Answer> answers;
+    std::unique_ptr<app::MainWindow> window;
+
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("ambrel-window-" + std::to_string(std::random_device{}()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        cards_test::cancelModalActions();
+        window.reset();
+        fs::remove_all(dir);
+    }
+
+    // Creates the window (the program folder is the data folder unless
+    // given), shows it active and waits until its activation has run.
+    app::MainWindow& start(const fs::path& programFolder = {}) {
+        window = std::make_unique<app::MainWindow>(dir, programFolder.empty() ? dir : programFolder,
+                                                   [this](QWidget*, const Message& m) { return answer(m); });
+        window->data().setClock(
+            [] { return dataset::makeDateTime(*dataset::makeDate(2003, 3, 15), 10, 0, 0); });
+        cards_test::showActive(*window);
+        [&] { QTRY_VERIFY(window->data().table(TableId::OSV).isOpen() || window->terminating()); }();
+        shown.clear();
+        return *window;
+    }
+
+    Answer answer(const Message& m) {
+        shown.push_back(m);
+        if (!answers.empty()) {
+            const Answer a = answers.front();
+            answers.pop_front();
+            return a;
+        }
+        switch (m.buttons) {
+            case data_module::Buttons::Ok: return Answer::Ok;
+            case data_module::Buttons::OkCancel: return Answer::Ok;
+            default: return Answer::No;
+        }
+    }
+
+    std::vector<std::string> texts() const {
+        std::vector<std::string> out;
+        for (const auto& m : shown) out.push_back(m.text);
+        return out;
+    }
+
+    QAction* action(const char* name) const {
+        auto* a = window->findChild<QAction*>(QString::fromLatin1(name));
+        EXPECT_NE(a, nullptr) << name;
+        return a;
+    }
+
+    // A click on the page's tab.
+    void clickPage(int page) {
+        QTabBar* bar = window->pages()->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
+        QApplication::processEvents();
+    }
+
+    dataset::Table& view(View v) { return window->data().view(v); }
+    dataset::Table& table(TableId id) { return window->data().table(id); }
+    app::DataGrid* grid(GridId id) const { return window->grid(id); }
+
+    void press(app::RecordNavigator::Button which) {
+        QTest::mouseClick(window->navigator()->button(which), Qt::LeftButton);
+    }
+
+    // Clicks into the cell of the current row under a column.
+    void clickCell(app::DataGrid* g, const char* column) {
+        const int at = g->tableModel()->modelColumn(g->table()->columnIndex(column));
+        ASSERT_GE(at, 0) << column;
+        const QModelIndex index = g->tableModel()->index(std::max(0, g->tableModel()->currentRow()), at);
+        g->scrollTo(index);
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(index).center());
+    }
+
+    // Types into a cell as a user does and hands the text over with Enter.
+    void typeCell(app::DataGrid* g, const char* column, const QString& text) {
+        clickCell(g, column);
+        cards_test::typeKeys(g, text);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();  // the editor hands its text over on the next turn
+    }
+
+    std::string text(const dataset::Table& t, const char* column) const {
+        return codec::toUtf8(t.text(column, dataset::TextForm::Display));
+    }
+};
+
+}  // namespace window_test
