@@ -27,18 +27,18 @@ QString capitals(const QString& text) {
 // The cell editor: the column's entry mask, and what the user typed handed
 // to the column only when something was typed, so that passing through a
 // cell never puts the record into edit. A masked entry goes over with its
-// blanks, so that the column's rule sees a date with its year left out, and
-// Enter hands over even a half-typed entry; a refused entry stays in the
-// editor.
+// blanks, so that the column's rule sees a date with its year left out.
 class CellEditor : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
+    static bool made(const QObject* editor) { return editor && editor->property(kMadeHere).toBool(); }
     bool lastCommitOk() const { return lastCommitOk_; }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override {
         auto* edit = new QLineEdit(parent);
         edit->setFrame(false);
+        edit->setProperty(kMadeHere, true);
         if (const auto* model = qobject_cast<const dataset::TableModel*>(index.model())) {
             const int column = model->tableColumn(index.column());
             if (column >= 0) edit->setInputMask(dataset::inputMaskFor(model->table().column(column).editMask));
@@ -64,20 +64,8 @@ public:
         if (lastCommitOk_) edit->setModified(false);
     }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        const auto* key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event) : nullptr;
-        if (key && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-            !(key->modifiers() & ~Qt::KeypadModifier)) {
-            auto* editor = static_cast<QWidget*>(watched);
-            emit commitData(editor);
-            if (lastCommitOk_) emit closeEditor(editor, QAbstractItemDelegate::NoHint);
-            return true;
-        }
-        return QStyledItemDelegate::eventFilter(watched, event);
-    }
-
 private:
+    static constexpr char kMadeHere[] = "gridCellEditor";
     mutable bool lastCommitOk_ = true;
 };
 
@@ -123,8 +111,7 @@ dataset::Status DataGrid::flushInput(dataset::Table&) {
     QWidget* editor = currentIndex().isValid() ? indexWidget(currentIndex()) : nullptr;
     if (!editor) return dataset::Status::done();
     commitData(editor);
-    return itemDelegateForIndex(currentIndex()) != cells_ || cells_->lastCommitOk() ? dataset::Status::done()
-                                                                                     : dataset::Status::refused();
+    return !CellEditor::made(editor) || cells_->lastCommitOk() ? dataset::Status::done() : dataset::Status::refused();
 }
 
 int DataGrid::selectedColumn() const {
@@ -266,7 +253,20 @@ void DataGrid::startTyping() {
 bool DataGrid::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) return QTableView::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
-    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && enterMovesColumn_ && enterMovesColumn_()) {
+    const bool enter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                       !(key->modifiers() & ~Qt::KeypadModifier);
+    const bool movesOn = enter && enterMovesColumn_ && enterMovesColumn_();
+    if (enter && CellEditor::made(watched)) {
+        // Even a half-typed entry goes to the column's rule; a refused one
+        // stays in the editor.
+        auto* editor = static_cast<QWidget*>(watched);
+        commitData(editor);
+        if (!cells_->lastCommitOk()) return true;
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+        if (movesOn) moveToNextColumn();
+        return true;
+    }
+    if (movesOn) {
         // The editor's delegate hands the text over and closes it; then on.
         QMetaObject::invokeMethod(this, &DataGrid::moveToNextColumn, Qt::QueuedConnection);
         return false;

@@ -31,6 +31,9 @@
 #include "message_box.h"
 #include "month_totals.h"
 #include "payer_page.h"
+#include "pick_lists/coding_keys.h"
+#include "pick_lists/pick_list_delegate.h"
+#include "pick_lists/recalculation.h"
 #include "program_start.h"
 #include "tables/activity_kinds.h"
 #include "ui_main_window.h"
@@ -43,6 +46,7 @@ using data_module::Icon;
 using data_module::Message;
 using dataset::Status;
 using tables::TableId;
+using tables::View;
 
 MainWindow::MainWindow(std::filesystem::path dataFolder, std::filesystem::path programFolder, MessageBoxes messageBoxes,
                        QWidget* parent)
@@ -66,6 +70,7 @@ MainWindow::MainWindow(std::filesystem::path dataFolder, std::filesystem::path p
     progress_ = std::make_unique<dialogs::Progress>(*this, ui_->PageControl1, [this] { firstRun_ = false; });
     help_ = new HelpWindow(this);
     help_->setAttribute(Qt::WA_QuitOnClose, false);
+    settings_ = std::make_unique<settings::Settings>(settings::settingsFilePath(data_->tables().dataFolder()), *this, this);
 
     setUpTools();
     setUpGrids();
@@ -152,6 +157,24 @@ void MainWindow::setUpGrids() {
         connect(g, &DataGrid::columnEntered, this, [this, g](int column) { enterColumn(g, column); });
         connect(g, &DataGrid::operationFailed, this, [this](const QString& m) { reportFailure(m.toStdString()); });
     }
+    // Column widths kept in the settings, and the pick lists and ellipsis
+    // buttons of the columns (their entries follow the column names, so
+    // they serve the working set and the archive alike).
+    const std::pair<GridId, View> views[] = {
+        {GridId::PU1, View::PU1}, {GridId::PU2, View::PU2},   {GridId::Dvig, View::Dvig},
+        {GridId::PU3, View::PU3}, {GridId::Staj, View::Staj}, {GridId::Nchsl, View::Vznosy},
+    };
+    for (const auto& [id, view] : views) {
+        DataGrid* g = grid(id);
+        settings_->setGrid(view, g, [g](int column) { return g->defaultColumnWidth(column); });
+        if (pick_lists::columnAids(view).empty()) continue;
+        connect(pick_lists::installPickLists(*g, view), &pick_lists::PickListDelegate::ellipsisClicked, this,
+                [this](pick_lists::Ellipsis kind) {
+                    dataset::Table* target = currentGrid_ ? currentGrid_->table() : nullptr;
+                    if (kind == pick_lists::Ellipsis::Activity) pickActivity(target);
+                    else pickPersons(target);
+                });
+    }
     connect(ui_->DBGridPach, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         QMenu menu(this);
         menu.addActions({ui_->MChangeNom, ui_->MChangeGod});
@@ -171,6 +194,10 @@ void MainWindow::setUpCards() {
         connect(card, &cards::DocumentCard::operationFailed, this,
                 [this](const QString& m) { reportFailure(m.toStdString()); });
     }
+    // Ctrl+Shift+Up and Down code and decode the ПУ-3 card's insurance number.
+    auto* coding = new pick_lists::CodingKeys(pu3Card()->control(1), [this] { return pu3Card()->table(); });
+    connect(coding, &pick_lists::CodingKeys::operationFailed, this,
+            [this](const QString& m) { reportFailure(m.toStdString()); });
     // Entering the header of the ПУ-2 or ПУ-3 card counts as entering the
     // grid of those headers.
     connect(pu2Card(), &cards::DocumentCard::headerEntered, this, [this] { enterGrid(ui_->DBGridPU2); });
@@ -195,10 +222,12 @@ void MainWindow::setUpCommands() {
     connect(ui.ToolButtonCard, &QAction::toggled, this, &MainWindow::setCardMode);
     connect(ui.PageControl1, &QTabWidget::currentChanged, this, &MainWindow::pageChanged);
     connect(ui.ButtonFltClear, &QPushButton::clicked, this, &MainWindow::clearFilterPanel);
+    connect(ui.N7, &QAction::triggered, this, [this] { settings_->editOptions(); });
+    connect(ui.ButtonCalc, &QPushButton::clicked, this, &MainWindow::recalculate);
     connect(ui.FrameErr1BitBtn1, &QPushButton::clicked, this, &MainWindow::closeErrorPanel);
 
     // Commands whose work is not in this build yet: the user is told so.
-    for (QAction* action : {ui.MForm, ui.N7, ui.N14, ui.N15, ui.MClearZL, ui.N8, ui.N11, ui.ToolButtonGoZ,
+    for (QAction* action : {ui.MForm, ui.N14, ui.N15, ui.MClearZL, ui.N8, ui.N11, ui.ToolButtonGoZ,
                             ui.ToolButtonCheck, ui.N1, ui.N2, ui.N6, ui.N3, ui.MChangeNom})
         connect(action, &QAction::triggered, this, [this, action] { notAvailableYet(action->text()); });
     connect(ui.ToolButtonZapros, &QAction::triggered, this, [this](bool down) {
@@ -211,8 +240,7 @@ void MainWindow::setUpCommands() {
             box->setChecked(false);
             notAvailableYet(box->text());
         });
-    for (QPushButton* button : {ui.SpeedButtonFind, ui.ButtonCalc})
-        connect(button, &QPushButton::clicked, this, [this, button] { notAvailableYet(button->text()); });
+    connect(ui.SpeedButtonFind, &QPushButton::clicked, this, [this] { notAvailableYet(ui_->SpeedButtonFind->text()); });
 }
 
 void MainWindow::notAvailableYet(const QString& command) {
@@ -242,7 +270,8 @@ void MainWindow::activate() {
     const QScopedValueRollback<bool> busy(activating_, true);
     try {
         if (!openTables()) return;
-        loadSettings();
+        // The data mode, the page and the options the user left.
+        settings_->load(settings::Load::All);
         data_->setPackCreationAllowed(false);
         if (firstRun_ && !data_->tables().noPersonalNumbers()) offerEarlierData();
         const dataset::Table& individuals = data_->view(tables::View::PU3);
@@ -273,13 +302,9 @@ bool MainWindow::openTables() {
     return true;
 }
 
-// The data mode and the page the user left, and the options. The settings
-// file is read here once the settings unit is in; until then every start
-// shows the working set on the payer's page.
-void MainWindow::loadSettings() {
-    showWorkingSetMode();
-    showPage(kPayerPage);
-}
+// Settings that cannot be written keep the file of the previous close; the
+// program goes on.
+void MainWindow::saveSettings() { (void)settings_->save(); }
 
 void MainWindow::offerEarlierData() {
     const Answer answer = ask({"Хотите загрузить данные из прошлой версии программы?", "Вопрос", Icon::Question,
@@ -312,7 +337,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
             event->ignore();
             return;
         }
-        // The settings file is written here once the settings unit is in.
+        saveSettings();
         data_->tables().closeAll();
         help_->close();
         event->accept();
@@ -324,9 +349,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 // ---- keys ---------------------------------------------------------------------
 
-// True when Enter moves on ("Переход по Enter" of the options). The options
-// dialog keeps it once the settings unit is in; until then it is off.
-bool MainWindow::enterMovesFocus() const { return false; }
+// "Переход по Enter" of the options.
+bool MainWindow::enterMovesFocus() const { return settings_->options().enterMoves; }
 
 // The window sees the keys before its controls: Enter moves to the next
 // control in the cards and on the payer's page when the option asks for it,
@@ -373,6 +397,12 @@ void MainWindow::showHelp() {
 void MainWindow::pickPersons(dataset::Table* target) {
     if (target) report(dialogs::pickPersons(*registerPicker_, data_->table(TableId::ZMAN), *target));
 }
+
+void MainWindow::pickActivity(dataset::Table* target) {
+    if (target) report(dialogs::pickActivity(*registerPicker_, data_->table(TableId::VIDD), *target));
+}
+
+void MainWindow::recalculate() { report(pick_lists::recalculateContributions(*data_)); }
 
 // ---- frontend of the data module ---------------------------------------------
 

@@ -18,6 +18,7 @@
 
 #include "data_module/data_module.h"
 #include "data_module/frontend.h"
+#include "settings/settings.h"
 #include "tool_set.h"
 
 class QAction;
@@ -53,7 +54,7 @@ class PayerPage;
 // The data grids of the window.
 enum class GridId { PU1, PU2, Dvig, PU3, Staj, Nchsl, Pach };
 
-class MainWindow : public QMainWindow, public data_module::Frontend {
+class MainWindow : public QMainWindow, public data_module::Frontend, public settings::SettingsHost {
     Q_OBJECT
 public:
     using MessageBoxes = std::function<data_module::Answer(QWidget* parent, const data_module::Message&)>;
@@ -110,6 +111,7 @@ public:
     void setCardMode(bool on);
     dialogs::Progress& progress() { return *progress_; }
     HelpWindow* helpWindow() const { return help_; }
+    settings::Settings& settings() { return *settings_; }
 
     // The tool button "Оперативный контроль" (a checkable action).
     QAction* operationalControlAction() const;
@@ -120,6 +122,16 @@ public:
     void setStatusText(int panel, const std::string& utf8) override;
     bool operationalControl() const override;
     void setOperationalControl(bool down) override;
+
+    // What the settings reach.
+    void setRecalculationVisible(bool visible) override;
+    void setRegisterClearingVisible(bool visible) override;
+    void showDataMode(bool archive) override;
+    void setActivePage(int page) override;
+    void selectNextPage() override;
+    void setToolsFlat(bool flat) override;
+    int activePage() const override;
+    bool archiveShown() const override;
 
 signals:
     // The tables could not be opened; the program ends.
@@ -141,7 +153,7 @@ private:
     void prepareDataFolder();
     bool openTables();
     void offerEarlierData();
-    void loadSettings();
+    void saveSettings();
     void reportFailure(const std::string& utf8);
     void report(const dataset::Status& status);
     // Modes and views.
@@ -161,6 +173,8 @@ private:
     void startChecker();
     void showHelp();
     void pickPersons(dataset::Table* target);
+    void pickActivity(dataset::Table* target);
+    void recalculate();
     bool enterMovesFocus() const;
 
     std::unique_ptr<Ui::AmbrelMainWindow> ui_;
@@ -174,6 +188,7 @@ private:
     cards::DatePicker* datePicker_ = nullptr;
     dialogs::RegisterPicker* registerPicker_ = nullptr;
     std::unique_ptr<dialogs::Progress> progress_;
+    std::unique_ptr<settings::Settings> settings_;
     HelpWindow* help_ = nullptr;
     PayerPage* payer_ = nullptr;
     FieldPanel* pu1Summary_ = nullptr;

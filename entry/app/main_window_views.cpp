@@ -104,8 +104,7 @@ void MainWindow::showWorkingSetMode() {
         ui_->PageControl1->setTabVisible(kPacksPage, false);
     }
     pageChanged();
-    // The grids' pick lists and the stored column widths come here once
-    // their units are in.
+    settings_->load(settings::Load::ColumnWidths);
     closeErrorPanel();
 }
 
@@ -124,7 +123,7 @@ void MainWindow::showArchiveMode() {
         ui_->PageControl1->setCurrentIndex(kPacksPage);
     }
     pageChanged();
-    // As for the working set: pick lists and column widths.
+    settings_->load(settings::Load::ColumnWidths);
     closeErrorPanel();
 }
 
@@ -136,7 +135,7 @@ void MainWindow::setNoPersonalNumbers(bool on) {
     dataMode_ = DataMode::None;  // the activation below chooses the data mode again
     tables.setNoPersonalNumbers(on);
     showModeChecks();
-    // The settings file is written here once the settings unit is in.
+    saveSettings();
     tables.closeAll();
     report(tables.makeDataFolders(on));
     showPersonalNumber(!on);
@@ -168,6 +167,32 @@ void MainWindow::bindViews() {
     totals_->bind(&t.view(View::Vznosy));
     payer_->bind(&t.table(TableId::OSV));
 }
+
+// ---- what the settings reach ----------------------------------------------------
+
+void MainWindow::setRecalculationVisible(bool visible) { ui_->ButtonCalc->setVisible(visible); }
+
+void MainWindow::setRegisterClearingVisible(bool visible) { ui_->MClearZL->setVisible(visible); }
+
+void MainWindow::showDataMode(bool archive) {
+    if (archive) showArchiveMode();
+    else showWorkingSetMode();
+}
+
+void MainWindow::setActivePage(int page) { showPage(page); }
+
+// As the user's change to the next page that shows its tab.
+void MainWindow::selectNextPage() {
+    QTabWidget* pages = ui_->PageControl1;
+    for (int page = pages->currentIndex() + 1; page < pages->count(); ++page)
+        if (pages->isTabVisible(page)) return pages->setCurrentIndex(page);
+}
+
+void MainWindow::setToolsFlat(bool flat) { settings::drawFlat(*ui_->ToolBar1, flat); }
+
+int MainWindow::activePage() const { return ui_->PageControl1->currentIndex(); }
+
+bool MainWindow::archiveShown() const { return data_->tables().archiveShown(); }
 
 // ---- pages ----------------------------------------------------------------------
 

@@ -22,7 +22,7 @@ protected:
         ASSERT_NE(e, nullptr) << name;
         QTest::mouseClick(e, Qt::LeftButton);
         e->selectAll();
-        cards_test::typeKeys(e, keys);
+        typeKeys(e, keys);
     }
 
     // The payer with a rate of 36 per cent, through the tables.
@@ -136,7 +136,11 @@ TEST_F(WindowEntryTest, AnIndividualGetsItsMonthRowsAndTheirTotals) {
     app::DataGrid* header = grid(GridId::PU3);
     QTest::keyClick(header, Qt::Key_Insert);
     typeCell(header, "CFZL", "сидоров");
-    typeCell(header, "PERIOD", "12");
+    clickCell(header, "PERIOD");
+    typeKeys(header, "1");  // the list of quarters opens on the first quarter
+    for (int i = 0; i < 4; ++i) QTest::keyClick(keyTarget(header), Qt::Key_Down);
+    QTest::keyClick(keyTarget(header), Qt::Key_Return);  // "12 - I Полугодие"
+    QApplication::processEvents();
     typeCell(header, "GOD", "3");
     press(Nav::Post);
     const dataset::Table& pu3 = view(View::PU3);
@@ -181,13 +185,13 @@ TEST_F(WindowEntryTest, TheNavigatorTakesTheOpenCellsTextWithTheRecord) {
     app::DataGrid* g = grid(GridId::PU1);
     QTest::keyClick(g, Qt::Key_Insert);
     clickCell(g, "CFZL");
-    cards_test::typeKeys(g, "иванов");
+    typeKeys(g, "иванов");
     press(Nav::Post);
     ASSERT_EQ(view(View::PU1).recordCount(), 1);
     EXPECT_EQ(text(view(View::PU1), "CFZL"), "ИВАНОВ");
 
     clickCell(g, "DRZL");
-    cards_test::typeKeys(g, "3102");
+    typeKeys(g, "3102");
     press(Nav::Post);
     EXPECT_THAT(texts(), ::testing::ElementsAre("Неверная дата!"));
     EXPECT_TRUE(view(View::PU1).editing());

@@ -115,12 +115,29 @@ protected:
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(index).center());
     }
 
-    // Types into a cell as a user does and hands the text over with Enter.
+    // Where the user's keys go: an open list, else the focused control.
+    static QWidget* keyTarget(QWidget* fallback) {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            return popup->focusWidget() ? popup->focusWidget() : popup;
+        return QApplication::focusWidget() ? QApplication::focusWidget() : fallback;
+    }
+    static void typeKeys(QWidget* fallback, const QString& text) {
+        for (const QChar c : text) {
+            QWidget* target = keyTarget(fallback);
+            if (c.unicode() < 0x80) QTest::keyClick(target, char(c.unicode()));
+            else QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            QApplication::processEvents();
+        }
+    }
+
+    // Types into a cell as a user does and hands the text over with Enter
+    // (in a pick list, Enter takes the entry the list shows).
     void typeCell(app::DataGrid* g, const char* column, const QString& text) {
         clickCell(g, column);
-        cards_test::typeKeys(g, text);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        typeKeys(g, text);
+        QTest::keyClick(keyTarget(g), Qt::Key_Return);
         QApplication::processEvents();  // the editor hands its text over on the next turn
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     std::string text(const dataset::Table& t, const char* column) const {
