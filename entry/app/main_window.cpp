@@ -153,7 +153,7 @@ void MainWindow::setUpGrids() {
         DataGrid* g = grid(id);
         g->setRecordKind(code);
         g->setEnterMovesColumn([this] { return enterMovesFocus(); });
-        connect(g, &DataGrid::entered, this, [this, g] { enterGrid(g); });
+        connect(g, &DataGrid::entered, this, [this, g] { command([&] { enterGrid(g); }); });
         connect(g, &DataGrid::columnEntered, this, [this, g](int column) { enterColumn(g, column); });
         connect(g, &DataGrid::operationFailed, this, [this](const QString& m) { reportFailure(m.toStdString()); });
     }
@@ -170,9 +170,11 @@ void MainWindow::setUpGrids() {
         if (pick_lists::columnAids(view).empty()) continue;
         connect(pick_lists::installPickLists(*g, view), &pick_lists::PickListDelegate::ellipsisClicked, this,
                 [this](pick_lists::Ellipsis kind) {
-                    dataset::Table* target = currentGrid_ ? currentGrid_->table() : nullptr;
-                    if (kind == pick_lists::Ellipsis::Activity) pickActivity(target);
-                    else pickPersons(target);
+                    command([&] {
+                        dataset::Table* target = currentGrid_ ? currentGrid_->table() : nullptr;
+                        if (kind == pick_lists::Ellipsis::Activity) pickActivity(target);
+                        else pickPersons(target);
+                    });
                 });
     }
     connect(ui_->DBGridPach, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
@@ -190,7 +192,8 @@ void MainWindow::setUpGrids() {
 void MainWindow::setUpCards() {
     for (cards::DocumentCard* card : std::initializer_list<cards::DocumentCard*>{pu1Card(), pu2Card(), pu3Card()}) {
         card->setDatePicker(datePicker_);
-        connect(card, &cards::DocumentCard::personPickRequested, this, [this, card] { pickPersons(card->table()); });
+        connect(card, &cards::DocumentCard::personPickRequested, this,
+                [this, card] { command([&] { pickPersons(card->table()); }); });
         connect(card, &cards::DocumentCard::operationFailed, this,
                 [this](const QString& m) { reportFailure(m.toStdString()); });
     }
@@ -200,8 +203,8 @@ void MainWindow::setUpCards() {
             [this](const QString& m) { reportFailure(m.toStdString()); });
     // Entering the header of the ПУ-2 or ПУ-3 card counts as entering the
     // grid of those headers.
-    connect(pu2Card(), &cards::DocumentCard::headerEntered, this, [this] { enterGrid(ui_->DBGridPU2); });
-    connect(pu3Card(), &cards::DocumentCard::headerEntered, this, [this] { enterGrid(ui_->DBGridPU3); });
+    connect(pu2Card(), &cards::DocumentCard::headerEntered, this, [this] { command([&] { enterGrid(ui_->DBGridPU2); }); });
+    connect(pu3Card(), &cards::DocumentCard::headerEntered, this, [this] { command([&] { enterGrid(ui_->DBGridPU3); }); });
     // Type "Р" is never chosen on the ПУ-2 card: its button stays disabled
     // whatever the card does with the others.
     if (QAbstractButton* registration = pu2Card()->typeGroup()->button(0)) {
@@ -212,18 +215,18 @@ void MainWindow::setUpCards() {
 
 void MainWindow::setUpCommands() {
     Ui::AmbrelMainWindow& ui = *ui_;
-    connect(ui.MCheckF, &QAction::triggered, this, &MainWindow::startChecker);
+    connect(ui.MCheckF, &QAction::triggered, this, [this] { command([&] { startChecker(); }); });
     connect(ui.MExit, &QAction::triggered, this, &QWidget::close);
-    connect(ui.MOper, &QAction::triggered, this, &MainWindow::showWorkingSetMode);
-    connect(ui.MArxiv, &QAction::triggered, this, &MainWindow::showArchiveMode);
-    connect(ui.MNotLN, &QAction::triggered, this, [this](bool on) { setNoPersonalNumbers(on); });
-    connect(ui.MHelp, &QAction::triggered, this, &MainWindow::showHelp);
-    connect(ui.MAbout, &QAction::triggered, this, [this] { dialogs::AboutBox(this).exec(); });
-    connect(ui.ToolButtonCard, &QAction::toggled, this, &MainWindow::setCardMode);
-    connect(ui.PageControl1, &QTabWidget::currentChanged, this, &MainWindow::pageChanged);
+    connect(ui.MOper, &QAction::triggered, this, [this] { command([&] { showWorkingSetMode(); }); });
+    connect(ui.MArxiv, &QAction::triggered, this, [this] { command([&] { showArchiveMode(); }); });
+    connect(ui.MNotLN, &QAction::triggered, this, [this](bool on) { command([&] { setNoPersonalNumbers(on); }); });
+    connect(ui.MHelp, &QAction::triggered, this, [this] { command([&] { showHelp(); }); });
+    connect(ui.MAbout, &QAction::triggered, this, [this] { command([&] { dialogs::AboutBox(this).exec(); }); });
+    connect(ui.ToolButtonCard, &QAction::toggled, this, [this](bool on) { command([&] { setCardMode(on); }); });
+    connect(ui.PageControl1, &QTabWidget::currentChanged, this, [this] { command([&] { pageChanged(); }); });
     connect(ui.ButtonFltClear, &QPushButton::clicked, this, &MainWindow::clearFilterPanel);
-    connect(ui.N7, &QAction::triggered, this, [this] { settings_->editOptions(); });
-    connect(ui.ButtonCalc, &QPushButton::clicked, this, &MainWindow::recalculate);
+    connect(ui.N7, &QAction::triggered, this, [this] { command([&] { settings_->editOptions(); }); });
+    connect(ui.ButtonCalc, &QPushButton::clicked, this, [this] { command([&] { recalculate(); }); });
     connect(ui.FrameErr1BitBtn1, &QPushButton::clicked, this, &MainWindow::closeErrorPanel);
 
     // Commands whose work is not in this build yet: the user is told so.
@@ -241,6 +244,17 @@ void MainWindow::setUpCommands() {
             notAvailableYet(box->text());
         });
     connect(ui.SpeedButtonFind, &QPushButton::clicked, this, [this] { notAvailableYet(ui_->SpeedButtonFind->text()); });
+}
+
+// Every command reports what it throws; nothing it does may end the program.
+void MainWindow::command(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const std::exception& e) {
+        reportFailure(e.what());
+    } catch (...) {
+        reportFailure("Непредвиденная ошибка.");
+    }
 }
 
 void MainWindow::notAvailableYet(const QString& command) {

@@ -148,6 +148,7 @@ private:
     void setUpGrids();
     void setUpCards();
     void setUpCommands();
+    void command(const std::function<void()>& action);
     void notAvailableYet(const QString& command);
     // Start and end.
     void prepareDataFolder();
