@@ -206,11 +206,9 @@ void MainWindow::setUpCards() {
     connect(pu2Card(), &cards::DocumentCard::headerEntered, this, [this] { command([&] { enterGrid(ui_->DBGridPU2); }); });
     connect(pu3Card(), &cards::DocumentCard::headerEntered, this, [this] { command([&] { enterGrid(ui_->DBGridPU3); }); });
     // Type "Р" is never chosen on the ПУ-2 card: its button stays disabled
-    // whatever the card does with the others.
-    if (QAbstractButton* registration = pu2Card()->typeGroup()->button(0)) {
-        registration->setEnabled(false);
-        registration->installEventFilter(this);
-    }
+    // whatever the card does with the others (the window's event filter
+    // sees it change).
+    if (QAbstractButton* registration = pu2Card()->typeGroup()->button(0)) registration->setEnabled(false);
 }
 
 void MainWindow::setUpCommands() {
