@@ -1,7 +1,9 @@
 #include "pick_list_delegate.h"
 
 #include <QAbstractItemView>
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QScrollBar>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -66,6 +68,7 @@ public:
         int at = findText(text, Qt::MatchStartsWith);
         if (at < 0 && !text.isEmpty()) at = findText(text.right(1), Qt::MatchStartsWith);
         fromList_ = false;
+        fitListToEntries();
         showPopup();
         if (at >= 0) view()->setCurrentIndex(model()->index(at, modelColumn()));
     }
@@ -80,6 +83,14 @@ public:
     }
 
 private:
+    // The entries are codes with their meaning ("Р - Регистрация"); the list
+    // shows them whole however narrow the code's column is.
+    void fitListToEntries() {
+        QAbstractItemView* list = view();
+        list->setMinimumWidth(list->sizeHintForColumn(0) + 2 * list->frameWidth() +
+                              list->verticalScrollBar()->sizeHint().width());
+    }
+
     bool fromList_ = false;
 };
 

@@ -178,6 +178,17 @@ TEST_F(PickListGridTest, ATypedLetterOpensTheListOnItsEntryAndTheChoiceStoresThe
     EXPECT_EQ(model->index(0, model->modelColumn(t.columnIndex("CTIPF"))).data().toString(), QStringLiteral("И"));
 }
 
+TEST_F(PickListGridTest, TheListShowsItsEntriesWholeInANarrowColumn) {
+    addRecord(TableId::OPU1, {{"CTIPF", "Р"_w}});
+    show(View::PU1);
+    goTo("CTIPF");
+    type(&grid, QStringLiteral("р"));
+    ASSERT_TRUE(listShown());
+    QAbstractItemView* list = listEditor()->view();
+    EXPECT_LT(grid.columnWidth(grid.currentIndex().column()), list->sizeHintForColumn(0));
+    EXPECT_GE(list->viewport()->width(), list->sizeHintForColumn(0));
+}
+
 TEST_F(PickListGridTest, TheArrowsChooseAnotherEntry) {
     addRecord(TableId::OPU1, {{"CTIPF", "Р"_w}, {"CPZL", "М"_w}});
     show(View::PU1);
