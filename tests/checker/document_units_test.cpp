@@ -1,5 +1,6 @@
 #include "document_file.h"
 #include "field_access.h"
+#include "file_bytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,16 +11,8 @@
 namespace veskor {
 namespace {
 
-QByteArray readBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
+using test_support::readBytes;
+using test_support::writeBytes;
 
 QString fixture(const char* name) {
     return QStringLiteral(FIXTURES_DIR "/") + QLatin1String(name);

@@ -1,6 +1,7 @@
 // The main window driven as a user drives it: keys, clicks and the modal
 // windows they open, read back from what the widgets show.
 #include "codec/cp1251.h"
+#include "file_bytes.h"
 #include "main_window.h"
 #include "nortak.h"
 #include "single_instance/single_instance.h"
@@ -43,16 +44,8 @@ QString fixture(const char* name) {
     return QStringLiteral(FIXTURES_DIR "/") + QLatin1String(name);
 }
 
-QByteArray readBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
+using test_support::readBytes;
+using test_support::writeBytes;
 
 // Types text into a widget key by key; Cyrillic letters included.
 void typeText(QWidget* widget, const QString& text) {

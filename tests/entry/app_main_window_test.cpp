@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QApplication>
 #include <QLabel>
 #include <QStatusBar>
 #include <QSignalSpy>
@@ -221,9 +220,3 @@ TEST_F(AmbrelWindowTest, TheDataModulesStatusAndOperationalControlReachTheWindow
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -539,9 +539,3 @@ TEST_F(CardTest, RebindingShowsTheOtherTablesRecord) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -1,7 +1,6 @@
 // The grid model and the field link, driven through their Qt interfaces.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -171,8 +170,3 @@ TEST(InputMasks, EntryMasksBecomeLineEditMasks) {
 }  // namespace
 
 // The application lives for the whole run and ends before the test runner.
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

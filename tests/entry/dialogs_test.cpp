@@ -419,9 +419,3 @@ TEST(AboutBox, ShowsItsTextAndClosesOnEnterInTheText) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -332,9 +332,3 @@ TEST_F(PickListGridTest, AnUnchangedEditorLeavesTheRecordAlone) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

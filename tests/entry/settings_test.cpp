@@ -373,9 +373,3 @@ TEST(SettingsHelpers, FlatButtonsAndEditModeChangeNothingElse) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

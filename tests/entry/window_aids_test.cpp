@@ -157,9 +157,3 @@ TEST_F(WindowAidsTest, CtrlShiftArrowsCodeAndDecodeTheCardsInsuranceNumber) {
 
 }  // namespace
 }  // namespace window_test
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

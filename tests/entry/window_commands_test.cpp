@@ -2,7 +2,6 @@
 // the about box, exit, and the commands that are not in this build yet.
 #include <gmock/gmock.h>
 
-#include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QTextBrowser>
@@ -143,9 +142,3 @@ TEST_F(WindowCommandsTest, CommandsNotInThisBuildSaySoAndChangeNothing) {
 
 }  // namespace
 }  // namespace window_test
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -220,9 +220,3 @@ TEST_F(WindowEntryTest, EscCancelsAndCtrlDeleteAsksBeforeDeleting) {
 
 }  // namespace
 }  // namespace window_test
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -312,9 +312,3 @@ TEST_F(WindowPagesTest, TheRegistrationTypeStaysOffOnTheHiringCard) {
 
 }  // namespace
 }  // namespace window_test
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

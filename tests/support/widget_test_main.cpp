@@ -1,5 +1,5 @@
-// The entry of the printout's widget tests: one application object for the
-// whole run, on the offscreen platform unless another is asked for.
+// The entry of every widget test: one application object for the whole run,
+// on the offscreen platform unless another is asked for.
 #include <gtest/gtest.h>
 
 #include <QApplication>
