@@ -65,9 +65,10 @@ protected:
     ambrel::dataset::Table& table(ambrel::tables::TableId id) { return module->table(id); }
 };
 
-// Runs the action on the modal window once it is up (a modal dialog's exec
-// does not return to the test until the action closes it). An action whose
-// window never came up is dropped by cancelModalActions.
+// Runs the action on the modal window once it is up and active (a modal
+// dialog's exec does not return to the test until the action closes it; keys
+// sent before the window system activates it would land outside it). An
+// action whose window never came up is dropped by cancelModalActions.
 inline void whenModal(std::function<void(QWidget*)> action) {
     auto* timer = new QTimer(qApp);
     timer->setObjectName(QStringLiteral("modalAction"));
@@ -75,12 +76,22 @@ inline void whenModal(std::function<void(QWidget*)> action) {
     QObject::connect(timer, &QTimer::timeout, [timer, action = std::move(action), tries = 1000]() mutable {
         QWidget* modal = QApplication::activeModalWidget();
         const bool up = modal && modal->isVisible();
-        if (!up && --tries > 0) return;
+        // Activation is waited for a second at most: some platforms never report it.
+        const bool ready = up && (modal->isActiveWindow() || tries < 800);
+        if (!ready && --tries > 0) return;
         timer->stop();
         timer->deleteLater();
         if (up) action(modal);
     });
     timer->start();
+}
+
+// The widget of a modal window that takes its keys, whether or not the window
+// system has made the window active yet (until it has, the application's
+// focus is still outside it).
+inline QWidget* keyTarget(QWidget* modal) {
+    QWidget* inside = modal->focusWidget();
+    return inside ? inside : modal;
 }
 
 inline void cancelModalActions() {

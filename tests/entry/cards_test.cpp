@@ -376,7 +376,7 @@ TEST_F(CardTest, TheDatePickerWritesTheChosenDateAndRemembersIt) {
         auto& p = static_cast<DatePicker&>(*modal);
         shown = p.date();
         placed = p.pos();
-        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : modal;
+        QWidget* target = keyTarget(modal);
         QTest::keyClick(target, Qt::Key_Down);
         QTest::keyClick(target, Qt::Key_Right);
         QTest::keyClick(target, Qt::Key_Return);
@@ -394,8 +394,8 @@ TEST_F(CardTest, TheDatePickerWritesTheChosenDateAndRemembersIt) {
     // picker keeps the date it was left on.
     whenModal([&](QWidget* modal) {
         shown = static_cast<DatePicker*>(modal)->date();
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : modal, Qt::Key_Left);
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : modal, Qt::Key_Escape);
+        QTest::keyClick(keyTarget(modal), Qt::Key_Left);
+        QTest::keyClick(keyTarget(modal), Qt::Key_Escape);
     });
     QTest::keyClick(birth, Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(shown, QDate(2002, 2, 27));

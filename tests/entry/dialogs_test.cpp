@@ -405,7 +405,7 @@ TEST(AboutBox, ShowsItsTextAndClosesOnEnterInTheText) {
     QString focused;
     int lines = 0;
     whenModal([&](QWidget* d) {
-        focused = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+        focused = keyTarget(d)->objectName();
         auto* memo = d->findChild<QPlainTextEdit*>("Memo1");
         lines = memo->document()->blockCount();
         memo->setFocus();
