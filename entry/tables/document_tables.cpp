@@ -102,6 +102,17 @@ void headerTail(std::vector<ColumnDef>& c, bool archive) {
     }
 }
 
+// A row's own key and its document's link, in the order each set's files hold them.
+void rowKeys(std::vector<ColumnDef>& c, bool archive, const char* documentLink) {
+    if (archive) {
+        c.push_back(key("IPU"));
+        c.push_back(link(documentLink));
+    } else {
+        c.push_back(link(documentLink));
+        c.push_back(key("IPU"));
+    }
+}
+
 std::vector<ColumnDef> pu2(bool archive) {
     std::vector<ColumnDef> c = {
         textColumn("CTIPF", 1, "Тип"),
@@ -130,13 +141,7 @@ std::vector<ColumnDef> dvig(bool archive) {
         stamp("DCREATE"),
         stamp("DEDIT"),
     };
-    if (archive) {
-        c.push_back(key("IPU"));
-        c.push_back(link("IPU2"));
-    } else {
-        c.push_back(link("IPU2"));
-        c.push_back(key("IPU"));
-    }
+    rowKeys(c, archive, "IPU2");
     return c;
 }
 
@@ -171,13 +176,7 @@ std::vector<ColumnDef> staj(bool archive) {
         stamp("DCREATE"),
         stamp("DEDIT"),
     };
-    if (archive) {
-        c.push_back(key("IPU"));
-        c.push_back(link("IPU3"));
-    } else {
-        c.push_back(link("IPU3"));
-        c.push_back(key("IPU"));
-    }
+    rowKeys(c, archive, "IPU3");
     return c;
 }
 
