@@ -6,20 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include "file_bytes.h"
+
 namespace veskor {
 namespace {
 
 class Settings : public ::testing::Test {
 protected:
-    void write(const QByteArray& text) {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text);
-    }
-    QByteArray contents() const {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    void write(const QByteArray& text) { test_support::writeBytes(path, text); }
+    QByteArray contents() const { return test_support::readBytes(path); }
 
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("veskor.INI"));
