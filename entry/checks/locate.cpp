@@ -1,0 +1,14 @@
+#include "locate.h"
+
+namespace ambrel::checks {
+
+dataset::Located locateByIpu(dataset::Table& table, std::int64_t ipu) {
+    return table.locate(dataset::whereEqual("IPU", dataset::Value::integer(ipu)));
+}
+
+dataset::Status locateDocumentByIpu(tables::TableSet& tables, int formCode, std::int64_t ipu) {
+    if (formCode != tables::kPU2 && formCode != tables::kPU3) return dataset::Status::done();
+    return locateByIpu(tables.view(formCode == tables::kPU2 ? tables::View::PU2 : tables::View::PU3), ipu).status;
+}
+
+}  // namespace ambrel::checks
