@@ -22,6 +22,7 @@
 namespace ambrel::app {
 
 using data_module::Answer;
+using data_module::OperationalControlReleased;
 using dataset::Status;
 using tables::TableId;
 using tables::View;
@@ -29,23 +30,6 @@ using tables::View;
 namespace {
 
 constexpr char kNoPersonalNumbersText[] = " (без личных номеров)";
-
-// The tool button "Оперативный контроль" is released while the program
-// changes what the user sees, and gets its state back afterwards.
-class OperationalControlReleased {
-public:
-    explicit OperationalControlReleased(data_module::Frontend& window)
-        : window_(window), saved_(window.operationalControl()) {
-        window_.setOperationalControl(false);
-    }
-    ~OperationalControlReleased() { window_.setOperationalControl(saved_); }
-    OperationalControlReleased(const OperationalControlReleased&) = delete;
-    OperationalControlReleased& operator=(const OperationalControlReleased&) = delete;
-
-private:
-    data_module::Frontend& window_;
-    bool saved_;
-};
 
 bool holdsFocus(const QWidget* widget) {
     const QWidget* focused = QApplication::focusWidget();

@@ -33,4 +33,22 @@ public:
     virtual void setOperationalControl(bool /*down*/) {}
 };
 
+// Releases "Оперативный контроль" for the life of a scope and gives it back
+// its former state however the scope ends: the program's own moves through
+// the tables start no field-exit checks.
+class [[nodiscard]] OperationalControlReleased {
+public:
+    explicit OperationalControlReleased(Frontend& frontend)
+        : frontend_(frontend), saved_(frontend.operationalControl()) {
+        frontend_.setOperationalControl(false);
+    }
+    ~OperationalControlReleased() { frontend_.setOperationalControl(saved_); }
+    OperationalControlReleased(const OperationalControlReleased&) = delete;
+    OperationalControlReleased& operator=(const OperationalControlReleased&) = delete;
+
+private:
+    Frontend& frontend_;
+    bool saved_;
+};
+
 }  // namespace ambrel::data_module

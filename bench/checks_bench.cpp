@@ -1,0 +1,195 @@
+// "Проверить документы" without its window on a working set of office size
+// and beyond: ПУ-3 documents with their twelve month rows and a period of
+// service each (time must grow with the number of documents, not with its
+// square), the first pass that writes every document's status, and one
+// ПУ-2 with 7,955 movement rows. The documents are clean; their numbers are
+// valid and all different, so the time is that of checking, not of
+// reporting.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <map>
+#include <random>
+
+#include "checks/document_checks.h"
+#include "codec/cp1251.h"
+#include "dataset/table_file.h"
+#include "nortak.h"
+#include "tables/activity_kinds.h"
+
+using namespace ambrel;
+using namespace ambrel::dataset;
+using tables::TableId;
+namespace fs = std::filesystem;
+
+namespace {
+
+class QuietFrontend : public data_module::Frontend {
+public:
+    data_module::Answer ask(const data_module::Message&) override { return data_module::Answer::Ok; }
+};
+
+Value text(std::string_view utf8) { return Value::text(codec::fromUtf8(utf8)); }
+Value day(int year, int month, int d) { return Value::date(*makeDate(year, month, d)); }
+
+const int kYear = civil(today()).year - 1;  // the reporting year: the last one
+
+// Different insurance numbers of valid form, each with the check digit the
+// library accepts.
+std::vector<std::string> insuranceNumbers(int count) {
+    std::vector<std::string> out;
+    for (int i = 0; int(out.size()) < count; ++i) {
+        char body[16];
+        std::snprintf(body, sizeof body, "3%02d%02d%02dA%03dPB", i % 28 + 1, i / 28 % 12 + 1, 50 + i / 336 % 40,
+                      i / 13440 + 1);
+        for (char check = '0'; check <= '9'; ++check) {
+            const std::string number = std::string(body) + check;
+            if (*CheckD_04_SN(number.c_str(), 0) == '\0') {
+                out.push_back(number);
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+using Row = std::map<std::string, Value>;
+
+// A table file of the rows; the automatic number is the row's place from 1.
+void writeTable(const fs::path& folder, TableId id, const std::vector<Row>& rows) {
+    const Schema schema = tables::schemaOf(id);
+    std::vector<FileColumn> columns;
+    for (const ColumnDef& c : schema.columns)
+        if (c.stored()) columns.push_back({c.name, c.type, c.width});
+    std::size_t next = 0;
+    const Status s = TableFile::create(folder / tables::relativeFile(id, false), schema.name, columns,
+                                       [&](std::int64_t& key, std::vector<Value>& values) {
+                                           if (next == rows.size()) return false;
+                                           key = std::int64_t(next) + 1;
+                                           for (std::size_t i = 0; i < columns.size(); ++i) {
+                                               const auto found = rows[next].find(columns[i].name);
+                                               values[i] = columns[i].name == "IPU" ? Value::integer(key)
+                                                           : found != rows[next].end() ? found->second
+                                                                                        : Value();
+                                           }
+                                           ++next;
+                                           return true;
+                                       });
+    if (!s.ok()) throw std::runtime_error(s.message());
+}
+
+// A data folder with ПУ-3 documents, their month and service rows, and one
+// ПУ-2 with its movement rows; statuses as given.
+fs::path workingSet(int individuals, int movements, const char* status) {
+    const fs::path folder = fs::temp_directory_path() / ("checks-bench-" + std::to_string(std::random_device{}()));
+    const tables::TableSet layout(folder);
+    if (!layout.makeDataFolders(false).ok() || !tables::writeDefaultActivityKinds(folder).ok())
+        throw std::runtime_error("data folder");
+    const std::vector<std::string> numbers = insuranceNumbers(std::max(individuals, movements));
+    const Value filled = Value::date(today());
+
+    std::vector<Row> documents, months, service;
+    for (int i = 0; i < individuals; ++i) {
+        const Value ipu = Value::integer(i + 1);
+        documents.push_back({{"CTIPF", text("И")}, {"CNZL", Value::text(numbers[i])}, {"CFZL", text("ИВАНОВ")},
+                             {"CIZL", text("И")}, {"COZL", text("И")}, {"CKKZL", Value::text("01")}, {"DDOC", filled},
+                             {"PERIOD", Value::text("1234")}, {"GOD", Value::text(std::to_string(kYear))},
+                             {"CSTATUS", status[0] ? Value::text(status) : Value()}});
+        for (int month = 1; month <= 12; ++month)
+            months.push_back({{"IPU3", ipu}, {"MONTH", Value::integer(month)}, {"VYPLAT", Value::integer(1500)},
+                              {"BOLNICH", Value::integer(0)}, {"STVZNOS", Value::integer(150)}});
+        service.push_back({{"IPU3", ipu}, {"DNPRAB", day(kYear, 1, 1)}, {"DNKRAB", day(kYear, 12, 31)},
+                           {"KVD", text("ТРУДУВ")}});
+    }
+    writeTable(folder, TableId::OPU3, documents);
+    writeTable(folder, TableId::OVznosy, months);
+    writeTable(folder, TableId::OStaj, service);
+
+    std::vector<Row> hiring, rows;
+    if (movements > 0)
+        hiring.push_back({{"CTIPF", text("И")}, {"CTELNAN", Value::text("2001122")}, {"DDOC", filled},
+                          {"PERIOD", Value::text("1234")}, {"GOD", Value::text(std::to_string(kYear))},
+                          {"CSTATUS", status[0] ? Value::text(status) : Value()}});
+    for (int i = 0; i < movements; ++i)
+        rows.push_back({{"IPU2", Value::integer(1)}, {"CFZL", text("ПЕТРОВ")}, {"CIZL", text("П")}, {"COZL", text("П")},
+                        {"CNZL", Value::text(numbers[i])}, {"DPRI", day(kYear, 5, 1)}, {"NKVDP", Value::text("01")}});
+    writeTable(folder, TableId::OPU2, hiring);
+    writeTable(folder, TableId::ODvig, rows);
+    return folder;
+}
+
+// The tables of a data folder opened as the program opens them.
+struct Opened {
+    QuietFrontend frontend;
+    data_module::DataModule data;
+    checks::Findings findings{data};
+
+    explicit Opened(const fs::path& folder) : data(folder, frontend) {
+        if (!data.tables().openWorkingTables().ok() || !data.tables().openArchiveTables().ok() ||
+            !data.tables().showWorkingSet().ok())
+            throw std::runtime_error("tables");
+    }
+};
+
+bool run(benchmark::State& state, Opened& opened, checks::FormChoice forms) {
+    opened.findings.clearErrorLists();
+    const checks::CheckRun result = checks::DocumentChecks(opened.data, opened.findings).checkDocuments(forms);
+    if (!result.status.ok()) {
+        state.SkipWithError(result.status.message().c_str());
+        return false;
+    }
+    state.counters["findings"] = double(opened.findings.list().size());
+    return true;
+}
+
+// Statuses already as the check leaves them: the time of the checks.
+void BM_CheckIndividuals(benchmark::State& state) {
+    const fs::path folder = workingSet(int(state.range(0)), 0, "O");
+    {
+        Opened opened(folder);
+        for (auto _ : state)
+            if (!run(state, opened, checks::FormChoice::only(3))) break;
+    }
+    state.SetComplexityN(state.range(0));
+    state.counters["documents"] = double(state.range(0));
+    fs::remove_all(folder);
+}
+BENCHMARK(BM_CheckIndividuals)
+    ->RangeMultiplier(2)
+    ->Range(250, 2000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// A first check of 2,000 documents: every status written, one post each.
+void BM_CheckIndividualsFirstTime(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        const fs::path folder = workingSet(int(state.range(0)), 0, "");
+        {
+            auto opened = std::make_unique<Opened>(folder);
+            state.ResumeTiming();
+            (void)run(state, *opened, checks::FormChoice::only(3));
+            state.PauseTiming();
+        }
+        fs::remove_all(folder);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_CheckIndividualsFirstTime)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// One hiring and dismissal document with 7,955 rows.
+void BM_CheckMovementRows(benchmark::State& state) {
+    const fs::path folder = workingSet(0, int(state.range(0)), "O");
+    {
+        Opened opened(folder);
+        for (auto _ : state)
+            if (!run(state, opened, checks::FormChoice::only(2))) break;
+    }
+    fs::remove_all(folder);
+}
+BENCHMARK(BM_CheckMovementRows)->Arg(7955)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();
