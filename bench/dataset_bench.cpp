@@ -81,7 +81,9 @@ void BM_PostNewMonthRow(benchmark::State& state) {
 }
 BENCHMARK(BM_PostNewMonthRow)->Arg(1000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond)->Iterations(300);
 
-// Amounts typed into existing month rows spread over the table.
+// Amounts typed into existing month rows spread over the table. Each post
+// stores an amount no row has held before, so every post changes its row
+// (a post of unchanged values writes nothing to the file).
 void BM_PostAmount(benchmark::State& state) {
     Table months(schemaOf(TableId::OVznosy));
     (void)months.setOrder(defaultOrder(TableId::OVznosy));
@@ -90,13 +92,14 @@ void BM_PostAmount(benchmark::State& state) {
         return;
     }
     std::int64_t position = 1;
+    std::int64_t amount = 5000;  // the file's amounts are below 5000
     for (auto _ : state) {
         state.PauseTiming();
         position = position * 7919 % state.range(0);
         (void)months.moveTo(int(position));
         state.ResumeTiming();
         (void)months.edit();
-        (void)months.setText("VYPLAT", std::to_string(position));
+        (void)months.setText("VYPLAT", std::to_string(++amount));
         if (Status s = months.post(); !s.ok()) state.SkipWithError(s.message().c_str());
     }
 }
