@@ -1011,43 +1011,92 @@ std::string describe(const FileColumn& c) {
     return std::string(columnTypeName(c.type)) + (c.type == ColumnType::Text ? "(" + std::to_string(c.width) + ")" : "");
 }
 
+// A stored value as the user may recognise it in a notice.
+std::string shown(const Value& v) {
+    constexpr std::size_t kShown = 40;
+    switch (v.kind()) {
+        case Value::Kind::Text:
+            return v.asText().size() > kShown ? inQuotes(v.asText().substr(0, kShown)) + "…" : inQuotes(v.asText());
+        case Value::Kind::Integer: return std::to_string(v.asInteger());
+        case Value::Kind::Real: return plainNumber(v.asReal());
+        default: return {};
+    }
+}
+
 }  // namespace
+
+// What became of each value that did not fit its column.
+std::string Table::misfitNotice(const fs::path& path, const std::vector<Misfit>& misfits) const {
+    constexpr std::size_t kListed = 20;
+    std::string text = "В таблице «" + schema_.name + "» (файл «" + path.string() +
+                       "») есть значения, которые не подходят к своим полям; они загружены изменёнными:";
+    for (std::size_t i = 0; i < misfits.size() && i < kListed; ++i) {
+        const Misfit& m = misfits[i];
+        const ColumnDef& c = schema_.columns[m.column];
+        text += std::string(i ? ";" : "") + " запись № " + std::to_string(m.key) + ", поле " + caption(c) +
+                (c.label.empty() ? "" : " (" + c.name + ")") + ": ";
+        if (m.loaded.isNull())
+            text += m.stored.isNull() ? "значение не читается, поле очищено" : "значение " + shown(m.stored) + " не подходит, поле очищено";
+        else if (m.stored.kind() == Value::Kind::Text && m.loaded.kind() == Value::Kind::Text &&
+                 m.stored.asText().size() > std::size_t(c.width))
+            text += "обрезано до " + std::to_string(c.width) + " знаков (отброшено " +
+                    shown(Value::text(m.stored.asText().substr(std::size_t(c.width)))) + ")";
+        else
+            text += "значение " + shown(m.stored) + " приведено к типу поля";
+    }
+    if (misfits.size() > kListed) text += "; других изменённых значений: " + std::to_string(misfits.size() - kListed);
+    return text + ".";
+}
 
 // Reads every row of an open file into memory. With convertTypes the file's
 // columns may differ in type or width from the schema and each value is
-// converted (a text cut to a narrower width); a value that cannot be
-// converted fails the load.
-Status Table::loadFrom(TableFile& file, bool convertTypes) {
+// converted (a text cut to a narrower width). A value that does not fit its
+// column is loaded the same way, or as null when it cannot be converted,
+// and listed in misfits.
+FileError Table::loadFrom(TableFile& file, bool convertTypes, std::vector<Misfit>& misfits) {
     const auto& columns = file.columns();
     fileColumn_.assign(schema_.columns.size(), -1);
     for (int c = 0; c < columnCount(); ++c)
         for (std::size_t f = 0; f < columns.size() && schema_.columns[c].stored(); ++f)
             if (strcasecmp(columns[f].name.c_str(), schema_.columns[c].name.c_str()) == 0) fileColumn_[c] = int(f);
     store_.clear();
-    Status problem;
-    FileError error;
-    const bool read = file.readRows(
-        [&](std::int64_t key, std::vector<Value>& values) {
-            if (!problem.ok()) return;
-            const Slot slot = store_.add(key);
-            for (int c = 0; c < columnCount(); ++c) {
-                if (fileColumn_[c] < 0) continue;
-                const Value& v = values[fileColumn_[c]];
-                if (!convertTypes) {
-                    store_.set(slot, c, v);
-                    continue;
-                }
+    misfits.clear();
+    std::vector<bool> unfit(columns.size());
+    return file.readRows([&](std::int64_t key, std::vector<Value>& values, const std::vector<int>& unfitting) {
+        const Slot slot = store_.add(key);
+        for (int f : unfitting) unfit[std::size_t(f)] = true;
+        for (int c = 0; c < columnCount(); ++c) {
+            const int f = fileColumn_[c];
+            if (f < 0) continue;
+            const Value& v = values[std::size_t(f)];
+            if (schema_.columns[c].type == ColumnType::AutoInc) {
+                store_.set(slot, c, Value::integer(key));
+            } else if (!convertTypes && !unfit[std::size_t(f)]) {
+                store_.set(slot, c, v);
+            } else {
                 Value converted;
-                problem = schema_.columns[c].type == ColumnType::AutoInc ? Status::done()
-                                                                        : convertValue(c, v, converted, false);
-                if (schema_.columns[c].type == ColumnType::AutoInc) converted = Value::integer(key);
-                if (!problem.ok()) return;
+                if (!convertValue(c, v, converted, false).ok()) converted = Value();
+                if (unfit[std::size_t(f)] || (converted.isNull() && !v.isNull())) misfits.push_back({key, slot, c, v, converted});
                 store_.set(slot, c, converted);
             }
-        },
-        error);
-    if (!read) return Status::failed(error.message);
-    return problem;
+        }
+        for (int f : unfitting) unfit[std::size_t(f)] = false;
+    });
+}
+
+// Writes the rows whose values were changed on loading back into the file,
+// in one transaction.
+Status Table::storeMisfits(TableFile& file, const std::vector<Misfit>& misfits) {
+    std::size_t next = 0;
+    return file.updateRows([&](std::int64_t& key, std::vector<Value>& values) {
+        while (next > 0 && next < misfits.size() && misfits[next].slot == misfits[next - 1].slot) ++next;
+        if (next == misfits.size()) return false;
+        const Slot slot = misfits[next++].slot;
+        key = store_.key(slot);
+        for (int c = 0; c < columnCount(); ++c)
+            if (fileColumn_[c] >= 0) values[std::size_t(fileColumn_[c])] = store_.get(slot, c);
+        return true;
+    });
 }
 
 Status Table::open(const fs::path& path, const OpenOptions& options, OpenReport* report) {
@@ -1056,16 +1105,24 @@ Status Table::open(const fs::path& path, const OpenOptions& options, OpenReport*
     OpenReport& out = report ? *report : local;
     out = {};
     const std::vector<FileColumn> wanted = storedColumns(schema_);
+    std::vector<Misfit> misfits;
+    const auto addNotice = [&](const std::string& text) { out.notice += (out.notice.empty() ? "" : "\n") + text; };
 
-    // A bad file is moved aside once and replaced by an empty table.
-    const auto replaceBad = [&](const std::string& why) -> Status {
-        if (!options.setAsideBroken || out.outcome == OpenReport::Outcome::SetAside) return Status::failed(why);
+    // A file that is no table of ours is moved aside once and replaced by an
+    // empty table; any other failure leaves the file alone.
+    const auto replaceBad = [&](const FileError& why) -> Status {
+        if (!setsAside(why.problem) || !options.setAsideBroken || out.outcome == OpenReport::Outcome::SetAside)
+            return Status::failed(why.text());
         const fs::path aside = setAside(path);
-        if (aside.empty()) return Status::failed(why + " Файл не удалось переименовать.");
+        if (aside.empty())
+            return Status::failed(FileError{why.problem, why.message + " Файл не удалось переименовать.", why.detail}.text());
         out.outcome = OpenReport::Outcome::SetAside;
         out.asideFile = aside;
-        out.notice = why + " Файл сохранён под именем «" + aside.filename().string() +
-                     "», вместо него создана пустая таблица.";
+        addNotice(FileError{why.problem,
+                            why.message + " Файл сохранён под именем «" + aside.filename().string() +
+                                "», вместо него создана пустая таблица.",
+                            why.detail}
+                      .text());
         return TableFile::create(path, schema_.name, wanted);
     };
 
@@ -1078,11 +1135,8 @@ Status Table::open(const fs::path& path, const OpenOptions& options, OpenReport*
                 out.outcome = OpenReport::Outcome::Created;
                 continue;
             }
-            if (error.problem == FileProblem::NotATable) {
-                if (Status s = replaceBad(error.message); !s.ok()) return s;
-                continue;
-            }
-            return Status::failed(error.message);
+            if (Status s = replaceBad(error); !s.ok()) return s;
+            continue;
         }
 
         // Same columns by name; a type or width of its own is repaired.
@@ -1106,16 +1160,16 @@ Status Table::open(const fs::path& path, const OpenOptions& options, OpenReport*
         const std::string layoutText = "Файл таблицы «" + path.string() + "» другого устройства:" + mismatch;
         if (!mismatch.empty() && !(repairable && options.repairLayout)) {
             file.reset();
-            if (Status s = replaceBad(layoutText); !s.ok()) return s;
+            if (Status s = replaceBad({FileProblem::NotATable, layoutText, {}}); !s.ok()) return s;
             continue;
         }
         if (!mismatch.empty()) {
             // Rebuild into a new file that replaces the old one only when whole.
-            const Status loaded = loadFrom(*file, true);
+            error = loadFrom(*file, true, misfits);
             file.reset();
-            if (!loaded.ok()) {
+            if (error.failed()) {
                 store_.clear();
-                if (Status s = replaceBad(layoutText + " перестроить нельзя: " + loaded.message()); !s.ok()) return s;
+                if (Status s = replaceBad(error); !s.ok()) return s;
                 continue;
             }
             std::vector<Slot> rows;
@@ -1136,19 +1190,27 @@ Status Table::open(const fs::path& path, const OpenOptions& options, OpenReport*
             if (!rebuilt.ok()) return rebuilt;
             if (out.outcome != OpenReport::Outcome::SetAside) {
                 out.outcome = OpenReport::Outcome::Repaired;
-                out.notice = "Файл таблицы «" + path.string() + "» перестроен:" + mismatch;
+                addNotice("Файл таблицы «" + path.string() + "» перестроен:" + mismatch);
+                if (!misfits.empty()) addNotice(misfitNotice(path, misfits));
             }
             continue;
         }
-        if (Status loaded = loadFrom(*file, false); !loaded.ok()) {
+        error = loadFrom(*file, false, misfits);
+        if (error.failed()) {
             file.reset();
             store_.clear();
-            if (Status s = replaceBad(loaded.message()); !s.ok()) return s;
+            if (Status s = replaceBad(error); !s.ok()) return s;
             continue;
         }
-        if (Status s = file->startWriting(); !s.ok()) {
+        Status ready = file->startWriting();
+        if (ready.ok() && !misfits.empty()) ready = storeMisfits(*file, misfits);
+        if (!ready.ok()) {
             store_.clear();
-            return s;
+            return ready;
+        }
+        if (!misfits.empty()) {
+            if (out.outcome == OpenReport::Outcome::Opened) out.outcome = OpenReport::Outcome::Corrected;
+            addNotice(misfitNotice(path, misfits));
         }
         file_ = std::move(file);
         path_ = path;
@@ -1171,7 +1233,7 @@ Status Table::openAsIs(const fs::path& path) {
     close();
     FileError error;
     auto file = TableFile::open(path, false, error);
-    if (!file) return Status::failed(error.message);
+    if (!file) return Status::failed(error.text());
     Schema schema{file->tableName(), {}, true};
     for (const auto& c : file->columns()) {
         ColumnDef def;
@@ -1188,9 +1250,10 @@ Status Table::openAsIs(const fs::path& path) {
     filtered_ = false;
     filter_ = {};
     compiled_.clear();
-    if (Status s = loadFrom(*file, false); !s.ok()) {
+    std::vector<Misfit> misfits;  // loaded as well as they fit; the file is not written
+    if (const FileError error = loadFrom(*file, false, misfits); error.failed()) {
         store_.clear();
-        return s;
+        return Status::failed(error.text());
     }
     path_ = path;
     open_ = true;

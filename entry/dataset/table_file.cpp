@@ -19,37 +19,55 @@ namespace {
 constexpr const char* kFormat = "ambrel-table";
 constexpr const char* kVersion = "1";
 constexpr int kMaxTextWidth = 4000;
+// The files the database engine keeps beside a table file while it works.
+constexpr const char* kCompanions[] = {"-journal", "-wal", "-shm"};
 
 std::string inQuotes(const fs::path& path) { return "«" + path.string() + "»"; }
 
 std::string quotedName(const std::string& name) { return "\"" + name + "\""; }
 
-// A database error that shows the file's content is not a table of ours.
-bool contentProblem(int rc) {
+fs::path companion(const fs::path& path, const char* suffix) { return path.string() + suffix; }
+
+void removeWithCompanions(const fs::path& path) {
+    std::error_code ec;
+    fs::remove(path, ec);
+    for (const char* suffix : kCompanions) fs::remove(companion(path, suffix), ec);
+}
+
+// What a database result says about the file, in the user's words.
+FileError errorFor(int rc, sqlite3* db, const fs::path& path) {
+    const std::string detail = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    if (db && (sqlite3_extended_errcode(db) & 0xFF) == (rc & 0xFF)) rc = sqlite3_extended_errcode(db);
+    const std::string file = inQuotes(path);
+    const auto error = [&](FileProblem problem, std::string message) { return FileError{problem, std::move(message), detail}; };
     switch (rc & 0xFF) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED: return error(FileProblem::Busy, "Файл таблицы " + file + " занят другой программой.");
         case SQLITE_NOTADB:
-        case SQLITE_CORRUPT:
         case SQLITE_FORMAT:
         case SQLITE_ERROR:  // a table or column of the layout is missing
-        case SQLITE_MISMATCH:
-            return true;
-        default:
-            return false;
+        case SQLITE_MISMATCH: return error(FileProblem::NotATable, "Файл " + file + " не является файлом таблицы.");
+        case SQLITE_CORRUPT: return error(FileProblem::Damaged, "Файл таблицы " + file + " повреждён.");
+        case SQLITE_FULL: return error(FileProblem::Inaccessible, "На диске нет места для файла таблицы " + file + ".");
+        case SQLITE_READONLY:
+            return error(FileProblem::Inaccessible, "Файл таблицы " + file + " доступен только для чтения.");
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM:
+        case SQLITE_AUTH: return error(FileProblem::Inaccessible, "Файл таблицы " + file + " не удаётся открыть.");
+        case SQLITE_NOMEM:
+            return error(FileProblem::Inaccessible, "Не хватает памяти для работы с файлом таблицы " + file + ".");
+        case SQLITE_IOERR:
+            if (rc == SQLITE_IOERR_READ || rc == SQLITE_IOERR_SHORT_READ)
+                return error(FileProblem::Inaccessible, "Ошибка чтения файла таблицы " + file + ".");
+            if (rc == SQLITE_IOERR_WRITE || rc == SQLITE_IOERR_FSYNC || rc == SQLITE_IOERR_TRUNCATE)
+                return error(FileProblem::Inaccessible, "Ошибка записи в файл таблицы " + file + ".");
+            return error(FileProblem::Inaccessible, "Ошибка ввода-вывода в файле таблицы " + file + ".");
+        default: return error(FileProblem::Inaccessible, "Ошибка при работе с файлом таблицы " + file + ".");
     }
 }
 
-FileError errorFor(int rc, sqlite3* db, const fs::path& path) {
-    const std::string detail = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED)
-        return {FileProblem::Unreadable, "Файл таблицы " + inQuotes(path) + " занят другой программой."};
-    if (contentProblem(rc))
-        return {FileProblem::NotATable,
-                "Файл " + inQuotes(path) + " повреждён или не является файлом таблицы (" + detail + ")."};
-    return {FileProblem::Unreadable, "Не удаётся прочитать файл таблицы " + inQuotes(path) + ": " + detail + "."};
-}
-
-FileError damaged(const fs::path& path, const std::string& detail) {
-    return {FileProblem::NotATable, "Файл " + inQuotes(path) + " повреждён или не является файлом таблицы (" + detail + ")."};
+FileError damaged(const fs::path& path, std::string detail) {
+    return {FileProblem::Damaged, "Файл таблицы " + inQuotes(path) + " повреждён.", std::move(detail)};
 }
 
 struct Statement {
@@ -106,7 +124,20 @@ int bindRow(sqlite3_stmt* s, const std::vector<FileColumn>& columns, const std::
     return SQLITE_OK;
 }
 
-// One value read from the file, checked against its column.
+// A value as it is stored, whatever its column: text, a number, or null.
+Value storedValue(sqlite3_stmt* s, int index) {
+    switch (sqlite3_column_type(s, index)) {
+        case SQLITE_TEXT:
+            return Value::text(codec::fromUtf8(std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(s, index)),
+                                                                std::size_t(sqlite3_column_bytes(s, index)))));
+        case SQLITE_INTEGER: return Value::integer(sqlite3_column_int64(s, index));
+        case SQLITE_FLOAT: return Value::real(sqlite3_column_double(s, index));
+        default: return Value();
+    }
+}
+
+// One value read from the file, checked against its column; false when it
+// does not fit.
 bool readValue(sqlite3_stmt* s, int index, const FileColumn& column, Value& out) {
     const int type = sqlite3_column_type(s, index);
     if (type == SQLITE_NULL) {
@@ -176,6 +207,8 @@ std::string timestamp() {
 
 }  // namespace
 
+std::string FileError::text() const { return detail.empty() ? message : message + " Подробности: " + detail + "."; }
+
 bool validColumnName(std::string_view name) {
     if (name.empty() || name.size() > 64) return false;
     const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
@@ -195,7 +228,7 @@ TableFile::~TableFile() {
 std::unique_ptr<TableFile> TableFile::open(const fs::path& path, bool writable, FileError& error) {
     std::error_code ec;
     if (!fs::exists(path, ec)) {
-        error = {FileProblem::Missing, "Файл таблицы " + inQuotes(path) + " не найден."};
+        error = {FileProblem::Missing, "Файл таблицы " + inQuotes(path) + " не найден.", {}};
         return nullptr;
     }
     std::unique_ptr<TableFile> file(new TableFile);
@@ -205,7 +238,7 @@ std::unique_ptr<TableFile> TableFile::open(const fs::path& path, bool writable, 
     sqlite3* db = file->db_;
     if (rc != SQLITE_OK) {
         error = errorFor(rc, db, path);
-        error.problem = FileProblem::Unreadable;
+        if (error.problem != FileProblem::Busy) error.problem = FileProblem::Inaccessible;
         return nullptr;
     }
     sqlite3_extended_result_codes(db, 1);
@@ -218,9 +251,9 @@ std::unique_ptr<TableFile> TableFile::open(const fs::path& path, bool writable, 
         rc = sqlite3_prepare_v2(db, "SELECT key, value FROM info", -1, &info.s, nullptr);
         std::string format, version;
         while (info.s && (rc = sqlite3_step(info.s)) == SQLITE_ROW) {
-            const std::string key = reinterpret_cast<const char*>(sqlite3_column_text(info.s, 0));
+            const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(info.s, 0));
             const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(info.s, 1));
-            const std::string v = value ? value : "";
+            const std::string key = name ? name : "", v = value ? value : "";
             if (key == "format") format = v;
             if (key == "version") version = v;
             if (key == "table") file->tableName_ = v;
@@ -230,7 +263,7 @@ std::unique_ptr<TableFile> TableFile::open(const fs::path& path, bool writable, 
             return nullptr;
         }
         if (format != kFormat || version != kVersion) {
-            error = damaged(path, "нет описания таблицы этой программы");
+            error = {FileProblem::NotATable, "Файл " + inQuotes(path) + " не является файлом таблицы этой программы.", {}};
             return nullptr;
         }
     }
@@ -267,12 +300,25 @@ std::unique_ptr<TableFile> TableFile::open(const fs::path& path, bool writable, 
 }
 
 Status TableFile::startWriting() {
-    // The log mode is chosen with the exclusive lock already set, so the log
-    // needs no shared-memory file; the lock is then taken and held.
-    int rc;
-    if ((rc = exec(db_, "PRAGMA journal_mode=WAL")) != SQLITE_OK || (rc = exec(db_, "PRAGMA synchronous=FULL")) != SQLITE_OK ||
+    // A file the system lets us only read would fail at the first post.
+    if (sqlite3_db_readonly(db_, "main") == 1) return Status::failed(errorFor(SQLITE_READONLY, nullptr, path_).text());
+    // The journal mode is chosen with the exclusive lock already set; a file
+    // that still has a write-ahead log is checkpointed and left without it.
+    // The lock is then taken and held.
+    int rc = SQLITE_OK;
+    std::string mode;
+    {
+        Statement journal;
+        if ((rc = sqlite3_prepare_v2(db_, "PRAGMA journal_mode=DELETE", -1, &journal.s, nullptr)) == SQLITE_OK &&
+            (rc = sqlite3_step(journal.s)) == SQLITE_ROW) {
+            mode = reinterpret_cast<const char*>(sqlite3_column_text(journal.s, 0));
+            rc = SQLITE_OK;
+        }
+    }
+    if (rc == SQLITE_OK && mode != "delete") rc = SQLITE_BUSY;  // the log could not be folded in
+    if (rc != SQLITE_OK || (rc = exec(db_, "PRAGMA synchronous=FULL")) != SQLITE_OK ||
         (rc = exec(db_, "BEGIN EXCLUSIVE")) != SQLITE_OK || (rc = exec(db_, "COMMIT")) != SQLITE_OK)
-        return Status::failed(errorFor(rc, db_, path_).message);
+        return Status::failed(errorFor(rc, db_, path_).text());
     const std::string names = columnList(columns_, ", ", "");
     std::string values, sets = columnList(columns_, ", ", " = ?");
     for (const auto& c : columns_)
@@ -284,11 +330,11 @@ Status TableFile::startWriting() {
     if ((rc = sqlite3_prepare_v2(db_, insert.c_str(), -1, &insert_, nullptr)) != SQLITE_OK ||
         (rc = sqlite3_prepare_v2(db_, update.c_str(), -1, &update_, nullptr)) != SQLITE_OK ||
         (rc = sqlite3_prepare_v2(db_, "DELETE FROM rows WHERE _key = ?", -1, &delete_, nullptr)) != SQLITE_OK)
-        return Status::failed(errorFor(rc, db_, path_).message);
+        return Status::failed(errorFor(rc, db_, path_).text());
     return Status::done();
 }
 
-bool TableFile::readRows(const RowSink& sink, FileError& error) {
+FileError TableFile::readRows(const RowSink& sink) {
     std::string sql = "SELECT _key";
     for (const auto& c : columns_)
         if (c.type != ColumnType::AutoInc) sql += ", " + quotedName(c.name);
@@ -296,89 +342,106 @@ bool TableFile::readRows(const RowSink& sink, FileError& error) {
     Statement select;
     int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &select.s, nullptr);
     std::vector<Value> values(columns_.size());
+    std::vector<int> misfits;
     while (select.s && (rc = sqlite3_step(select.s)) == SQLITE_ROW) {
         const std::int64_t key = sqlite3_column_int64(select.s, 0);
+        misfits.clear();
         int index = 1;
         for (std::size_t c = 0; c < columns_.size(); ++c) {
             if (columns_[c].type == ColumnType::AutoInc) {
                 values[c] = Value::integer(key);
                 continue;
             }
-            if (!readValue(select.s, index++, columns_[c], values[c])) {
-                error = damaged(path_, "значение столбца " + columns_[c].name + " в записи " + std::to_string(key) +
-                                           " не подходит к столбцу");
-                return false;
+            if (!readValue(select.s, index, columns_[c], values[c])) {
+                values[c] = storedValue(select.s, index);
+                misfits.push_back(int(c));
             }
+            ++index;
         }
-        sink(key, values);
+        sink(key, values, misfits);
     }
-    if (rc != SQLITE_DONE) {
-        error = errorFor(rc, db_, path_);
-        return false;
-    }
-    return true;
+    if (rc != SQLITE_DONE) return errorFor(rc, db_, path_);
+    return {};
 }
 
-Status TableFile::failure(const char* what) const {
-    return Status::failed("Не удалось " + std::string(what) + " в файле таблицы " + inQuotes(path_) + ": " +
-                          sqlite3_errmsg(db_) + ". Изменение не сохранено.");
+Status TableFile::failure(const char* what, int rc) const {
+    const FileError error = errorFor(rc, db_, path_);
+    return Status::failed(FileError{error.problem, "Не удалось " + std::string(what) + ". " + error.message +
+                                                         " Изменение не сохранено.", error.detail}
+                              .text());
 }
 
-Status TableFile::writeOne(sqlite3_stmt* statement, const char* what) {
-    if (exec(db_, "BEGIN IMMEDIATE") != SQLITE_OK) {
-        sqlite3_reset(statement);
-        return failure(what);
-    }
-    const int rc = sqlite3_step(statement);
-    const bool changed = rc == SQLITE_DONE && sqlite3_changes(db_) == 1;
-    Status result;
-    if (rc != SQLITE_DONE) result = failure(what);
-    else if (!changed) result = Status::failed("Записи нет в файле таблицы " + inQuotes(path_) + ". Изменение не сохранено.");
-    sqlite3_reset(statement);
-    sqlite3_clear_bindings(statement);
-    if (result.ok() && exec(db_, "COMMIT") != SQLITE_OK) result = failure(what);
+// Runs the steps as one transaction: all of them are in the file when it
+// returns done, none of them otherwise.
+Status TableFile::inTransaction(const char* what, const std::function<Status()>& steps) {
+    if (const int rc = exec(db_, "BEGIN IMMEDIATE"); rc != SQLITE_OK) return failure(what, rc);
+    Status result = steps();
+    if (result.ok())
+        if (const int rc = exec(db_, "COMMIT"); rc != SQLITE_OK) result = failure(what, rc);
     if (!sqlite3_get_autocommit(db_)) exec(db_, "ROLLBACK");
     return result;
 }
 
+// Runs a bound statement that must change exactly one row.
+Status TableFile::changeOne(sqlite3_stmt* statement, const char* what) {
+    const int rc = sqlite3_step(statement);
+    Status result;
+    if (rc != SQLITE_DONE) result = failure(what, rc);
+    else if (sqlite3_changes(db_) != 1)
+        result = Status::failed("Записи нет в файле таблицы " + inQuotes(path_) + ". Изменение не сохранено.");
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    return result;
+}
+
 Status TableFile::insertRow(const std::vector<Value>& values, std::int64_t& key) {
-    if (bindRow(insert_, columns_, values) != SQLITE_OK) return failure("добавить запись");
-    Status s = writeOne(insert_, "добавить запись");
+    const char* what = "добавить запись";
+    Status s = inTransaction(what, [&] {
+        if (const int rc = bindRow(insert_, columns_, values); rc != SQLITE_OK) return failure(what, rc);
+        return changeOne(insert_, what);
+    });
     if (s.ok()) key = sqlite3_last_insert_rowid(db_);
     return s;
 }
 
 Status TableFile::updateRow(std::int64_t key, const std::vector<Value>& values) {
-    const int count = sqlite3_bind_parameter_count(update_);
-    if (bindRow(update_, columns_, values) != SQLITE_OK || sqlite3_bind_int64(update_, count, key) != SQLITE_OK)
-        return failure("изменить запись");
-    return writeOne(update_, "изменить запись");
+    bool given = false;
+    return updateRows([&](std::int64_t& k, std::vector<Value>& v) {
+        if (given) return false;
+        given = true;
+        k = key;
+        v = values;
+        return true;
+    });
 }
 
-Status TableFile::deleteRow(std::int64_t key) {
-    if (sqlite3_bind_int64(delete_, 1, key) != SQLITE_OK) return failure("удалить запись");
-    return writeOne(delete_, "удалить запись");
+Status TableFile::updateRows(const RowSource& rows) {
+    const char* what = "изменить запись";
+    const int count = sqlite3_bind_parameter_count(update_);
+    return inTransaction(what, [&] {
+        std::int64_t key = 0;
+        std::vector<Value> values(columns_.size());
+        while (rows(key, values)) {
+            int rc = bindRow(update_, columns_, values);
+            if (rc == SQLITE_OK) rc = sqlite3_bind_int64(update_, count, key);
+            if (rc != SQLITE_OK) return failure(what, rc);
+            if (Status s = changeOne(update_, what); !s.ok()) return s;
+        }
+        return Status::done();
+    });
 }
+
+Status TableFile::deleteRow(std::int64_t key) { return deleteRows({key}); }
 
 Status TableFile::deleteRows(const std::vector<std::int64_t>& keys) {
-    if (exec(db_, "BEGIN IMMEDIATE") != SQLITE_OK) return failure("удалить записи");
-    Status result;
-    for (std::int64_t key : keys) {
-        if (sqlite3_bind_int64(delete_, 1, key) != SQLITE_OK) {
-            result = failure("удалить записи");
-            break;
+    const char* what = keys.size() == 1 ? "удалить запись" : "удалить записи";
+    return inTransaction(what, [&] {
+        for (std::int64_t key : keys) {
+            if (const int rc = sqlite3_bind_int64(delete_, 1, key); rc != SQLITE_OK) return failure(what, rc);
+            if (Status s = changeOne(delete_, what); !s.ok()) return s;
         }
-        const int rc = sqlite3_step(delete_);
-        const bool changed = rc == SQLITE_DONE && sqlite3_changes(db_) == 1;
-        if (rc != SQLITE_DONE) result = failure("удалить записи");
-        else if (!changed) result = Status::failed("Записи нет в файле таблицы " + inQuotes(path_) + ". Изменение не сохранено.");
-        sqlite3_reset(delete_);
-        sqlite3_clear_bindings(delete_);
-        if (!result.ok()) break;
-    }
-    if (result.ok() && exec(db_, "COMMIT") != SQLITE_OK) result = failure("удалить записи");
-    if (!sqlite3_get_autocommit(db_)) exec(db_, "ROLLBACK");
-    return result;
+        return Status::done();
+    });
 }
 
 Status TableFile::create(const fs::path& path, const std::string& tableName, const std::vector<FileColumn>& columns,
@@ -386,18 +449,18 @@ Status TableFile::create(const fs::path& path, const std::string& tableName, con
     for (const auto& c : columns)
         if (!validColumnName(c.name)) return Status::failed("Недопустимое имя столбца " + c.name + ".");
     const fs::path temp = fs::path(path.string() + ".new");
-    std::error_code ec;
-    fs::remove(temp, ec);
+    removeWithCompanions(temp);
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    const auto fail = [&](const std::string& detail) {
-        const std::string message = "Не удалось создать файл таблицы " + inQuotes(path) + ": " + detail + ".";
+    const auto fail = [&](const FileError& error) {
+        const std::string message = "Не удалось создать файл таблицы " + inQuotes(path) + ". " + error.text();
         sqlite3_close_v2(db);
-        std::error_code ignored;
-        fs::remove(temp, ignored);
+        removeWithCompanions(temp);
         return Status::failed(message);
     };
-    if (rc != SQLITE_OK) return fail(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    const auto failOn = [&](int code) { return fail(errorFor(code, db, path)); };
+    const auto failed = [&] { return failOn(sqlite3_extended_errcode(db)); };
+    if (rc != SQLITE_OK) return failOn(rc);
 
     std::string create = "CREATE TABLE rows (_key INTEGER PRIMARY KEY AUTOINCREMENT";
     for (const auto& c : columns)
@@ -409,18 +472,18 @@ Status TableFile::create(const fs::path& path, const std::string& tableName, con
         (rc = exec(db, "CREATE TABLE layout (position INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, "
                        "type TEXT NOT NULL, width INTEGER NOT NULL)")) != SQLITE_OK ||
         (rc = exec(db, create.c_str())) != SQLITE_OK)
-        return fail(sqlite3_errmsg(db));
+        return failOn(rc);
     {
         Statement info, layout;
         if (sqlite3_prepare_v2(db, "INSERT INTO info (key, value) VALUES (?, ?)", -1, &info.s, nullptr) != SQLITE_OK ||
             sqlite3_prepare_v2(db, "INSERT INTO layout (position, name, type, width) VALUES (?, ?, ?, ?)", -1,
                                &layout.s, nullptr) != SQLITE_OK)
-            return fail(sqlite3_errmsg(db));
+            return failed();
         const std::pair<const char*, std::string> entries[] = {{"format", kFormat}, {"version", kVersion}, {"table", tableName}};
         for (const auto& [key, value] : entries) {
             sqlite3_bind_text(info.s, 1, key, -1, SQLITE_STATIC);
             sqlite3_bind_text(info.s, 2, value.c_str(), -1, SQLITE_TRANSIENT);
-            if (sqlite3_step(info.s) != SQLITE_DONE) return fail(sqlite3_errmsg(db));
+            if (sqlite3_step(info.s) != SQLITE_DONE) return failed();
             sqlite3_reset(info.s);
         }
         for (std::size_t i = 0; i < columns.size(); ++i) {
@@ -429,7 +492,7 @@ Status TableFile::create(const fs::path& path, const std::string& tableName, con
             sqlite3_bind_text(layout.s, 2, columns[i].name.c_str(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_text(layout.s, 3, type.c_str(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_int(layout.s, 4, columns[i].type == ColumnType::Text ? columns[i].width : 0);
-            if (sqlite3_step(layout.s) != SQLITE_DONE) return fail(sqlite3_errmsg(db));
+            if (sqlite3_step(layout.s) != SQLITE_DONE) return failed();
             sqlite3_reset(layout.s);
         }
     }
@@ -440,7 +503,7 @@ Status TableFile::create(const fs::path& path, const std::string& tableName, con
             if (c.type != ColumnType::AutoInc) values += ", ?";
         const std::string sql = "INSERT INTO rows (_key" + (names.empty() ? "" : ", " + names) + ") VALUES (" + values + ")";
         Statement insert;
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &insert.s, nullptr) != SQLITE_OK) return fail(sqlite3_errmsg(db));
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &insert.s, nullptr) != SQLITE_OK) return failed();
         std::int64_t key = 0;
         std::vector<Value> row(columns.size());
         while (rows(key, row)) {
@@ -448,33 +511,77 @@ Status TableFile::create(const fs::path& path, const std::string& tableName, con
             int index = 2;
             for (std::size_t c = 0; c < columns.size(); ++c)
                 if (columns[c].type != ColumnType::AutoInc && bindValue(insert.s, index++, row[c]) != SQLITE_OK)
-                    return fail(sqlite3_errmsg(db));
-            if (sqlite3_step(insert.s) != SQLITE_DONE) return fail(sqlite3_errmsg(db));
+                    return failed();
+            if (sqlite3_step(insert.s) != SQLITE_DONE) return failed();
             sqlite3_reset(insert.s);
         }
     }
-    if (exec(db, "COMMIT") != SQLITE_OK) return fail(sqlite3_errmsg(db));
-    if (sqlite3_close(db) != SQLITE_OK) return fail(sqlite3_errmsg(db));
+    if (exec(db, "COMMIT") != SQLITE_OK) return failed();
+    if (sqlite3_close(db) != SQLITE_OK) return failed();
     db = nullptr;
+    for (const char* suffix : kCompanions) {
+        std::error_code ec;
+        if (fs::remove(companion(path, suffix), ec); ec)
+            return fail({FileProblem::Inaccessible, "Старый журнал таблицы не удаётся удалить.", ec.message()});
+    }
+    std::error_code ec;
     fs::rename(temp, path, ec);
-    if (ec) return fail(ec.message());
+    if (ec) return fail({FileProblem::Inaccessible, "Новый файл не удаётся поставить на место прежнего.", ec.message()});
     syncFolder(path.parent_path());
     return Status::done();
+}
+
+// The table file and those of its companions that exist, each with its name
+// under the new base name.
+std::vector<std::pair<fs::path, fs::path>> setMembers(const fs::path& path, const fs::path& aside) {
+    std::vector<std::pair<fs::path, fs::path>> members = {{path, aside}};
+    for (const char* suffix : kCompanions) {
+        std::error_code ec;
+        if (fs::exists(companion(path, suffix), ec)) members.emplace_back(companion(path, suffix), companion(aside, suffix));
+    }
+    return members;
 }
 
 fs::path setAside(const fs::path& path) {
     const std::string base = path.string() + ".damaged-" + timestamp();
     fs::path aside = base;
+    const auto taken = [](const fs::path& name) {
+        std::error_code ec;
+        if (fs::exists(name, ec)) return true;
+        for (const char* suffix : kCompanions)
+            if (fs::exists(companion(name, suffix), ec)) return true;
+        return false;
+    };
+    for (int n = 2; taken(aside); ++n) aside = base + "-" + std::to_string(n);
+    const auto members = setMembers(path, aside);
+    const fs::path folder = path.parent_path();
+
+    // Every member gets its new name as a second link while the old names
+    // still hold the set; then the old names go, the table file first, so
+    // that what an interruption leaves under the old name is at most a stale
+    // companion, which creating a table removes.
+    std::size_t linked = 0;
+    while (linked < members.size() && ::link(members[linked].first.c_str(), members[linked].second.c_str()) == 0) ++linked;
     std::error_code ec;
-    for (int n = 2; fs::exists(aside, ec); ++n) aside = base + "-" + std::to_string(n);
+    if (linked == members.size()) {
+        syncFolder(folder);
+        if (fs::remove(path, ec); !ec) {
+            for (std::size_t i = 1; i < members.size(); ++i) fs::remove(members[i].first, ec);
+            syncFolder(folder);
+            return aside;
+        }
+    }
+    for (std::size_t i = 0; i < linked; ++i) fs::remove(members[i].second, ec);
+    if (linked == members.size()) return {};
+
+    // A file system without links: the same order by renaming.
     fs::rename(path, aside, ec);
     if (ec) return {};
-    for (const char* suffix : {"-wal", "-journal"}) {
-        const fs::path log = path.string() + suffix;
-        if (fs::exists(log, ec)) fs::rename(log, aside.string() + suffix, ec);
-    }
-    syncFolder(path.parent_path());
+    for (std::size_t i = 1; i < members.size(); ++i) fs::rename(members[i].first, members[i].second, ec);
+    syncFolder(folder);
     return aside;
 }
+
+bool setsAside(FileProblem problem) { return problem == FileProblem::Damaged || problem == FileProblem::NotATable; }
 
 }  // namespace ambrel::dataset

@@ -1,9 +1,10 @@
 // A table's file: one SQLite database that holds the table's own column list
 // and its rows. Every write is one transaction, durable on disk when it
-// returns (write-ahead log, full sync); while the file is open this program
-// holds it exclusively, and at rest the table is that one file. Values are
-// always bound as parameters; the only names put into SQL are column names
-// that passed the identifier check.
+// returns (rollback journal, full sync), and once it has returned the file
+// itself holds every committed row: a copy of the file alone is the whole
+// table. While the file is open this program holds it exclusively; at rest
+// the table is that one file. Values are always bound as parameters; the
+// only names put into SQL are column names that passed the identifier check.
 #pragma once
 
 #include <cstdint>
@@ -28,19 +29,26 @@ struct FileColumn {
     bool operator==(const FileColumn&) const = default;
 };
 
-// Why a file could not be opened. Only NotATable means the file itself is
-// bad; a missing or unreadable file (rights, lock, I/O) says nothing about
-// its content.
-enum class FileProblem { None, Missing, Unreadable, NotATable };
+// Why a file could not be opened, read or written. Only Damaged and
+// NotATable say something about the file's content; a missing, busy or
+// inaccessible file (rights, I/O, a full disk) is left as it is.
+enum class FileProblem { None, Missing, Busy, Inaccessible, Damaged, NotATable };
 
 struct FileError {
     FileProblem problem = FileProblem::None;
-    std::string message;  // UTF-8, names the file
+    std::string message;  // UTF-8, in Russian: what is wrong with which file
+    std::string detail;   // the database engine's own words, if any
+
+    bool failed() const { return problem != FileProblem::None; }
+    // The message with the detail at its end.
+    std::string text() const;
 };
 
 // Rows handed to and from a file: the storage key and one value per file
-// column (the automatic number column carries the key itself).
-using RowSink = std::function<void(std::int64_t key, std::vector<Value>& values)>;
+// column (the automatic number column carries the key itself). A value that
+// does not fit its file column comes as it is stored (text or number; null
+// when it is neither) and its column is listed in misfits.
+using RowSink = std::function<void(std::int64_t key, std::vector<Value>& values, const std::vector<int>& misfits)>;
 using RowSource = std::function<bool(std::int64_t& key, std::vector<Value>& values)>;
 
 class TableFile {
@@ -52,12 +60,15 @@ public:
     // Opens an existing file and reads its description. Nothing is written
     // until startWriting, so a file found to be bad is left as it was.
     static std::unique_ptr<TableFile> open(const std::filesystem::path& path, bool writable, FileError& error);
-    // Takes the file for this process (write-ahead log, full sync, exclusive
-    // lock held until closing) and prepares the writes.
+    // Takes the file for this process (rollback journal, full sync,
+    // exclusive lock held until closing) and prepares the writes. A file
+    // left with a write-ahead log takes the log's rows in first.
     Status startWriting();
 
     // Writes a complete new file beside the path and moves it into place only
-    // when it is whole, so the path never holds a half-written table.
+    // when it is whole, so the path never holds a half-written table. Any
+    // journal or log left under the path's name goes first: it belongs to an
+    // earlier file and must never be played into the new one.
     static Status create(const std::filesystem::path& path, const std::string& tableName,
                          const std::vector<FileColumn>& columns, const RowSource& rows = {});
 
@@ -65,20 +76,21 @@ public:
     const std::string& tableName() const { return tableName_; }
     const std::vector<FileColumn>& columns() const { return columns_; }
 
-    // Every row in key order; stops at the first value that does not fit its
-    // column, which marks the file as damaged.
-    bool readRows(const RowSink& sink, FileError& error);
+    // Every row in key order.
+    FileError readRows(const RowSink& sink);
 
     // One transaction each. A failure leaves the file as it was.
     Status insertRow(const std::vector<Value>& values, std::int64_t& key);
     Status updateRow(std::int64_t key, const std::vector<Value>& values);
+    Status updateRows(const RowSource& rows);
     Status deleteRow(std::int64_t key);
     Status deleteRows(const std::vector<std::int64_t>& keys);
 
 private:
     TableFile() = default;
-    Status writeOne(sqlite3_stmt* statement, const char* what);
-    Status failure(const char* what) const;
+    Status inTransaction(const char* what, const std::function<Status()>& steps);
+    Status changeOne(sqlite3_stmt* statement, const char* what);
+    Status failure(const char* what, int rc) const;
 
     std::filesystem::path path_;
     std::string tableName_;
@@ -89,9 +101,14 @@ private:
     sqlite3_stmt* delete_ = nullptr;
 };
 
-// Moves a bad table file (with its log, if any) aside under a new name in the
-// same folder and returns that name; empty when it could not be moved.
+// Moves a bad table file together with its journal and log files aside
+// under a new name in the same folder and returns that name; empty when it
+// could not be moved. The set appears whole under the new name before it
+// leaves the old one, so an interruption never splits it.
 std::filesystem::path setAside(const std::filesystem::path& path);
+
+// Whether a file with this problem is set aside rather than left alone.
+bool setsAside(FileProblem problem);
 
 bool validColumnName(std::string_view name);
 

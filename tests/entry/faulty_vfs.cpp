@@ -9,6 +9,9 @@ namespace faulty_vfs {
 namespace {
 
 std::atomic<bool> failing{false};
+std::atomic<bool> full{false};
+std::atomic<bool> unreadable{false};
+std::atomic<bool> writeProtected{false};
 sqlite3_vfs* real = nullptr;
 sqlite3_vfs wrapper;
 
@@ -20,8 +23,11 @@ struct File {
 sqlite3_file* inner(sqlite3_file* f) { return reinterpret_cast<File*>(f)->inner; }
 
 int xClose(sqlite3_file* f) { return inner(f)->pMethods->xClose(inner(f)); }
-int xRead(sqlite3_file* f, void* p, int n, sqlite3_int64 o) { return inner(f)->pMethods->xRead(inner(f), p, n, o); }
+int xRead(sqlite3_file* f, void* p, int n, sqlite3_int64 o) {
+    return unreadable ? SQLITE_IOERR_READ : inner(f)->pMethods->xRead(inner(f), p, n, o);
+}
 int xWrite(sqlite3_file* f, const void* p, int n, sqlite3_int64 o) {
+    if (full) return SQLITE_FULL;
     return failing ? SQLITE_IOERR_WRITE : inner(f)->pMethods->xWrite(inner(f), p, n, o);
 }
 int xTruncate(sqlite3_file* f, sqlite3_int64 s) {
@@ -50,6 +56,7 @@ const sqlite3_io_methods methods = {3,         xClose,      xRead,    xWrite,   
 int xOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags) {
     File* file = reinterpret_cast<File*>(f);
     file->inner = reinterpret_cast<sqlite3_file*>(file + 1);
+    if (writeProtected && (flags & SQLITE_OPEN_MAIN_DB)) flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
     const int rc = real->xOpen(real, name, file->inner, flags, outFlags);
     file->base.pMethods = file->inner->pMethods ? &methods : nullptr;
     return rc;
@@ -89,5 +96,8 @@ void install() {
 }
 
 void failWrites(bool on) { failing = on; }
+void diskFull(bool on) { full = on; }
+void failReads(bool on) { unreadable = on; }
+void readOnly(bool on) { writeProtected = on; }
 
 }  // namespace faulty_vfs
