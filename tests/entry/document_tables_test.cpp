@@ -1,7 +1,8 @@
 // The program's sixteen tables: a fresh data folder, the two modes' files,
-// columns as the files describe them, activity kinds, views, links and the
-// logical field index.
+// columns as the files describe them, activity kinds, views, links, the
+// logical field index, and files that need repair.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <fstream>
 #include <random>
@@ -234,6 +235,36 @@ TEST_F(TableSetTest, ADamagedFileAmongTheTablesLeavesANoticeAndAnEmptyTable) {
     for (const auto& entry : fs::directory_iterator(dir / "OPER"))
         aside += entry.path().filename().string().find("TableOPU2.cds.damaged-") == 0;
     EXPECT_EQ(aside, 1);
+}
+
+TEST_F(TableSetTest, OneSurnameTooLongForItsColumnKeepsEveryQuestionnaire) {
+    {
+        TableSet set(dir);
+        start(set);
+        Table& pu1 = set.table(TableId::OPU1);
+        for (const char* surname : {"ИВАНОВ", "ПЕТРОВ", "СИДОРОВ"}) {
+            ASSERT_OK(pu1.append());
+            ASSERT_OK(pu1.setValue("CFZL", Value::text(codec::fromUtf8(surname))));
+            ASSERT_OK(pu1.post());
+        }
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / "OPER/TableOPU1.cds").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "UPDATE rows SET CFZL = 'ПЕТРОВ-ВОДКИН-ЗАДУНАЙСКИЙ-ОГЛЫ' WHERE _key = 2", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+
+    TableSet set(dir);
+    ASSERT_OK(set.openWorkingTables());
+    const Table& pu1 = set.table(TableId::OPU1);
+    EXPECT_EQ(pu1.recordCount(), 3);
+    EXPECT_EQ(pu1.lookup(whereEqual("IPU", Value::integer(2))).text("CFZL"), "ПЕТРОВ-ВОДКИН-ЗАДУНАЙСКИЙ-ОГ"_w);
+    ASSERT_EQ(set.notices().size(), 1u);
+    const std::string& notice = set.notices()[0];
+    EXPECT_NE(notice.find("«TableOPU1»"), std::string::npos) << notice;
+    EXPECT_NE(notice.find("запись № 2, поле «Фамилия» (CFZL): обрезано до 28 знаков"), std::string::npos) << notice;
+    for (const auto& entry : fs::directory_iterator(dir / "OPER"))
+        EXPECT_EQ(entry.path().filename().string().find(".damaged-"), std::string::npos);
 }
 
 }  // namespace
