@@ -1036,7 +1036,8 @@ std::string Table::misfitNotice(const fs::path& path, const std::vector<Misfit>&
         text += std::string(i ? ";" : "") + " запись № " + std::to_string(m.key) + ", поле " + caption(c) +
                 (c.label.empty() ? "" : " (" + c.name + ")") + ": ";
         if (m.loaded.isNull())
-            text += m.stored.isNull() ? "значение не читается, поле очищено" : "значение " + shown(m.stored) + " не подходит, поле очищено";
+            text += m.stored.isNull() ? "значение не читается, поле очищено"
+                                      : "значение " + shown(m.stored) + " не подходит, поле очищено";
         else if (m.stored.kind() == Value::Kind::Text && m.loaded.kind() == Value::Kind::Text &&
                  m.stored.asText().size() > std::size_t(c.width))
             text += "обрезано до " + std::to_string(c.width) + " знаков (отброшено " +
@@ -1076,7 +1077,8 @@ FileError Table::loadFrom(TableFile& file, bool convertTypes, std::vector<Misfit
             } else {
                 Value converted;
                 if (!convertValue(c, v, converted, false).ok()) converted = Value();
-                if (unfit[std::size_t(f)] || (converted.isNull() && !v.isNull())) misfits.push_back({key, slot, c, v, converted});
+                if (unfit[std::size_t(f)] || (converted.isNull() && !v.isNull()))
+                    misfits.push_back({key, slot, c, v, converted});
                 store_.set(slot, c, converted);
             }
         }

@@ -103,8 +103,10 @@ private:
 
 // Moves a bad table file together with its journal and log files aside
 // under a new name in the same folder and returns that name; empty when it
-// could not be moved. The set appears whole under the new name before it
-// leaves the old one, so an interruption never splits it.
+// could not be moved. Where the file system has links, the set appears whole
+// under the new name before it leaves the old one, so an interruption never
+// splits it; what it leaves under the old name at most is a stale companion,
+// which creating a table removes.
 std::filesystem::path setAside(const std::filesystem::path& path);
 
 // Whether a file with this problem is set aside rather than left alone.

@@ -102,7 +102,9 @@ Status TableSet::makeDataFolders(bool noPersonalNumbers) const {
     for (const fs::path& sub : dataFolders(noPersonalNumbers)) {
         std::error_code ec;
         fs::create_directories(folder_ / sub, ec);
-        if (ec) return Status::failed("Не удаётся создать папку «" + (folder_ / sub).string() + "». Подробности: " + ec.message() + ".");
+        if (ec)
+            return Status::failed("Не удаётся создать папку «" + (folder_ / sub).string() + "». Подробности: " +
+                                  ec.message() + ".");
     }
     return Status::done();
 }

@@ -86,8 +86,11 @@ bool hotJournal(const fs::path& table) {
 // quotes and upper-case column names are not words.
 ::testing::AssertionResult saysInRussian(const std::string& message) {
     std::string said = message.substr(0, message.find("Подробности:"));
-    for (std::size_t open, close; (open = said.find("«")) != std::string::npos && (close = said.find("»", open)) != std::string::npos;)
+    for (std::size_t open; (open = said.find("«")) != std::string::npos;) {
+        const std::size_t close = said.find("»", open);
+        if (close == std::string::npos) break;
         said.erase(open, close + std::string("»").size() - open);
+    }
     const auto lower = [&](std::size_t i) { return said[i] >= 'a' && said[i] <= 'z'; };
     for (std::size_t i = 0; i + 2 < said.size(); ++i)
         if (lower(i) && lower(i + 1) && lower(i + 2))
@@ -408,7 +411,8 @@ TEST_F(FileTest, AValueThatDoesNotFitItsColumnIsLoadedAsWellAsItFitsAndTheTableK
         {5, "RATE", "«RATE»", "x'00ff'", Value(), "значение не читается, поле очищено"},
     };
     for (const Case& c : cases)
-        runSql(file, ("UPDATE rows SET " + std::string(c.column) + " = " + c.stored + " WHERE _key = " + std::to_string(c.row)).c_str());
+        runSql(file, ("UPDATE rows SET " + std::string(c.column) + " = " + c.stored + " WHERE _key = " +
+                      std::to_string(c.row)).c_str());
 
     Table t(personSchema());
     OpenReport report;
@@ -477,22 +481,30 @@ TEST_F(FileTest, AFileInUseOrUnreadableIsReportedAndLeftAlone) {
     EXPECT_TRUE(saysInRussian(folder.message()));
 }
 
-TEST_F(FileTest, AFullDiskIsNamedAndThePostKept) {
+TEST_F(FileTest, AFailedPostSaysWhatHappenedToWhichFile) {
+    const struct {
+        void (*fault)(bool);
+        std::string said;
+    } cases[] = {
+        {faulty_vfs::failWrites, "Ошибка записи в файл таблицы «" + file.string() + "»."},
+        {faulty_vfs::diskFull, "На диске нет места для файла таблицы «" + file.string() + "»."},
+    };
     Table t(personSchema());
     ASSERT_OK(t.open(file));
-    addPerson(t, "A", 1);
-    faulty_vfs::diskFull(true);
     ASSERT_OK(t.append());
     ASSERT_OK(t.setValue("NAME", Value::text("B")));
-    const Status s = t.post();
-    faulty_vfs::diskFull(false);
-    ASSERT_TRUE(s.isFailed());
-    EXPECT_NE(s.message().find("На диске нет места для файла таблицы «" + file.string() + "»."), std::string::npos) << s.message();
-    EXPECT_NE(s.message().find("Изменение не сохранено."), std::string::npos);
-    EXPECT_TRUE(saysInRussian(s.message()));
-    EXPECT_EQ(t.state(), State::Insert);
+    for (const auto& c : cases) {
+        c.fault(true);
+        const Status s = t.post();
+        c.fault(false);
+        ASSERT_TRUE(s.isFailed());
+        EXPECT_EQ(s.message().rfind("Не удалось добавить запись. " + c.said + " Изменение не сохранено. Подробности: ", 0), 0u)
+            << s.message();
+        EXPECT_TRUE(saysInRussian(s.message()));
+        EXPECT_EQ(t.state(), State::Insert);
+    }
     ASSERT_OK(t.post());
-    EXPECT_EQ(t.recordCount(), 2);
+    EXPECT_EQ(t.recordCount(), 1);
 }
 
 TEST_F(FileTest, AColumnOfAnotherWidthOrTypeIsRebuiltKeepingEveryRow) {

@@ -250,8 +250,8 @@ TEST_F(TableSetTest, OneSurnameTooLongForItsColumnKeepsEveryQuestionnaire) {
     }
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open((dir / "OPER/TableOPU1.cds").c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "UPDATE rows SET CFZL = 'ПЕТРОВ-ВОДКИН-ЗАДУНАЙСКИЙ-ОГЛЫ' WHERE _key = 2", nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    const char* tooLong = "UPDATE rows SET CFZL = 'ПЕТРОВ-ВОДКИН-ЗАДУНАЙСКИЙ-ОГЛЫ' WHERE _key = 2";  // 30 letters
+    ASSERT_EQ(sqlite3_exec(db, tooLong, nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
 
     TableSet set(dir);
