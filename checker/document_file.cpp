@@ -18,6 +18,12 @@ QString unicode(std::string_view cp1251) {
     return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
 }
 
+LoadedDocument failure(LoadStatus status) {
+    LoadedDocument document;
+    document.status = status;
+    return document;
+}
+
 bool writeAtomically(const QString& path, const QByteArray& data) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return false;
@@ -35,15 +41,15 @@ bool removeCopy(const QString& copyPath) {
 
 LoadedDocument loadDocument(const QString& fileName, const QString& copyPath) {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) return {LoadStatus::CannotOpen, {}};
+    if (!file.open(QIODevice::ReadOnly)) return failure(LoadStatus::CannotOpen);
     const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError) return {LoadStatus::CannotOpen, {}};
+    if (file.error() != QFileDevice::NoError) return failure(LoadStatus::CannotOpen);
     file.close();
 
-    if (!removeCopy(copyPath)) return {LoadStatus::CannotDeleteCopy, {}};
+    if (!removeCopy(copyPath)) return failure(LoadStatus::CannotDeleteCopy);
 
     const packfile::CodePage page = packfile::detectCodePage(bytesOf(data));
-    if (page == packfile::CodePage::Unknown) return {LoadStatus::UnknownFormat, {}};
+    if (page == packfile::CodePage::Unknown) return failure(LoadStatus::UnknownFormat);
 
     const std::vector<std::string_view> raw = packfile::splitLines(bytesOf(data));
     QByteArray copy;
@@ -57,14 +63,19 @@ LoadedDocument loadDocument(const QString& fileName, const QString& copyPath) {
     } else {
         copy = data;
     }
-    if (!writeAtomically(copyPath, copy)) return {LoadStatus::CannotWriteCopy, {}};
+    if (!writeAtomically(copyPath, copy)) return failure(LoadStatus::CannotWriteCopy);
 
-    LoadedDocument loaded{LoadStatus::Loaded, {}};
+    LoadedDocument loaded;
+    loaded.status = LoadStatus::Loaded;
+    const auto take = [&loaded](std::string_view line) {
+        loaded.lines.append(unicode(line));
+        loaded.records.append(frames::recordOfLine(line));
+    };
     loaded.lines.reserve(qsizetype(raw.size()));
     if (page == packfile::CodePage::Cp866) {
-        for (const std::string& line : converted) loaded.lines.append(unicode(line));
+        for (const std::string& line : converted) take(line);
     } else {
-        for (std::string_view line : raw) loaded.lines.append(unicode(line));
+        for (std::string_view line : raw) take(line);
     }
     return loaded;
 }

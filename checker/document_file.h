@@ -3,6 +3,8 @@
 // folder); the copy is what the text view shows and what "Сохранить" writes.
 #pragma once
 
+#include "record_runs.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -20,7 +22,8 @@ enum class LoadStatus {
 
 struct LoadedDocument {
     LoadStatus status = LoadStatus::CannotOpen;
-    QStringList lines;  // the copy's lines; empty unless loaded
+    QStringList lines;            // the copy's lines; empty unless loaded
+    frames::RecordRuns records;   // the record of every line
 };
 
 // Reads `fileName`, recognises its code page from the first line (Windows-1251

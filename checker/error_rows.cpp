@@ -37,24 +37,21 @@ ErrorPosition positionOf(const QString& row) {
     return position;
 }
 
-bool hasError(const QStringList& rows, int field, int line) {
+ErrorIndex::ErrorIndex(const QStringList& rows) {
     for (const QString& row : rows) {
         const auto b = bracketsOf(row);
         if (!b) continue;
-        if (numberBetween(row, b->open, b->colon) == line && numberBetween(row, b->colon, b->close) == field)
-            return true;
+        const auto line = numberBetween(row, b->open, b->colon);
+        const auto field = numberBetween(row, b->colon, b->close);
+        if (line && field) exact_.insert({*line, *field});
+        const ErrorPosition position = positionOf(row);
+        fieldsByLine_[position.line].insert(position.field);
     }
-    return false;
 }
 
-QSet<int> lineErrorFields(const QStringList& rows, int lineIndex) {
-    QSet<int> fields;
-    for (const QString& row : rows) {
-        const ErrorPosition position = positionOf(row);
-        if (position.line == lineIndex + 1) fields.insert(position.field);
-    }
-    return fields;
-}
+bool ErrorIndex::hasError(int field, int line) const { return exact_.contains({line, field}); }
+
+QSet<int> ErrorIndex::lineFields(int lineIndex) const { return fieldsByLine_.value(lineIndex + 1); }
 
 std::optional<QStringList> readErrorRows(const QString& path, int count) {
     QFile file(path);

@@ -4,11 +4,13 @@
 #pragma once
 
 #include <QChar>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 namespace veskor {
 
@@ -25,12 +27,25 @@ struct ErrorPosition {
 // unreadable counts as 0, and the field is taken modulo 256.
 ErrorPosition positionOf(const QString& row);
 
-// Whether some row names exactly this line (from 1) and field. Rows that
-// lack any of "[", ":", "]" or whose numbers do not read are passed over.
-bool hasError(const QStringList& rows, int field, int line);
+// Where the rows of a report point, gathered once: the record forms ask for
+// every field and every painted cell, and a large pack has many rows.
+class ErrorIndex {
+public:
+    ErrorIndex() = default;
+    explicit ErrorIndex(const QStringList& rows);
 
-// The fields of all rows that name the line with 0-based index `lineIndex`.
-QSet<int> lineErrorFields(const QStringList& rows, int lineIndex);
+    // Whether some row names exactly this line (from 1) and field. Rows that
+    // lack any of "[", ":", "]" or whose numbers do not read are passed over.
+    bool hasError(int field, int line) const;
+
+    // The fields of all rows that name the line with 0-based index
+    // `lineIndex`, as positionOf() reads them.
+    QSet<int> lineFields(int lineIndex) const;
+
+private:
+    QSet<std::pair<int, int>> exact_;  // line, field
+    QHash<int, QSet<int>> fieldsByLine_;
+};
 
 // The first `count` lines of a Windows-1251 report file; nothing when the
 // file cannot be read.

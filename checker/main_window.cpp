@@ -217,6 +217,7 @@ void MainWindow::openFile() {
     const QString chosen = openDialog_->selectedFiles().front();
 
     ui_->RichEdit1->clear();
+    records_ = {};
     showErrorRows({});
     if (loadDocument(chosen) == LoadOutcome::Unreadable) return;
 
@@ -232,7 +233,7 @@ void MainWindow::openFile() {
 }
 
 MainWindow::LoadOutcome MainWindow::loadDocument(const QString& fileName) {
-    const LoadedDocument document = veskor::loadDocument(fileName, copyPath());
+    LoadedDocument document = veskor::loadDocument(fileName, copyPath());
     if (document.status != LoadStatus::Loaded) {
         forgetDocument();
         QString text;
@@ -248,6 +249,7 @@ MainWindow::LoadOutcome MainWindow::loadDocument(const QString& fileName) {
 
     sourceFileName_ = fileName;
     ui_->RichEdit1->setPlainText(document.lines.join(u'\n'));
+    records_ = std::move(document.records);
     ui_->MCheck->setEnabled(true);
     setOutputEnabled(false);
     if (ui_->PageControl1->currentWidget() == ui_->TabSheet2) ui_->PageControl1->setCurrentWidget(ui_->TabSheet1);
@@ -267,6 +269,7 @@ void MainWindow::forgetDocument() {
     ui_->MCheck->setEnabled(false);
     setOutputEnabled(false);
     clearFieldDisplay();
+    recordForms_->forgetDocument();
 }
 
 int MainWindow::lineCount() const {
@@ -367,6 +370,7 @@ void MainWindow::runCheck() {
 
 void MainWindow::showErrorRows(const QStringList& rows) {
     errorRows_ = rows;
+    errorIndex_ = ErrorIndex(rows);
     QTableWidget* grid = ui_->ErrorsGr;
     const QSignalBlocker quiet(grid);
     grid->clearContents();
@@ -413,12 +417,8 @@ void MainWindow::clearFieldDisplay() {
     ui_->Label1->clear();
 }
 
-bool MainWindow::hasError(int field, int line) const {
-    return veskor::hasError(errorRows_, field, line);
-}
+bool MainWindow::hasError(int field, int line) const { return errorIndex_.hasError(field, line); }
 
-QSet<int> MainWindow::lineErrorFields(int lineIndex) const {
-    return veskor::lineErrorFields(errorRows_, lineIndex);
-}
+QSet<int> MainWindow::lineErrorFields(int lineIndex) const { return errorIndex_.lineFields(lineIndex); }
 
 }  // namespace veskor

@@ -3,6 +3,7 @@
 // chosen error to its line and field.
 #pragma once
 
+#include "error_rows.h"
 #include "field_access.h"
 #include "form_source.h"
 
@@ -52,8 +53,10 @@ public:
 
     QString sourceFileName() const { return sourceFileName_; }
 
+    int lineCount() const;
+
     // The loaded document, as the record forms read it.
-    int lineCount() const override;
+    const frames::RecordRuns& records() const override { return records_; }
     QString lineText(int lineIndex) const override;
     QString field(int lineIndex, int field, FieldMode mode) const override;
     QString formatVersion() const override { return formatVersion_; }
@@ -102,7 +105,9 @@ private:
     QString sourceFileName_;
     QString shortFileName_;
     QString formatVersion_ = QStringLiteral("1.3");
+    frames::RecordRuns records_;
     QStringList errorRows_;
+    ErrorIndex errorIndex_;
     bool laidOut_ = false;
 };
 

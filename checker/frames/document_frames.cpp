@@ -1,11 +1,12 @@
 #include "document_frames.h"
 
+#include "document_rows_model.h"
 #include "error_cell_delegate.h"
 #include "ui_frame_pu2.h"
 #include "ui_frame_pu3.h"
 
 #include <QHeaderView>
-#include <QTableWidget>
+#include <QTableView>
 
 #include <algorithm>
 #include <span>
@@ -14,15 +15,11 @@ namespace veskor::frames {
 
 namespace {
 
+using packfile::Record;
+
 constexpr FieldMode kBlank = FieldMode::Blank;
 constexpr FieldMode kZero = FieldMode::Zero;
 constexpr bool kCapitals = true;
-
-const QString kPu2Tag = QStringLiteral("ПУ-2");
-const QString kMovementTag = QStringLiteral("ДВИЖ");
-const QString kPu3Tag = QStringLiteral("ПУ-3");
-const QString kAccrualTag = QStringLiteral("НЧСЛ");
-const QString kServiceTag = QStringLiteral("СТАЖ");
 
 constexpr FieldControl kPu2Fields[] = {
     {2, "TypF", kBlank},     {3, "RegNom", kZero}, {4, "DFROM", kBlank}, {5, "DTO", kBlank}, {6, "COLZ", kZero},
@@ -39,87 +36,86 @@ constexpr FieldControl kPu3Fields[] = {
     {20, "GOD", kBlank},
 };
 
-// A grid column: the field it shows (0: the row's number in the document),
-// the field access mode and the width.
-struct GridColumn {
-    int field;
-    FieldMode mode;
-    int width;
-};
-
 constexpr GridColumn kMovementColumns[] = {
-    {0, kBlank, 31},  {2, kBlank, 173}, {3, kBlank, 22}, {4, kBlank, 21}, {5, kBlank, 107},
-    {6, kBlank, 64},  {7, kZero, 25},   {8, kBlank, 64}, {9, kZero, 25},  {10, kZero, 71},
+    {u" №", 0, kBlank, 31},
+    {u" Фамилия", 2, kBlank, 173},
+    {u" И", 3, kBlank, 22},
+    {u" О", 4, kBlank, 21},
+    {u" Страховой номер", 5, kBlank, 107},
+    {u"Дата приема на работу", 6, kBlank, 64},
+    {u"Код вида договора", 7, kZero, 25},
+    {u"Дата увольнения с работы", 8, kBlank, 64},
+    {u"Код вида договора", 9, kZero, 25},
+    {u"Код причины", 10, kZero, 71},
 };
-constexpr GridColumn kAccrualColumns[] = {{2, kBlank, 58}, {3, kBlank, 225}, {4, kBlank, 214}, {5, kBlank, 106}};
+constexpr GridColumn kAccrualColumns[] = {
+    {u" Месяц", 2, kBlank, 58},
+    {u" Выплат, на кот. начисл. страховые взносы", 3, kBlank, 225},
+    {u" Пособий по врем. нетрудоспособности", 4, kBlank, 214},
+    {u" Страховых взносов", 5, kBlank, 106},
+};
 constexpr GridColumn kServiceColumns[] = {
-    {2, kBlank, 101}, {3, kBlank, 116}, {4, kBlank, 139}, {5, kBlank, 133}, {6, kBlank, 86}, {7, kBlank, 25},
+    {u" Дата начала раб.", 2, kBlank, 101},
+    {u" Дата окончания раб.", 3, kBlank, 116},
+    {u" Код профессии по ОКПД", 4, kBlank, 139},
+    {u" Вид деятельности (Код)", 5, kBlank, 133},
+    {u" Доп. сведения", 6, kBlank, 86},
+    {u" Дн", 7, kBlank, 25},
 };
 
 constexpr double kNarrowCharWidth = 5.0;
 
-QString tagOf(const FormSource& source, int lineIndex) { return source.field(lineIndex, 1, FieldMode::AsWritten); }
+// The widths were made for a small 8-point screen font: they grow with a
+// wider one.
+void sizeColumns(QTableView* grid, std::span<const GridColumn> columns) {
+    const double widen = std::max(1.0, grid->fontMetrics().averageCharWidth() / kNarrowCharWidth);
+    for (int c = 0; c < int(columns.size()); ++c) grid->setColumnWidth(c, int(columns[size_t(c)].width * widen));
+}
 
-void setUpGrid(QTableWidget* grid, std::span<const GridColumn> columns, ErrorCellDelegate* delegate) {
+DocumentRowsModel* setUpGrid(QTableView* grid, std::span<const GridColumn> columns, ErrorCellDelegate* delegate) {
+    auto* model = new DocumentRowsModel(columns, grid);
+    grid->setModel(model);
     grid->verticalHeader()->hide();
+    // Rows of one height, never measured one by one: a document of any
+    // length lays out at once.
+    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
     grid->horizontalHeader()->setSectionsMovable(true);
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     grid->horizontalHeader()->setHighlightSections(false);
     grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    // The widths were made for a small 8-point screen font: they grow with
-    // a wider one.
-    const double widen = std::max(1.0, grid->fontMetrics().averageCharWidth() / kNarrowCharWidth);
-    for (int c = 0; c < int(columns.size()); ++c) grid->setColumnWidth(c, int(columns[size_t(c)].width * widen));
     grid->setItemDelegate(delegate);
-    grid->setRowCount(1);
+    sizeColumns(grid, columns);
+    return model;
 }
 
-void setCell(QTableWidget* grid, int row, int column, const QString& text) {
-    if (QTableWidgetItem* item = grid->item(row, column))
-        item->setText(text);
-    else
-        grid->setItem(row, column, new QTableWidgetItem(text));
-}
-
-// Lists the rows with tag `tag` from line `first` on: one grid row per
-// line, in file order. The line `caret` becomes the current row when it is
-// one of them. Returns the index of the first line after the rows.
-int listRows(QTableWidget* grid, std::span<const GridColumn> columns, const FormSource& source, int first,
-             const QString& tag, int caret) {
-    grid->clearContents();
-    int line = first, row = 0;
-    for (; line < source.lineCount() && tagOf(source, line) == tag; ++line, ++row) {
-        grid->setRowCount(row + 1);
-        for (int c = 0; c < int(columns.size()); ++c) {
-            const GridColumn& column = columns[size_t(c)];
-            setCell(grid, row, c,
-                    column.field == 0 ? QString::number(row + 1) : source.field(line, column.field, column.mode));
-        }
-        if (line == caret) grid->setCurrentCell(row, std::max(grid->currentColumn(), 0));
-    }
-    // A grid without rows keeps one empty row.
-    if (row == 0) grid->setRowCount(1);
-    return line;
+// Shows `count` rows from line `first`. The line `caret` becomes the
+// current row when it is one of them; the current column stays.
+void showRows(QTableView* grid, DocumentRowsModel* model, const FormSource& source, int first, int count, int caret) {
+    const int column = std::max(grid->currentIndex().column(), 0);
+    model->showRows(source, first, count);
+    if (caret >= first && caret < first + count) grid->setCurrentIndex(model->index(caret - first, column));
+    grid->viewport()->update();
 }
 
 // Puts a grid's current cell on a row and column, when the grid has them.
-void moveCurrentCell(QTableWidget* grid, int row, int column) {
-    if (row >= 0 && row < grid->rowCount() && column >= 0 && column < grid->columnCount())
-        grid->setCurrentCell(row, column);
+void moveCurrentCell(QTableView* grid, int row, int column) {
+    const QAbstractItemModel* model = grid->model();
+    if (row >= 0 && row < model->rowCount() && column >= 0 && column < model->columnCount())
+        grid->setCurrentIndex(model->index(row, column));
 }
 
 // The first line of the document that line `lineIndex` belongs to: a row
-// walks up past the rows above it.
-int documentStart(const FormSource& source, int lineIndex, std::initializer_list<QString> rowTags) {
-    const auto isRow = [&](int line) {
-        const QString tag = tagOf(source, line);
-        return std::find(rowTags.begin(), rowTags.end(), tag) != rowTags.end();
-    };
-    int line = lineIndex;
-    if (isRow(line))
-        while (line > 0 && isRow(line)) --line;
-    return line;
+// walks up past the rows above it, to the line above them.
+int documentStart(const RecordRuns& records, int lineIndex, std::initializer_list<Record> rowRecords) {
+    const LineRecord record = records.recordAt(lineIndex);
+    const bool isRow = record && std::find(rowRecords.begin(), rowRecords.end(), *record) != rowRecords.end();
+    return isRow ? std::max(records.runStart(lineIndex, rowRecords) - 1, 0) : lineIndex;
+}
+
+// Whether a grid's cell shows a field that a check found faulty.
+bool faultyCell(const FormSource* source, int headerLine, const DocumentRowsModel* rows, int row, int field) {
+    return source && headerLine > 0 && source->hasError(field, rows->firstLine() + row + 1);
 }
 
 void clearHeader(RecordFrame& frame, std::span<const FieldControl> table) {
@@ -132,19 +128,20 @@ void clearHeader(RecordFrame& frame, std::span<const FieldControl> table) {
 FramePU2::FramePU2(QWidget* parent) : RecordFrame(parent), ui_(std::make_unique<Ui::FramePU2>()) {
     ui_->setupUi(this);
     bindFields(kPu2Fields);
-    setUpGrid(ui_->StringGrid1, kMovementColumns,
-              new ErrorCellDelegate([this](int row, int column) { return cellHasError(row, column); }, this));
+    rows_ = setUpGrid(ui_->StringGrid1, kMovementColumns,
+                      new ErrorCellDelegate([this](int row, int column) { return cellHasError(row, column); }, this));
 }
 
 FramePU2::~FramePU2() = default;
 
-QTableWidget* FramePU2::grid() const { return ui_->StringGrid1; }
+QTableView* FramePU2::grid() const { return ui_->StringGrid1; }
 
 void FramePU2::build(const FormSource& source, int lineIndex) {
     source_ = &source;
     headerLine_ = 0;
-    int line = documentStart(source, lineIndex, {kMovementTag});
-    if (tagOf(source, line) == kPu2Tag) {
+    const RecordRuns& records = source.records();
+    int line = documentStart(records, lineIndex, {Record::Movement});
+    if (records.recordAt(line) == Record::Pu2) {
         clearMarks();
         headerLine_ = line + 1;
         markLineErrors(source, line);
@@ -154,42 +151,46 @@ void FramePU2::build(const FormSource& source, int lineIndex) {
         // Rows without a document above them: show no other document's header.
         clearHeader(*this, kPu2Fields);
     }
-    listRows(ui_->StringGrid1, kMovementColumns, source, line, kMovementTag, lineIndex);
-    ui_->StringGrid1->viewport()->update();
+    showRows(ui_->StringGrid1, rows_, source, line, records.runEnd(line, Record::Movement) - line, lineIndex);
 }
 
 bool FramePU2::cellHasError(int row, int column) const {
     // The row number in column 0 is no field.
-    return source_ && headerLine_ > 0 && column >= 1 && source_->hasError(column + 1, headerLine_ + row + 1);
+    return column >= 1 && faultyCell(source_, headerLine_, rows_, row, column + 1);
 }
 
-void FramePU2::showRowCell(int field, int line) { moveCurrentCell(ui_->StringGrid1, line - headerLine_ - 1, field - 1); }
+void FramePU2::showRowCell(int field, int line) {
+    moveCurrentCell(ui_->StringGrid1, line - 1 - rows_->firstLine(), field - 1);
+}
 
 void FramePU2::forgetDocument() {
     headerLine_ = -1;
-    ui_->StringGrid1->viewport()->update();
+    rows_->clear();
 }
 
 FramePU3::FramePU3(QWidget* parent) : RecordFrame(parent), ui_(std::make_unique<Ui::FramePU3>()) {
     ui_->setupUi(this);
     bindFields(kPu3Fields);
-    setUpGrid(ui_->GridNCHSL, kAccrualColumns,
-              new ErrorCellDelegate([this](int row, int column) { return accrualCellHasError(row, column); }, this));
-    setUpGrid(ui_->GridStaj, kServiceColumns,
-              new ErrorCellDelegate([this](int row, int column) { return serviceCellHasError(row, column); }, this));
+    accruals_ = setUpGrid(
+        ui_->GridNCHSL, kAccrualColumns,
+        new ErrorCellDelegate([this](int row, int column) { return accrualCellHasError(row, column); }, this));
+    service_ = setUpGrid(
+        ui_->GridStaj, kServiceColumns,
+        new ErrorCellDelegate([this](int row, int column) { return serviceCellHasError(row, column); }, this));
 }
 
 FramePU3::~FramePU3() = default;
 
 QTabWidget* FramePU3::pages() const { return ui_->PageControl; }
-QTableWidget* FramePU3::accrualGrid() const { return ui_->GridNCHSL; }
-QTableWidget* FramePU3::serviceGrid() const { return ui_->GridStaj; }
+QTableView* FramePU3::accrualGrid() const { return ui_->GridNCHSL; }
+QTableView* FramePU3::serviceGrid() const { return ui_->GridStaj; }
 
 void FramePU3::build(const FormSource& source, int lineIndex) {
     source_ = &source;
     headerLine_ = 0;
-    int line = documentStart(source, lineIndex, {kAccrualTag, kServiceTag});
-    if (tagOf(source, line) == kPu3Tag) {
+    const RecordRuns& records = source.records();
+    int line = documentStart(records, lineIndex, {Record::Accrual, Record::Seniority});
+    if (records.recordAt(line) == Record::Pu3) {
         clearMarks();
         headerLine_ = line + 1;
         markLineErrors(source, line);
@@ -198,35 +199,35 @@ void FramePU3::build(const FormSource& source, int lineIndex) {
     } else {
         clearHeader(*this, kPu3Fields);
     }
-    const int afterAccruals = listRows(ui_->GridNCHSL, kAccrualColumns, source, line, kAccrualTag, lineIndex);
-    nchslRows_ = afterAccruals - line;
-    listRows(ui_->GridStaj, kServiceColumns, source, afterAccruals, kServiceTag, lineIndex);
-    ui_->GridNCHSL->viewport()->update();
-    ui_->GridStaj->viewport()->update();
+    // The accrual rows follow the header, the service rows the accrual rows.
+    const int afterAccruals = records.runEnd(line, Record::Accrual);
+    showRows(ui_->GridNCHSL, accruals_, source, line, afterAccruals - line, lineIndex);
+    showRows(ui_->GridStaj, service_, source, afterAccruals, records.runEnd(afterAccruals, Record::Seniority) - afterAccruals,
+             lineIndex);
 }
 
 bool FramePU3::accrualCellHasError(int row, int column) const {
-    return source_ && headerLine_ > 0 && source_->hasError(column + 2, headerLine_ + row + 1);
+    return faultyCell(source_, headerLine_, accruals_, row, column + 2);
 }
 
 bool FramePU3::serviceCellHasError(int row, int column) const {
-    return source_ && headerLine_ > 0 && source_->hasError(column + 2, headerLine_ + nchslRows_ + row + 1);
+    return faultyCell(source_, headerLine_, service_, row, column + 2);
 }
 
 void FramePU3::showNchslCell(int field, int line) {
     ui_->PageControl->setCurrentIndex(0);
-    moveCurrentCell(ui_->GridNCHSL, line - headerLine_ - 1, field - 2);
+    moveCurrentCell(ui_->GridNCHSL, line - 1 - accruals_->firstLine(), field - 2);
 }
 
 void FramePU3::showStajCell(int field, int line) {
     ui_->PageControl->setCurrentIndex(1);
-    moveCurrentCell(ui_->GridStaj, line - headerLine_ - nchslRows_ - 1, field - 2);
+    moveCurrentCell(ui_->GridStaj, line - 1 - service_->firstLine(), field - 2);
 }
 
 void FramePU3::forgetDocument() {
     headerLine_ = -1;
-    ui_->GridNCHSL->viewport()->update();
-    ui_->GridStaj->viewport()->update();
+    accruals_->clear();
+    service_->clear();
 }
 
 }  // namespace veskor::frames

@@ -8,7 +8,7 @@
 #include <memory>
 
 class QTabWidget;
-class QTableWidget;
+class QTableView;
 
 namespace Ui {
 class FramePU2;
@@ -16,6 +16,8 @@ class FramePU3;
 }  // namespace Ui
 
 namespace veskor::frames {
+
+class DocumentRowsModel;
 
 class FramePU2 : public RecordFrame {
     Q_OBJECT
@@ -31,18 +33,20 @@ public:
     // `line` (from 1); a cell outside the grid leaves it where it is.
     void showRowCell(int field, int line);
 
-    // No cell of the rows still shown is painted until the next build.
+    // A new file: the grid lets go of the rows it showed, and no cell is
+    // painted until the next build.
     void forgetDocument();
 
     // The header's line (from 1); 0 when the last build found none, -1
     // after a new file.
     int headerLine() const { return headerLine_; }
-    QTableWidget* grid() const;
+    QTableView* grid() const;
 
 private:
     bool cellHasError(int row, int column) const;
 
     std::unique_ptr<Ui::FramePU2> ui_;
+    DocumentRowsModel* rows_;
     const FormSource* source_ = nullptr;
     int headerLine_ = -1;
 };
@@ -64,17 +68,18 @@ public:
 
     int headerLine() const { return headerLine_; }
     QTabWidget* pages() const;
-    QTableWidget* accrualGrid() const;
-    QTableWidget* serviceGrid() const;
+    QTableView* accrualGrid() const;
+    QTableView* serviceGrid() const;
 
 private:
     bool accrualCellHasError(int row, int column) const;
     bool serviceCellHasError(int row, int column) const;
 
     std::unique_ptr<Ui::FramePU3> ui_;
+    DocumentRowsModel* accruals_;
+    DocumentRowsModel* service_;
     const FormSource* source_ = nullptr;
     int headerLine_ = -1;
-    int nchslRows_ = 0;  // the accrual rows of the last build
 };
 
 }  // namespace veskor::frames

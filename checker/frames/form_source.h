@@ -1,9 +1,11 @@
 // What the record forms read: the loaded document's lines through the
-// program's field access, its format version, and where the last check
-// found errors. The main window answers for the document it shows.
+// program's field access, the record of each line, its format version, and
+// where the last check found errors. The main window answers for the
+// document it shows.
 #pragma once
 
 #include "pack_file/pack_text.h"
+#include "record_runs.h"
 
 #include <QSet>
 #include <QString>
@@ -16,7 +18,8 @@ class FormSource {
 public:
     virtual ~FormSource() = default;
 
-    virtual int lineCount() const = 0;
+    // The record of every line, told at load by the line's tag.
+    virtual const RecordRuns& records() const = 0;
     // Line `lineIndex` (from 0) as written; empty past the last line.
     virtual QString lineText(int lineIndex) const = 0;
     // Field `field` (from 1) of line `lineIndex` (from 0) as the program's

@@ -41,25 +41,22 @@ void RecordFormView::setSource(const FormSource* source) { source_ = source; }
 void RecordFormView::showRecord(int lineIndex) {
     if (!source_) return;
     WaitCursor wait;
-    const QString tag = source_->field(lineIndex, 1, FieldMode::AsWritten);
-    if (tag == QStringLiteral("ПУ-1")) {
-        pu1_->build(*source_, lineIndex);
-        setCurrentWidget(pu1_);
-    } else if (tag == QStringLiteral("ПУ-2") || tag == QStringLiteral("ДВИЖ")) {
-        pu2_->build(*source_, lineIndex);
-        setCurrentWidget(pu2_);
-    } else if (tag == QStringLiteral("ПУ-3") || tag == QStringLiteral("НЧСЛ") || tag == QStringLiteral("СТАЖ")) {
-        pu3_->build(*source_, lineIndex);
-        setCurrentWidget(pu3_);
-    } else if (tag == QStringLiteral("ПАЧК")) {
-        pach_->build(*source_, lineIndex);
-        setCurrentWidget(pach_);
-    } else if (tag == QStringLiteral("ТИПД")) {
-        typd_->build(*source_, lineIndex);
-        setCurrentWidget(typd_);
-    } else {
-        str_->build(*source_, lineIndex);
-        setCurrentWidget(str_);
+    using packfile::Record;
+    const auto show = [this, lineIndex](auto* frame) {
+        frame->build(*source_, lineIndex);
+        setCurrentWidget(frame);
+    };
+    switch (source_->records().recordAt(lineIndex).value_or(Record::Header)) {
+        case Record::Pu1: return show(pu1_);
+        case Record::Pu2:
+        case Record::Movement: return show(pu2_);
+        case Record::Pu3:
+        case Record::Accrual:
+        case Record::Seniority: return show(pu3_);
+        case Record::Pack: return show(pach_);
+        case Record::DocType: return show(typd_);
+        // The header, and any line of another tag, shows as it is written.
+        case Record::Header: return show(str_);
     }
 }
 

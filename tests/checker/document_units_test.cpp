@@ -1,3 +1,4 @@
+#include "codec/cp1251.h"
 #include "document_file.h"
 #include "field_access.h"
 #include "file_bytes.h"
@@ -88,6 +89,24 @@ TEST_F(LoadDocument, KeepsAWindows1251FileAsItIs) {
     ASSERT_EQ(loaded.lines.size(), 6);
     EXPECT_EQ(loaded.lines[0], QStringLiteral("ЗГЛВ=1.2="));
     EXPECT_EQ(loaded.lines[4], QStringLiteral("ДВИЖ=ПЕТРОВ=ПЁТР=ПЕТРОВИЧ=1234567A001PB1=01/02/2004=01= = = ="));
+}
+
+TEST_F(LoadDocument, TellsTheRecordOfEveryLine) {
+    using packfile::Record;
+    writeBytes(file("pack.txt"), QByteArray::fromStdString(codec::fromUtf8(
+                                     "ЗГЛВ=1.3=\r\n<ПАЧК=1=\r\nТИПД=ПУ-3=1=>\r\n<ПУ-3=И=\r\nНЧСЛ=1=\r\nНЧСЛ=2=\r\n"
+                                     "СТАЖ=01/01/2023=>\r\nпу-3=\r\n\r\nЧТО-ТО=\r\n")));
+    const LoadedDocument loaded = loadDocument(file("pack.txt"), copy());
+    ASSERT_EQ(loaded.status, LoadStatus::Loaded);
+    const frames::LineRecord expected[] = {Record::Header,  Record::Pack,    Record::DocType,   Record::Pu3,
+                                           Record::Accrual, Record::Accrual, Record::Seniority, std::nullopt,
+                                           std::nullopt,    std::nullopt};
+    ASSERT_EQ(loaded.records.lineCount(), int(std::size(expected)));
+    for (int line = 0; line < int(std::size(expected)); ++line)
+        EXPECT_EQ(loaded.records.recordAt(line), expected[line]) << "line " << line;
+    EXPECT_EQ(loaded.records.runStart(5, {Record::Accrual, Record::Seniority}), 4);
+    EXPECT_EQ(loaded.records.runEnd(4, Record::Accrual), 6);
+    EXPECT_EQ(loaded.records.runEnd(3, Record::Accrual), 3);
 }
 
 TEST_F(LoadDocument, ConvertsACp866FileLineByLine) {

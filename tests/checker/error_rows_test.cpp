@@ -40,21 +40,25 @@ TEST(ErrorRow, ReadsTheLetterAndThePosition) {
 }
 
 TEST(ErrorRow, FindsAnErrorOfALineAndField) {
-    const QStringList rows = {QStringLiteral("Д [5:3] Ошибка: a"), QStringLiteral("Д [6:10] Предупреждение: b"),
-                              QStringLiteral("broken row"), QStringLiteral("Д [x:4] c"), QString()};
-    EXPECT_TRUE(hasError(rows, 3, 5));
-    EXPECT_TRUE(hasError(rows, 10, 6));
-    EXPECT_FALSE(hasError(rows, 5, 3));
-    EXPECT_FALSE(hasError(rows, 4, 0));  // an unreadable number matches nothing
-    EXPECT_FALSE(hasError(rows, 0, 0));
+    const ErrorIndex index({QStringLiteral("Д [5:3] Ошибка: a"), QStringLiteral("Д [6:10] Предупреждение: b"),
+                            QStringLiteral("broken row"), QStringLiteral("Д [x:4] c"), QStringLiteral("Д [7:300] d"),
+                            QString()});
+    EXPECT_TRUE(index.hasError(3, 5));
+    EXPECT_TRUE(index.hasError(10, 6));
+    EXPECT_TRUE(index.hasError(300, 7));  // the number as written
+    EXPECT_FALSE(index.hasError(300 % 256, 7));
+    EXPECT_FALSE(index.hasError(5, 3));
+    EXPECT_FALSE(index.hasError(4, 0));  // an unreadable number matches nothing
+    EXPECT_FALSE(index.hasError(0, 0));
+    EXPECT_FALSE(ErrorIndex().hasError(3, 5));
 }
 
 TEST(ErrorRow, CollectsTheFieldsOfALine) {
-    const QStringList rows = {QStringLiteral("И [4:3] a"), QStringLiteral("Н [5:2] b"), QStringLiteral("И [4:13] c"),
-                              QStringLiteral(" [4:1] d"), QStringLiteral("И [40:3] e")};
-    EXPECT_EQ(lineErrorFields(rows, 3), (QSet<int>{1, 3, 13}));
-    EXPECT_EQ(lineErrorFields(rows, 4), (QSet<int>{2}));
-    EXPECT_TRUE(lineErrorFields(rows, 0).isEmpty());
+    const ErrorIndex index({QStringLiteral("И [4:3] a"), QStringLiteral("Н [5:2] b"), QStringLiteral("И [4:13] c"),
+                            QStringLiteral(" [4:1] d"), QStringLiteral("И [40:3] e"), QStringLiteral("И [5:258] f")});
+    EXPECT_EQ(index.lineFields(3), (QSet<int>{1, 3, 13}));
+    EXPECT_EQ(index.lineFields(4), (QSet<int>{2}));  // 258 taken modulo 256
+    EXPECT_TRUE(index.lineFields(0).isEmpty());
 }
 
 TEST(ErrorReport, ReadsTheFirstRowsOfAWindows1251File) {

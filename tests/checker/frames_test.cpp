@@ -14,8 +14,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
+
+#include <QApplication>
 
 #include <set>
 #include <utility>
@@ -33,7 +35,11 @@ public:
     QString version = QStringLiteral("1.3");
     std::set<std::pair<int, int>> errors;
 
-    int lineCount() const override { return int(lines.size()); }
+    const RecordRuns& records() const override {
+        runs_ = {};
+        for (const QString& line : lines) runs_.append(recordOfLine(codec::fromUtf8(line.toStdString())));
+        return runs_;
+    }
     QString lineText(int i) const override { return lines.value(i); }
     QString field(int i, int n, FieldMode mode) const override {
         const std::string line = codec::fromUtf8(lines.value(i).toStdString());
@@ -47,6 +53,9 @@ public:
         return fields;
     }
     bool hasError(int field, int line) const override { return errors.count({line, field}) > 0; }
+
+private:
+    mutable RecordRuns runs_;
 };
 
 Mark markOf(const QWidget* control) {
@@ -68,8 +77,16 @@ QWidget* control(const QWidget* frame, const char* name) {
     return widget;
 }
 
+QString cellText(const QTableView* grid, int row, int column) {
+    return grid->model()->index(row, column).data().toString();
+}
+
+int rowCount(const QTableView* grid) { return grid->model()->rowCount(); }
+
+void setCurrentCell(QTableView* grid, int row, int column) { grid->setCurrentIndex(grid->model()->index(row, column)); }
+
 // The colour a grid shows inside a cell, away from its text.
-QColor cellColour(QTableWidget* grid, int row, int column) {
+QColor cellColour(QTableView* grid, int row, int column) {
     const QRect rect = grid->visualRect(grid->model()->index(row, column));
     const QImage image = grid->viewport()->grab().toImage();
     return image.pixelColor(rect.right() - 2, rect.bottom() - 2);
@@ -214,17 +231,17 @@ TEST_F(Frames, Pu2ShowsTheWholeDocumentFromAnyOfItsRows) {
     EXPECT_EQ(textOf(frame, "GOD"), QStringLiteral("2023"));
     EXPECT_EQ(markOf(control(frame, "COLZ")), Mark::Error);
 
-    QTableWidget* grid = frame->grid();
-    ASSERT_EQ(grid->rowCount(), 7);
-    EXPECT_EQ(grid->currentRow(), 4);
-    EXPECT_EQ(grid->item(4, 0)->text(), QStringLiteral("5"));
-    EXPECT_EQ(grid->item(4, 1)->text(), rowSurname(2, 5));
-    EXPECT_EQ(grid->item(4, 6)->text(), QStringLiteral("01"));
-    EXPECT_EQ(grid->item(4, 8)->text(), QStringLiteral(" "));  // a blank stays in a "0"-as-empty column
-    EXPECT_EQ(grid->horizontalHeaderItem(1)->text(), QStringLiteral(" Фамилия"));
+    QTableView* grid = frame->grid();
+    ASSERT_EQ(rowCount(grid), 7);
+    EXPECT_EQ(grid->currentIndex().row(), 4);
+    EXPECT_EQ(cellText(grid, 4, 0), QStringLiteral("5"));
+    EXPECT_EQ(cellText(grid, 4, 1), rowSurname(2, 5));
+    EXPECT_EQ(cellText(grid, 4, 6), QStringLiteral("01"));
+    EXPECT_EQ(cellText(grid, 4, 8), QStringLiteral(" "));  // a blank stays in a "0"-as-empty column
+    EXPECT_EQ(grid->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral(" Фамилия"));
 
     // Field 5 of the fifth row: column 4; the row number is never painted.
-    grid->setCurrentCell(0, 0);
+    setCurrentCell(grid, 0, 0);
     EXPECT_EQ(cellColour(grid, 4, 4), kErrorColour);
     EXPECT_NE(cellColour(grid, 4, 3), kErrorColour);
     EXPECT_NE(cellColour(grid, 4, 0), kErrorColour);
@@ -238,23 +255,25 @@ TEST_F(Frames, Pu2ShowsTheWholeDocumentFromAnyOfItsRows) {
 
     // The chosen error's cell: the current cell, maroon.
     view_.showError(QChar(u'Д'), 5, 12);
-    EXPECT_EQ(grid->currentRow(), 4);
-    EXPECT_EQ(grid->currentColumn(), 4);
+    EXPECT_EQ(grid->currentIndex().row(), 4);
+    EXPECT_EQ(grid->currentIndex().column(), 4);
     EXPECT_EQ(cellColour(grid, 4, 4), kCurrentColour);
     // Field 1, the tag, stands where the row number is.
     view_.showError(QChar(u'Д'), 1, 10);
-    EXPECT_EQ(grid->currentRow(), 2);
-    EXPECT_EQ(grid->currentColumn(), 0);
+    EXPECT_EQ(grid->currentIndex().row(), 2);
+    EXPECT_EQ(grid->currentIndex().column(), 0);
     // A position outside the grid leaves the current cell.
     view_.showError(QChar(u'Д'), 12, 10);
     view_.showError(QChar(u'Д'), 3, 40);
-    EXPECT_EQ(grid->currentRow(), 2);
-    EXPECT_EQ(grid->currentColumn(), 0);
+    EXPECT_EQ(grid->currentIndex().row(), 2);
+    EXPECT_EQ(grid->currentIndex().column(), 0);
 
-    // A new file: nothing of the old rows is painted.
+    // A new file: the grid lets go of the old rows, and nothing is painted.
     view_.forgetDocument();
     EXPECT_EQ(frame->headerLine(), -1);
-    EXPECT_NE(cellColour(grid, 4, 4), kErrorColour);
+    EXPECT_EQ(rowCount(grid), 1);
+    EXPECT_EQ(cellText(grid, 0, 1), QString());
+    EXPECT_NE(cellColour(grid, 0, 1), kErrorColour);
 }
 
 TEST_F(Frames, Pu2WithoutRowsAndRowsWithoutDocument) {
@@ -262,15 +281,15 @@ TEST_F(Frames, Pu2WithoutRowsAndRowsWithoutDocument) {
     view_.showRecord(7);
     FramePU2* frame = view_.framePU2();
     EXPECT_EQ(frame->headerLine(), 8);
-    EXPECT_EQ(frame->grid()->rowCount(), 1);
-    EXPECT_EQ(frame->grid()->item(0, 1), nullptr);
+    EXPECT_EQ(rowCount(frame->grid()), 1);
+    EXPECT_EQ(cellText(frame->grid(), 0, 1), QString());
 
     // Rows with no document header above them show no header.
     source_.lines.removeAt(3);
     view_.showRecord(3);
     EXPECT_EQ(frame->headerLine(), 0);
     EXPECT_EQ(textOf(frame, "COLZ"), QString());
-    EXPECT_EQ(frame->grid()->rowCount(), 1);
+    EXPECT_EQ(rowCount(frame->grid()), 1);
 }
 
 TEST_F(Frames, Pu3ShowsAccrualsAndServicePeriodsOnTwoPages) {
@@ -288,55 +307,137 @@ TEST_F(Frames, Pu3ShowsAccrualsAndServicePeriodsOnTwoPages) {
     EXPECT_EQ(textOf(frame, "KVRT"), QStringLiteral("1234"));
     EXPECT_EQ(markOf(control(frame, "EditS1")), Mark::Error);
 
-    QTableWidget* accruals = frame->accrualGrid();
-    QTableWidget* service = frame->serviceGrid();
-    EXPECT_EQ(accruals->rowCount(), 12);
-    EXPECT_EQ(service->rowCount(), 3);
-    EXPECT_EQ(service->currentRow(), 1);
-    EXPECT_EQ(accruals->item(11, 0)->text(), QStringLiteral("12"));
-    EXPECT_EQ(service->item(1, 0)->text(), QStringLiteral("01/02/2023"));
+    QTableView* accruals = frame->accrualGrid();
+    QTableView* service = frame->serviceGrid();
+    EXPECT_EQ(rowCount(accruals), 12);
+    EXPECT_EQ(rowCount(service), 3);
+    EXPECT_EQ(service->currentIndex().row(), 1);
+    EXPECT_EQ(cellText(accruals, 11, 0), QStringLiteral("12"));
+    EXPECT_EQ(cellText(service, 1, 0), QStringLiteral("01/02/2023"));
 
     frame->pages()->setCurrentIndex(1);
-    service->setCurrentCell(0, 0);
+    setCurrentCell(service, 0, 0);
     EXPECT_EQ(cellColour(service, 1, 3), kErrorColour);
     EXPECT_NE(cellColour(service, 1, 2), kErrorColour);
     frame->pages()->setCurrentIndex(0);
-    accruals->setCurrentCell(5, 0);
+    setCurrentCell(accruals, 5, 0);
     EXPECT_EQ(cellColour(accruals, 0, 1), kErrorColour);
 
     // An accrual error turns to the accrual page with its cell current.
     frame->pages()->setCurrentIndex(1);
     view_.showError(QChar(u'Н'), 3, 5);
     EXPECT_EQ(frame->pages()->currentIndex(), 0);
-    EXPECT_EQ(accruals->currentRow(), 0);
-    EXPECT_EQ(accruals->currentColumn(), 1);
+    EXPECT_EQ(accruals->currentIndex().row(), 0);
+    EXPECT_EQ(accruals->currentIndex().column(), 1);
     // Field 1 of an accrual row has no cell: the current cell stays.
     view_.showError(QChar(u'Н'), 1, 6);
-    EXPECT_EQ(accruals->currentRow(), 0);
-    EXPECT_EQ(accruals->currentColumn(), 1);
+    EXPECT_EQ(accruals->currentIndex().row(), 0);
+    EXPECT_EQ(accruals->currentIndex().column(), 1);
     view_.showError(QChar(u'Р'), 7, 19);
     EXPECT_EQ(frame->pages()->currentIndex(), 1);
-    EXPECT_EQ(service->currentRow(), 2);
-    EXPECT_EQ(service->currentColumn(), 5);
+    EXPECT_EQ(service->currentIndex().row(), 2);
+    EXPECT_EQ(service->currentIndex().column(), 5);
 
     // The next document has no service rows: its service grid is empty.
     view_.showRecord(20);
     EXPECT_EQ(frame->headerLine(), 20);
-    EXPECT_EQ(accruals->rowCount(), 2);
-    EXPECT_EQ(service->rowCount(), 1);
-    EXPECT_EQ(service->item(0, 0), nullptr);
+    EXPECT_EQ(rowCount(accruals), 2);
+    EXPECT_EQ(rowCount(service), 1);
+    EXPECT_EQ(cellText(service, 0, 0), QString());
     EXPECT_EQ(markOf(control(frame, "EditS1")), Mark::Normal);
 }
 
 TEST_F(Frames, GridErrorsFollowOnlyWhileThePageShows) {
     source_.lines = pu2Pack({3});
     view_.showRecord(5);
-    QTableWidget* grid = view_.framePU2()->grid();
-    EXPECT_EQ(grid->currentRow(), 1);
+    QTableView* grid = view_.framePU2()->grid();
+    EXPECT_EQ(grid->currentIndex().row(), 1);
     view_.hide();
     view_.showError(QChar(u'Д'), 6, 7);
-    EXPECT_EQ(grid->currentRow(), 1);
+    EXPECT_EQ(grid->currentIndex().row(), 1);
     // Header marks are applied even while hidden.
     view_.showError(QChar(u'С'), 6, 4);
     EXPECT_EQ(markOf(control(view_.framePU2(), "COLZ")), Mark::Current);
+}
+
+namespace {
+
+// A ПУ-2 pack of one document with a million rows, made line by line as the
+// record form asks for a line: it notes every line asked for.
+class MillionRowPack : public FormSource {
+public:
+    static constexpr int kHeader = 3;  // the document's header line
+    static constexpr int kRows = 1'000'000;
+
+    MillionRowPack() {
+        for (const auto record : {packfile::Record::Header, packfile::Record::Pack, packfile::Record::DocType,
+                                  packfile::Record::Pu2})
+            runs_.append(record);
+        runs_.append(packfile::Record::Movement, kRows);
+    }
+
+    static QString surname(int row) { return QStringLiteral("ФАМИЛИЯ%1").arg(row); }
+
+    mutable std::set<int> touched;
+    std::set<std::pair<int, int>> errors;
+
+    const RecordRuns& records() const override { return runs_; }
+    QString lineText(int i) const override {
+        touched.insert(i);
+        if (i < kHeader) return pu2Pack({}).value(i);
+        if (i == kHeader) return QStringLiteral("<ПУ-2=И=987654321= = =%1=1234567=15/01/2024=12=2023=").arg(kRows);
+        if (i <= kHeader + kRows)
+            return QStringLiteral("ДВИЖ=%1=И=П=3010101A001PB1=01/02/2023=01= = = =").arg(surname(i - kHeader));
+        return {};
+    }
+    QString field(int i, int n, FieldMode mode) const override {
+        const std::string line = codec::fromUtf8(lineText(i).toStdString());
+        return QString::fromStdString(codec::toUtf8(packfile::fieldValue(line, n, mode)));
+    }
+    QString formatVersion() const override { return QStringLiteral("1.3"); }
+    QSet<int> lineErrorFields(int) const override { return {}; }
+    bool hasError(int field, int line) const override { return errors.count({line, field}) > 0; }
+
+private:
+    RecordRuns runs_;
+};
+
+}  // namespace
+
+TEST_F(Frames, AMillionRowsShowOnlyTheLinesInView) {
+    MillionRowPack pack;
+    view_.setSource(&pack);
+    // Far more than the grid shows, far fewer than the document holds.
+    constexpr size_t kBound = 200;
+    const int middle = MillionRowPack::kHeader + 500'000;
+    view_.showRecord(middle);
+    view_.grab();  // paints what is in view
+    FramePU2* frame = view_.framePU2();
+    QTableView* grid = frame->grid();
+    EXPECT_LE(pack.touched.size(), kBound);
+    EXPECT_TRUE(pack.touched.count(middle)) << "the caret's row is in view";
+    EXPECT_EQ(rowCount(grid), MillionRowPack::kRows);
+    EXPECT_EQ(grid->currentIndex().row(), 499'999);
+    EXPECT_EQ(textOf(frame, "COLZ"), QStringLiteral("1000000"));
+    EXPECT_EQ(cellText(grid, 499'999, 0), QStringLiteral("500000"));
+    EXPECT_EQ(cellText(grid, 499'999, 1), MillionRowPack::surname(500'000));
+
+    // Moving to the last row, and to an error of it, reads what comes into view.
+    const int last = MillionRowPack::kHeader + MillionRowPack::kRows;
+    pack.errors = {{last + 1, 6}};
+    pack.touched.clear();
+    view_.showRecord(last);
+    view_.showError(QChar(u'Д'), 6, last + 1);
+    view_.grab();
+    EXPECT_LE(pack.touched.size(), kBound);
+    EXPECT_TRUE(pack.touched.count(last));
+    EXPECT_EQ(grid->currentIndex().row(), MillionRowPack::kRows - 1);
+    EXPECT_EQ(grid->currentIndex().column(), 5);
+    setCurrentCell(grid, MillionRowPack::kRows - 2, 0);
+    EXPECT_EQ(cellColour(grid, MillionRowPack::kRows - 1, 5), kErrorColour);
+
+    // Another file: the grid keeps nothing of this one.
+    view_.forgetDocument();
+    EXPECT_EQ(rowCount(grid), 1);
+    view_.setSource(&source_);
 }
