@@ -113,9 +113,11 @@ int documentStart(const RecordRuns& records, int lineIndex, std::initializer_lis
     return isRow ? std::max(records.runStart(lineIndex, rowRecords) - 1, 0) : lineIndex;
 }
 
-// Whether a grid's cell shows a field that a check found faulty.
+// Whether a grid's cell shows a field of the document that a check found
+// faulty: only rows that are lines of the document are looked at.
 bool faultyCell(const FormSource* source, int headerLine, const DocumentRowsModel* rows, int row, int field) {
-    return source && headerLine > 0 && source->hasError(field, rows->firstLine() + row + 1);
+    return source && headerLine > 0 && row < rows->documentRows() &&
+           source->hasError(field, rows->firstLine() + row + 1);
 }
 
 void clearHeader(RecordFrame& frame, std::span<const FieldControl> table) {

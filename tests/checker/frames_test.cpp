@@ -360,6 +360,29 @@ TEST_F(Frames, GridErrorsFollowOnlyWhileThePageShows) {
     EXPECT_EQ(markOf(control(view_.framePU2(), "COLZ")), Mark::Current);
 }
 
+TEST_F(Frames, MarksArePaintedOnlyOnRowsOfTheDocumentShown) {
+    // Documents without rows, each followed by a document whose header has
+    // errors in the fields that their empty grid rows stand for.
+    source_.lines = pu2Pack({0, 2});
+    source_.errors = {{5, 3}, {5, 6}};
+    view_.showRecord(3);
+    QTableView* movements = view_.framePU2()->grid();
+    ASSERT_EQ(rowCount(movements), 1);
+    EXPECT_NE(cellColour(movements, 0, 2), kErrorColour);
+    EXPECT_NE(cellColour(movements, 0, 5), kErrorColour);
+
+    source_.lines = pu3Pack({{QStringLiteral("И"), 0, 0}, {QStringLiteral("К"), 2, 1}});
+    source_.errors = {{5, 3}, {5, 4}};
+    view_.showRecord(3);
+    FramePU3* frame = view_.framePU3();
+    for (QTableView* grid : {frame->accrualGrid(), frame->serviceGrid()}) {
+        frame->pages()->setCurrentWidget(grid->parentWidget());
+        ASSERT_EQ(rowCount(grid), 1);
+        EXPECT_NE(cellColour(grid, 0, 1), kErrorColour) << grid->objectName().toStdString();
+        EXPECT_NE(cellColour(grid, 0, 2), kErrorColour) << grid->objectName().toStdString();
+    }
+}
+
 namespace {
 
 // A ПУ-2 pack of one document with a million rows, made line by line as the
