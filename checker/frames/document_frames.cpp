@@ -6,6 +6,7 @@
 #include "ui_frame_pu3.h"
 
 #include <QHeaderView>
+#include <QStyle>
 #include <QTableView>
 
 #include <algorithm>
@@ -36,15 +37,21 @@ constexpr FieldControl kPu3Fields[] = {
     {20, "GOD", kBlank},
 };
 
+// The widest usual values: a date, an insurance number, the number of a
+// row of a very long document.
+constexpr char16_t kDate[] = u"00/00/0000";
+constexpr char16_t kNumber[] = u"0000000A000PB0";
+constexpr char16_t kRowNumber[] = u"0000000";
+
 constexpr GridColumn kMovementColumns[] = {
-    {u" №", 0, kBlank, 31},
+    {u" №", 0, kBlank, 31, kRowNumber},
     {u" Фамилия", 2, kBlank, 173},
     {u" И", 3, kBlank, 22},
     {u" О", 4, kBlank, 21},
-    {u" Страховой номер", 5, kBlank, 107},
-    {u"Дата приема на работу", 6, kBlank, 64},
+    {u" Страховой номер", 5, kBlank, 107, kNumber},
+    {u"Дата приема на работу", 6, kBlank, 64, kDate},
     {u"Код вида договора", 7, kZero, 25},
-    {u"Дата увольнения с работы", 8, kBlank, 64},
+    {u"Дата увольнения с работы", 8, kBlank, 64, kDate},
     {u"Код вида договора", 9, kZero, 25},
     {u"Код причины", 10, kZero, 71},
 };
@@ -55,8 +62,8 @@ constexpr GridColumn kAccrualColumns[] = {
     {u" Страховых взносов", 5, kBlank, 106},
 };
 constexpr GridColumn kServiceColumns[] = {
-    {u" Дата начала раб.", 2, kBlank, 101},
-    {u" Дата окончания раб.", 3, kBlank, 116},
+    {u" Дата начала раб.", 2, kBlank, 101, kDate},
+    {u" Дата окончания раб.", 3, kBlank, 116, kDate},
     {u" Код профессии по ОКПД", 4, kBlank, 139},
     {u" Вид деятельности (Код)", 5, kBlank, 133},
     {u" Доп. сведения", 6, kBlank, 86},
@@ -65,11 +72,21 @@ constexpr GridColumn kServiceColumns[] = {
 
 constexpr double kNarrowCharWidth = 5.0;
 
-// The widths were made for a small 8-point screen font: they grow with a
-// wider one.
+// Each column is as wide as it was drawn, grown with a font wider than the
+// small one it was drawn for, and never narrower than its heading or its
+// widest usual value needs in the grid's own font.
 void sizeColumns(QTableView* grid, std::span<const GridColumn> columns) {
-    const double widen = std::max(1.0, grid->fontMetrics().averageCharWidth() / kNarrowCharWidth);
-    for (int c = 0; c < int(columns.size()); ++c) grid->setColumnWidth(c, int(columns[size_t(c)].width * widen));
+    const QFontMetrics metrics = grid->fontMetrics();
+    const double widen = std::max(1.0, metrics.averageCharWidth() / kNarrowCharWidth);
+    // A cell's text keeps a margin on either side, and the grid line.
+    const int cellMargins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 1;
+    for (int c = 0; c < int(columns.size()); ++c) {
+        const GridColumn& column = columns[size_t(c)];
+        int width = std::max(int(column.width * widen), grid->horizontalHeader()->sectionSizeHint(c));
+        const QString widest = QString::fromUtf16(column.widest);
+        if (!widest.isEmpty()) width = std::max(width, metrics.horizontalAdvance(widest) + cellMargins);
+        grid->setColumnWidth(c, width);
+    }
 }
 
 DocumentRowsModel* setUpGrid(QTableView* grid, std::span<const GridColumn> columns, ErrorCellDelegate* delegate) {

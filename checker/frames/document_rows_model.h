@@ -13,13 +13,15 @@
 namespace veskor::frames {
 
 // A grid column: its heading, the field it shows (0: the row's number in
-// the document), how that field is read, and the width it was drawn with
-// for a small 8-point screen font.
+// the document), how that field is read, the width the column was drawn
+// with for a small 8-point screen font, and a text as wide as its widest
+// usual value (empty when the drawn width says enough).
 struct GridColumn {
     const char16_t* heading;
     int field;
     FieldMode mode;
     int width;
+    const char16_t* widest = u"";
 };
 
 class DocumentRowsModel : public QAbstractTableModel {

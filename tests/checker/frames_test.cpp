@@ -18,6 +18,7 @@
 #include <QTest>
 
 #include <QApplication>
+#include <QStyle>
 
 #include <set>
 #include <utility>
@@ -381,6 +382,38 @@ TEST_F(Frames, MarksArePaintedOnlyOnRowsOfTheDocumentShown) {
         EXPECT_NE(cellColour(grid, 0, 1), kErrorColour) << grid->objectName().toStdString();
         EXPECT_NE(cellColour(grid, 0, 2), kErrorColour) << grid->objectName().toStdString();
     }
+}
+
+TEST_F(Frames, GridsShowWholeHeadingsAndDates) {
+    source_.lines = pu3Pack({{}});
+    view_.showRecord(3);
+    source_.lines = pu2Pack({1});
+    source_.lines[4] = QStringLiteral("ДВИЖ=ФАМИЛИЯ=И=П=3010101A001PB1=15/03/2024=01=28/08/2024=02=1=>");
+    view_.showRecord(4);
+
+    const QString date = QStringLiteral("28/08/2024");
+    const struct {
+        QTableView* grid;
+        std::vector<int> dateColumns;
+    } grids[] = {
+        {view_.framePU2()->grid(), {5, 7}},
+        {view_.framePU3()->accrualGrid(), {}},
+        {view_.framePU3()->serviceGrid(), {0, 1}},
+    };
+    for (const auto& [grid, dateColumns] : grids) {
+        const QHeaderView* header = grid->horizontalHeader();
+        const int headerMargins = 2 * grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        const int cellMargins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+        for (int c = 0; c < grid->model()->columnCount(); ++c) {
+            const QString heading = grid->model()->headerData(c, Qt::Horizontal).toString();
+            EXPECT_GE(grid->columnWidth(c), header->fontMetrics().horizontalAdvance(heading) + headerMargins)
+                << heading.toStdString();
+        }
+        for (int c : dateColumns)
+            EXPECT_GE(grid->columnWidth(c), grid->fontMetrics().horizontalAdvance(date) + cellMargins)
+                << grid->model()->headerData(c, Qt::Horizontal).toString().toStdString();
+    }
+    EXPECT_EQ(cellText(view_.framePU2()->grid(), 0, 7), date);
 }
 
 namespace {
