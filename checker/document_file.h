@@ -24,12 +24,14 @@ struct LoadedDocument {
     LoadStatus status = LoadStatus::CannotOpen;
     QStringList lines;            // the copy's lines; empty unless loaded
     frames::RecordRuns records;   // the record of every line
+    int nulLine = 0;              // the line (from 1) of a NUL character, 0 for none
 };
 
 // Reads `fileName`, recognises its code page from the first line (Windows-1251
 // or CP866), removes the previous copy and writes the new Windows-1251 copy to
 // `copyPath`: the file's own bytes, or its CP866 lines converted, each ended
-// with CR LF.
+// with CR LF. A file is read up to its first NUL character, as the check
+// reads it; the line of that character is told.
 LoadedDocument loadDocument(const QString& fileName, const QString& copyPath);
 
 // Deletes the copy, clearing its write protection first. True when no copy

@@ -258,6 +258,11 @@ MainWindow::LoadOutcome MainWindow::loadDocument(const QString& fileName) {
     ui_->PanelFName->setText(fileName);
     clearFieldDisplay();
     recordForms_->forgetDocument();
+    if (document.nulLine > 0)
+        message(QMessageBox::Warning, QStringLiteral("Предупреждение"),
+                QStringLiteral("В строке %1 файла стоит символ с кодом 0.\n"
+                               "Текст файла после этого символа не показывается и не проверяется.")
+                    .arg(document.nulLine));
     return LoadOutcome::Loaded;
 }
 

@@ -89,6 +89,7 @@ TEST_F(LoadDocument, KeepsAWindows1251FileAsItIs) {
     ASSERT_EQ(loaded.lines.size(), 6);
     EXPECT_EQ(loaded.lines[0], QStringLiteral("ЗГЛВ=1.2="));
     EXPECT_EQ(loaded.lines[4], QStringLiteral("ДВИЖ=ПЕТРОВ=ПЁТР=ПЕТРОВИЧ=1234567A001PB1=01/02/2004=01= = = ="));
+    EXPECT_EQ(loaded.nulLine, 0);
 }
 
 TEST_F(LoadDocument, TellsTheRecordOfEveryLine) {
@@ -107,6 +108,30 @@ TEST_F(LoadDocument, TellsTheRecordOfEveryLine) {
     EXPECT_EQ(loaded.records.runStart(5, {Record::Accrual, Record::Seniority}), 4);
     EXPECT_EQ(loaded.records.runEnd(4, Record::Accrual), 6);
     EXPECT_EQ(loaded.records.runEnd(3, Record::Accrual), 3);
+}
+
+// The file is read up to its first NUL character, as the check reads it,
+// and the line where it stands is told.
+TEST_F(LoadDocument, TellsTheLineOfANulCharacter) {
+    const struct {
+        QByteArray bytes;
+        int nulLine;
+        int lines;
+    } cases[] = {
+        {QByteArray("\xC7\xC3\xCB\xC2=1.3=\r\n\xCF\xC0\xD7\xCA=\r\nAB\0CD\r\nEF\r\n", 29), 3, 3},
+        {QByteArray("\xC7\xC3\xCB\xC2=1.3=\0\r\nAB\r\n", 16), 1, 1},
+        {QByteArray("\xC7\xC3\xCB\xC2=1.3=\r\n\0", 12), 2, 1},
+        {QByteArray("\xC7\xC3\xCB\xC2=\r\r\n\n\0\n", 11), 4, 3},
+        {QByteArray("\x87\x83\x8B\x82=1.3=\nAB\n\0", 14), 3, 2},  // CP866
+    };
+    for (const auto& c : cases) {
+        writeBytes(file("nul.txt"), c.bytes);
+        const LoadedDocument loaded = loadDocument(file("nul.txt"), copy());
+        ASSERT_EQ(loaded.status, LoadStatus::Loaded) << c.bytes.toHex().data();
+        EXPECT_EQ(loaded.nulLine, c.nulLine) << c.bytes.toHex().data();
+        EXPECT_EQ(loaded.lines.size(), c.lines) << c.bytes.toHex().data();
+        EXPECT_EQ(loaded.records.lineCount(), c.lines) << c.bytes.toHex().data();
+    }
 }
 
 TEST_F(LoadDocument, ConvertsACp866FileLineByLine) {

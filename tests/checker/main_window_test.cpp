@@ -501,6 +501,36 @@ TEST_F(MainWindowTest, TheFormPageFollowsTheChosenError) {
     EXPECT_EQ(pages->currentWidget(), find<QWidget>("TabSheet1"));
 }
 
+TEST_F(MainWindowTest, ANulCharacterInTheFileIsSaidSo) {
+    create();
+    const QString path = data.filePath(QStringLiteral("00017.txt"));
+    const struct {
+        QByteArray bytes;
+        int line;
+        QString shown;
+    } cases[] = {
+        {QByteArray("\xC7\xC3\xCB\xC2=1.2=\r\n\xCF\xC0\xD7\xCA=\0=\r\nAB=\r\n", 23), 2,
+         QStringLiteral("ЗГЛВ=1.2=\nПАЧК=")},
+        {QByteArray("\xC7\xC3\xCB\xC2=1.2=\0\r\nAB=\r\n", 16), 1, QStringLiteral("ЗГЛВ=1.2=")},
+    };
+    for (const auto& c : cases) {
+        writeBytes(path, c.bytes);
+        Shown seen;
+        answers.expectFileDialog(path);
+        answers.expectMessage(&seen);
+        press(Qt::Key_F3);
+        ASSERT_TRUE(answers.allAnswered());
+        EXPECT_EQ(seen.caption, QStringLiteral("Предупреждение"));
+        EXPECT_EQ(seen.icon, QMessageBox::Warning);
+        EXPECT_EQ(seen.text, QStringLiteral("В строке %1 файла стоит символ с кодом 0.\n"
+                                            "Текст файла после этого символа не показывается и не проверяется.")
+                                 .arg(c.line));
+        // What is shown is what the check reads.
+        EXPECT_EQ(text()->toPlainText(), c.shown);
+        EXPECT_TRUE(action("MCheck")->isEnabled());
+    }
+}
+
 TEST_F(MainWindowTest, PrintingShowsThePreview) {
     check.result = 0.0;
     create();
