@@ -17,6 +17,17 @@
 
 namespace veskor::report {
 
+namespace {
+
+// A printer with nowhere to print: no printer is installed and no file was
+// chosen. Starting to paint on it fails and leaves it busy, so that it would
+// refuse the file or printer chosen afterwards; it is never started.
+bool hasNoDestination(const QPrinter& printer) {
+    return printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty();
+}
+
+}  // namespace
+
 ReportPreview::ReportPreview(const ReportDocument& document, QPrinter& printer, QWidget* parent)
     : QDialog(parent),
       ui_(std::make_unique<Ui::ReportPreview>()),
@@ -111,6 +122,10 @@ void ReportPreview::setupPrinter() {
 }
 
 void ReportPreview::printReport() {
+    if (hasNoDestination(printer_)) {
+        printerError();
+        return;
+    }
     int first = 1, last = pageCount();
     if (printer_.printRange() == QPrinter::PageRange && printer_.fromPage() > 0) {
         first = printer_.fromPage();

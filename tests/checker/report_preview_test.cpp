@@ -268,6 +268,30 @@ TEST_F(Preview, APrinterThatFailsIsReported) {
     EXPECT_TRUE(window.isVisible());
 }
 
+TEST_F(Preview, AFailedPrintLeavesThePrinterReadyForTheNext) {
+    const ReportDocument doc = documentOf(pu1Pack(2));
+    // No printer is installed and no file chosen yet: nowhere to print.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    preparePrinter(printer);
+    ReportPreview window(doc, printer);
+    window.show();
+    QString shown;
+    whenModal<QMessageBox>([&](QMessageBox* box) {
+        shown = box->text();
+        box->accept();
+    });
+    QTest::mouseClick(button(window, "ButtonPrint"), Qt::LeftButton);
+    EXPECT_EQ(shown, QStringLiteral("Ошибка принтера!"));
+
+    // "Настройка принтера": the user chooses to print to a file, then prints.
+    const QString pdf = dir_.filePath(QStringLiteral("after a failure.pdf"));
+    printer.setOutputFileName(pdf);
+    ASSERT_EQ(printer.outputFileName(), pdf) << "the printer takes the file chosen";
+    QTest::mouseClick(button(window, "ButtonPrint"), Qt::LeftButton);
+    EXPECT_EQ(pdfPageCount(pdf), doc.pageCount());
+}
+
 TEST_F(Preview, CloseButtonEndsThePreview) {
     const ReportDocument doc = documentOf(pu1Pack(1));
     ReportPreview window(doc, printer_);
