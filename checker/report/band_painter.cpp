@@ -18,6 +18,8 @@ constexpr int kBaseType = 34;
 constexpr int kRowType = 32;
 constexpr int kSmallType = 24;
 constexpr int kTitleType = 45;
+// The smallest type a value is set in to fit its box.
+constexpr int kMinType = 16;
 
 constexpr double W = kPrintableWidth;
 constexpr double kLineHeight = 60;  // one line of a form
@@ -26,26 +28,46 @@ constexpr double kPad = 8;          // text inside a ruled cell
 
 enum Weight { Regular, Bold };
 
+QFont reportFont(int size, Weight weight) {
+    QFont font(QString::fromLatin1(kReportFontFamily));
+    font.setPixelSize(size);
+    font.setBold(weight == Bold);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+// The font a text is set in within its box: the given size when the text
+// fits, otherwise the largest smaller size at which it fits, wrapped over
+// as many lines as the box holds. So no value is cut, however long.
+QFont fittedFont(const QString& s, const QRectF& box, int flags, Weight weight, int size) {
+    for (int type = size;; --type) {
+        QFont font = reportFont(type, weight);
+        if (type <= kMinType) return font;
+        const QRectF needed = QFontMetricsF(font).boundingRect(box, flags, s);
+        if (needed.width() <= box.width() && needed.height() <= box.height()) return font;
+    }
+}
+
 // Drawing helpers over one painter, all lengths in paper units.
 class Sheet {
 public:
     explicit Sheet(QPainter& p) : p_(p) { p_.setPen(QPen(Qt::black, 3)); }
 
+    // A text in its box, wrapped at word boundaries, set smaller when it
+    // would not fit at its size; centred vertically unless aligned otherwise.
     void text(double x, double y, double w, double h, const QString& s, int flags = Qt::AlignLeft,
               Weight weight = Regular, int size = kBaseType) {
-        QFont font(QString::fromLatin1(kReportFontFamily));
-        font.setPixelSize(size);
-        font.setBold(weight == Bold);
-        font.setHintingPreference(QFont::PreferNoHinting);
-        p_.setFont(font);
         const int vertical = (flags & Qt::AlignVertical_Mask) ? 0 : Qt::AlignVCenter;
-        p_.drawText(QRectF(x, y, w, h), flags | vertical, s);
+        const QRectF box(x, y, w, h);
+        const int layout = flags | vertical | Qt::TextWordWrap;
+        p_.setFont(fittedFont(s, box, layout, weight, size));
+        p_.drawText(box, layout, s);
     }
 
     // A wrapped text in a cell, centred both ways.
     void head(double x, double y, double w, double h, const QString& s, int size = kSmallType) {
         box(x, y, w, h);
-        text(x + kPad, y, w - 2 * kPad, h, s, Qt::AlignCenter | Qt::TextWordWrap, Regular, size);
+        text(x + kPad, y, w - 2 * kPad, h, s, Qt::AlignCenter, Regular, size);
     }
 
     void cell(double x, double y, double w, double h, const QString& s, int align, Weight weight, int size) {
@@ -67,6 +89,12 @@ public:
     }
     void field(double y, const QString& caption, const QString& value) {
         field(0, y, kCaptionWidth, W - kCaptionWidth, caption, value);
+    }
+
+    // A caption and, beside it, a value of several lines printed in bold.
+    void block(double y, double height, const QString& caption, const QString& value) {
+        text(0, y, kCaptionWidth, kLineHeight, caption);
+        text(kCaptionWidth, y, W - kCaptionWidth, height, value, Qt::AlignLeft | Qt::AlignTop, Bold);
     }
 
     // A box that holds " X " when the mark applies, with its caption beside it.
@@ -119,17 +147,17 @@ void description(Sheet& s, const Band& b) {
     s.text(0, 190, W, 50, QStringLiteral("Сведения о плательщике страховых взносов:"));
     s.field(250, QStringLiteral("Идентификационный код"), b.label(QStringLiteral("payerCode")));
     s.field(310, QStringLiteral("Регистрационный номер"), b.label(QStringLiteral("registrationNumber")));
-    s.text(0, 370, kCaptionWidth, kLineHeight, QStringLiteral("Наименование"));
-    s.text(kCaptionWidth, 370, W - kCaptionWidth, 110, b.label(QStringLiteral("payerName")),
-           Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, Bold);
-    s.field(490, QStringLiteral("Номер пачки"), b.label(QStringLiteral("packNumber")));
+    // Four lines hold the longest name the check lets through at almost
+    // the full type size.
+    s.block(370, 170, QStringLiteral("Наименование"), b.label(QStringLiteral("payerName")));
+    s.field(550, QStringLiteral("Номер пачки"), b.label(QStringLiteral("packNumber")));
     if (b.has(QStringLiteral("periodStart"))) {
-        s.field(0, 550, kCaptionWidth, 400, QStringLiteral("Отчетный период с"), b.label(QStringLiteral("periodStart")));
-        s.field(1080, 550, 90, 400, QStringLiteral("по"), b.label(QStringLiteral("periodEnd")));
+        s.field(0, 610, kCaptionWidth, 400, QStringLiteral("Отчетный период с"), b.label(QStringLiteral("periodStart")));
+        s.field(1080, 610, 90, 400, QStringLiteral("по"), b.label(QStringLiteral("periodEnd")));
     }
 
     // Sheets handed over per form.
-    double y = 650;
+    double y = 710;
     s.head(0, y, 120, 110, QStringLiteral("№ п/п"));
     s.head(120, y, 720, 110, QStringLiteral("Наименование форм"));
     s.head(840, y, 220, 110, QStringLiteral(" № формы"));
@@ -163,7 +191,7 @@ void description(Sheet& s, const Band& b) {
     s.box(1560, y, W - 1560, kLineHeight);
 
     // The ПУ-3 pack sums.
-    y = 1100;
+    y = 1160;
     s.text(0, y, W, 50, QStringLiteral("Заполняется по пачкам  ЗУЛ, содержащим форму ПУ-3 \"Индивидуальные сведения\":"));
     y += 60;
     s.head(0, y, 400, 200, QStringLiteral("       ИТОГО        по типам форм"), kBaseType);
@@ -182,7 +210,7 @@ void description(Sheet& s, const Band& b) {
         y += kLineHeight;
     }
 
-    y = 1650;
+    y = 1710;
     s.signature(y, b.label(QStringLiteral("bossStatus")), b.label(QStringLiteral("bossName")));
     s.signature(y + 160, QStringLiteral("Сдал"), b.label(QStringLiteral("sdalName")));
     s.signature(y + 320, QStringLiteral("Принял"), QString());
@@ -215,13 +243,11 @@ void pu1(Sheet& s, const Band& b) {
     s.field(1000, 920, 200, 300, QStringLiteral("номер"), f(15));
     s.field(980, QStringLiteral("   дата выдачи"), f(16));
     s.field(1040, QStringLiteral("   личный номер"), f(18));
-    s.text(0, 1100, kCaptionWidth, kLineHeight, QStringLiteral("   кем выдан"));
-    s.text(kCaptionWidth, 1100, W - kCaptionWidth, 110, f(17), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, Bold);
+    s.block(1100, 110, QStringLiteral("   кем выдан"), f(17));
 
     s.text(0, 1230, W, kLineHeight, QStringLiteral("Место постоянного жительства:"));
     s.field(1290, QStringLiteral("   индекс"), f(19));
-    s.text(0, 1350, kCaptionWidth, kLineHeight, QStringLiteral("   адрес"));
-    s.text(kCaptionWidth, 1350, W - kCaptionWidth, 110, f(20), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, Bold);
+    s.block(1350, 110, QStringLiteral("   адрес"), f(20));
 
     s.text(0, 1480, W, kLineHeight,
            QStringLiteral("Сведения, указанные в ранее выданном свидетельстве социального страхования "));
@@ -248,9 +274,12 @@ void pu2Header(Sheet& s, const Band& b) {
     s.mark(490, 80, 480, QStringLiteral("Исходная"), type(u"И"), kSmallType);
     s.mark(980, 80, 480, QStringLiteral("Корректирующая"), type(u"К"), kSmallType);
     s.mark(1470, 80, 480, QStringLiteral("Отменяющая"), type(u"О"), kSmallType);
-    s.text(0, 150, W, 50, QStringLiteral("Сведения о плательщике страховых взносов:"));
-    s.field(200, QStringLiteral("Регистрационный номер"), b.label(QStringLiteral("f3")));
-    s.field(260, QStringLiteral("Наименование"), b.label(QStringLiteral("payerName")));
+    // The registration number shares its line with the heading, so that the
+    // payer's name has the lines it needs above the period: the sheet has
+    // no height to spare.
+    s.text(0, 150, 820, kLineHeight, QStringLiteral("Сведения о плательщике страховых взносов:"));
+    s.field(830, 150, 430, W - 1260, QStringLiteral("Регистрационный номер"), b.label(QStringLiteral("f3")));
+    s.block(215, 120, QStringLiteral("Наименование"), b.label(QStringLiteral("payerName")));
     period(s, b, 340, QStringLiteral("Отчётный период:"), 4, 5, 10);
 }
 
@@ -306,7 +335,7 @@ void pu3Header(Sheet& s, const Band& b) {
     period(s, b, 540, QStringLiteral("Отчетный период:"), 11, 12, 20);
     s.text(0, 650, W, 50, QStringLiteral("Сведения о плательщике страховых взносов:"));
     s.field(700, QStringLiteral("Регистрационный номер"), f(3));
-    s.field(760, QStringLiteral("Наименование работодателя"), b.label(QStringLiteral("payerName")));
+    s.block(760, 130, QStringLiteral("Наименование работодателя"), b.label(QStringLiteral("payerName")));
 }
 
 constexpr double kMonthWidth = 350;

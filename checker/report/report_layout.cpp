@@ -12,7 +12,7 @@ double bandHeight(BandKind kind) {
         case BandKind::Pu2SheetHeading: return 200;
         case BandKind::Pu2Row: return 60;
         case BandKind::Pu2End: return 330;
-        case BandKind::Pu3Header: return 820;
+        case BandKind::Pu3Header: return 900;
         case BandKind::Pu3AccrualHeading: return 230;
         case BandKind::Pu3AccrualRow: return 60;
         case BandKind::Pu3ServiceHeading: return 250;

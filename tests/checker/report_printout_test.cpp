@@ -123,6 +123,42 @@ TEST_F(Printout, Pu3PrintsAccrualsWithTotalsAndServicePeriods) {
     EXPECT_TRUE(pages[2].contains(QStringLiteral("ИТОГО")));
 }
 
+// The longest name the check lets through, 255 characters in words, prints
+// whole on the description page and on each form, within its place: above
+// the line that follows it.
+TEST_F(Printout, TheLongestPayerNamePrintsWhole) {
+    QString name;
+    for (int i = 1; name.size() < 255; ++i) name += QStringLiteral("НАЗВАНИЕ%1 ").arg(i, 2, 10, QLatin1Char('0'));
+    name.truncate(255);
+    const QStringList nameWords = name.split(u' ', Qt::SkipEmptyParts);
+    const struct {
+        QString form;
+        QStringList lines;
+        QString following;  // the first word printed below the name on the form
+    } packs[] = {
+        {QStringLiteral("pu2"), pu2Pack({3}), QStringLiteral("Кварталы")},
+        {QStringLiteral("pu3"), pu3Pack({{}}), QStringLiteral("начислениях")},
+    };
+    for (const auto& pack : packs) {
+        QStringList lines = pack.lines;
+        lines[1].replace(kPayerName, name);
+        const QString pdf = dir_.filePath(pack.form + QStringLiteral("_long_name.pdf"));
+        QPdfWriter writer(pdf);
+        ASSERT_TRUE(document(lines).print(writer));
+        for (const auto& [page, following] : {std::pair{1, QStringLiteral("Номер")}, std::pair{2, pack.following}}) {
+            const QList<PdfWord> words = pdfPageWords(pdf, page);
+            const auto below = std::find_if(words.begin(), words.end(), [&](const PdfWord& w) { return w.text == following; });
+            ASSERT_NE(below, words.end()) << pack.form.toStdString() << " page " << page;
+            for (const QString& part : nameWords) {
+                const auto found = std::find_if(words.begin(), words.end(), [&](const PdfWord& w) { return w.text == part; });
+                ASSERT_NE(found, words.end()) << pack.form.toStdString() << " page " << page << ": " << part.toStdString();
+                EXPECT_LE(found->box.bottom(), below->box.top())
+                    << pack.form.toStdString() << " page " << page << ": " << part.toStdString();
+            }
+        }
+    }
+}
+
 TEST_F(Printout, QuestionnairesOnePerPage) {
     const QStringList pages = pdfPages(document(pu1Pack(2)), QStringLiteral("pu1"));
     ASSERT_EQ(pages.size(), 3);

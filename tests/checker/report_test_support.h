@@ -3,7 +3,9 @@
 // is made by report_test_main.cpp.
 #pragma once
 
+#include <QList>
 #include <QProcess>
+#include <QRectF>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
@@ -33,6 +35,27 @@ inline int pdfPageCount(const QString& pdf) {
 inline QString pdfPageText(const QString& pdf, int page) {
     return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page),
                                              QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
+}
+
+// A word printed on a page (from 1) and where it stands, in points from the
+// sheet's top-left corner. Text outside the sheet is not found.
+struct PdfWord {
+    QString text;
+    QRectF box;
+};
+
+inline QList<PdfWord> pdfPageWords(const QString& pdf, int page) {
+    const QString html = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page),
+                                                           QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
+    static const QRegularExpression word(QStringLiteral(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    QList<PdfWord> words;
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        words.append({m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                            QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
+    }
+    return words;
 }
 
 inline QStringList pdfPageTexts(const QString& pdf) {
