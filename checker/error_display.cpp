@@ -44,9 +44,11 @@ QString nameOf(Record record, int field) {
 
 }  // namespace
 
-std::optional<FieldCaption> fieldCaption(QChar recordLetter, int field) {
+std::optional<FieldCaption> fieldCaption(QChar recordLetter, int field, const QString& formatVersion) {
     const auto record = recordOfLetter(recordLetter);
     if (!record) return std::nullopt;
+    // The names follow the layout with the УНН, field 2.
+    if (*record == Record::Pack && formatVersion == QLatin1String("1.0") && field >= 2) ++field;
     const QString status = formOf(*record) + nameOf(*record, field);
     return FieldCaption{status, u' ' + status};
 }

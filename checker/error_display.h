@@ -16,7 +16,8 @@ struct FieldCaption {
 
 // Nothing for a letter that names no record class (the blank of the header
 // and of the file's structure errors). A field beyond the record's names
-// gives the form alone.
-std::optional<FieldCaption> fieldCaption(QChar recordLetter, int field);
+// gives the form alone. A "ПАЧК" line of version "1.0" has no УНН: its
+// fields are named by what they hold, as its record form marks them.
+std::optional<FieldCaption> fieldCaption(QChar recordLetter, int field, const QString& formatVersion);
 
 }  // namespace veskor

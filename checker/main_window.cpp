@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include "about_dialog.h"
+#include "action_icon.h"
 #include "check_result.h"
 #include "codec/cp1251.h"
 #include "document_file.h"
@@ -52,10 +53,6 @@ QString startFolder(const MainWindowOptions& options) {
         return QDir(options.dataFolder).filePath(folder);
     }
     return readSetting(options.settingsFile, int(SettingId::FilePath));
-}
-
-QIcon actionIcon(const QWidget* widget, const char* themeName, QStyle::StandardPixmap fallback) {
-    return QIcon::fromTheme(QLatin1String(themeName), widget->style()->standardIcon(fallback));
 }
 
 class WaitCursor {
@@ -309,7 +306,10 @@ void MainWindow::saveFile() {
 }
 
 void MainWindow::showCaretPosition() {
-    caretPanel_->setText(QStringLiteral("%1/%2").arg(ui_->RichEdit1->textCursor().blockNumber() + 1).arg(lineCount()));
+    // An empty view has no line to stand on.
+    const int lines = lineCount();
+    caretPanel_->setText(lines == 0 ? QString()
+                                    : QStringLiteral("%1/%2").arg(ui_->RichEdit1->textCursor().blockNumber() + 1).arg(lines));
 }
 
 // The page "Форма документа" shows the record at the caret.
@@ -373,9 +373,11 @@ void MainWindow::runCheck() {
     gotoError(0);
 }
 
+// A new list: what the field display showed belonged to the old one.
 void MainWindow::showErrorRows(const QStringList& rows) {
     errorRows_ = rows;
     errorIndex_ = ErrorIndex(rows);
+    clearFieldDisplay();
     QTableWidget* grid = ui_->ErrorsGr;
     const QSignalBlocker quiet(grid);
     grid->clearContents();
@@ -394,7 +396,7 @@ void MainWindow::gotoError(int row) {
     selectLineStart(position.line);
     showRecordForm();
     ui_->EditRecv->setText(field(position.line - 1, position.field, FieldMode::AsWritten));
-    if (const auto caption = fieldCaption(position.letter, position.field)) {
+    if (const auto caption = fieldCaption(position.letter, position.field, formatVersion_)) {
         fieldPanel_->setText(caption->status);
         ui_->EditRecv->setToolTip(caption->status);
         ui_->Label1->setText(caption->label);

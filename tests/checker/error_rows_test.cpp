@@ -121,6 +121,7 @@ struct CaptionCase {
     char16_t letter;
     int field;
     const char* status;
+    const char* version = "1.3";
 };
 
 TEST(FieldCaption, NamesTheFieldByItsRecordLetter) {
@@ -136,9 +137,15 @@ TEST(FieldCaption, NamesTheFieldByItsRecordLetter) {
         {u'П', 4, "Наименование предриятия"},
         {u'Т', 3, "Число док. данного типа в пачке"},
         {u'С', 40, "ПУ-2 "},  // beyond the record's names
+        {u'П', 2, "УНН предприятия"},
+        // A "1.0" pack has no УНН: its fields are named by what they hold.
+        {u'П', 2, "Регистрационный номер предприятия", "1.0"},
+        {u'П', 3, "Наименование предриятия", "1.0"},
+        {u'П', 1, "Тип записи", "1.0"},
+        {u'А', 3, "ПУ-1 Регистрационный номер предприятия", "1.0"},
     };
     for (const CaptionCase& c : cases) {
-        const auto caption = fieldCaption(QChar(c.letter), c.field);
+        const auto caption = fieldCaption(QChar(c.letter), c.field, QString::fromLatin1(c.version));
         ASSERT_TRUE(caption) << c.status;
         EXPECT_EQ(caption->status, QString::fromUtf8(c.status));
         EXPECT_EQ(caption->label, u' ' + QString::fromUtf8(c.status));
@@ -146,9 +153,10 @@ TEST(FieldCaption, NamesTheFieldByItsRecordLetter) {
 }
 
 TEST(FieldCaption, ShowsNothingForTheHeaderAndStructureErrors) {
-    EXPECT_FALSE(fieldCaption(QChar(u' '), 1));
-    EXPECT_FALSE(fieldCaption(QChar(u'A'), 1));  // a Latin letter
-    EXPECT_FALSE(fieldCaption(QChar(u'Ж'), 1));
+    const QString version = QStringLiteral("1.3");
+    EXPECT_FALSE(fieldCaption(QChar(u' '), 1, version));
+    EXPECT_FALSE(fieldCaption(QChar(u'A'), 1, version));  // a Latin letter
+    EXPECT_FALSE(fieldCaption(QChar(u'Ж'), 1, version));
 }
 
 }  // namespace

@@ -416,6 +416,16 @@ TEST_F(Frames, GridsShowWholeHeadingsAndDates) {
     EXPECT_EQ(cellText(view_.framePU2()->grid(), 0, 7), date);
 }
 
+TEST_F(Frames, TheVersion10PeriodTakesTheHeightItNeeds) {
+    source_.lines = packHeader(QStringLiteral("1.0"), QStringLiteral("ПУ-2"), 1);
+    source_.version = QStringLiteral("1.0");
+    view_.showRecord(1);
+    QApplication::processEvents();
+    const QWidget* period = control(view_.framePach(), "GroupPeriod");
+    ASSERT_TRUE(period->isVisible());
+    EXPECT_LE(period->height(), period->sizeHint().height());
+}
+
 namespace {
 
 // A ПУ-2 pack of one document with a million rows, made line by line as the

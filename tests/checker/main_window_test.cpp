@@ -321,6 +321,7 @@ TEST_F(MainWindowTest, AFailedLoadForgetsThePreviousFile) {
     EXPECT_EQ(seen.caption, QStringLiteral("Ошибка"));
     EXPECT_EQ(seen.text, QStringLiteral("Неизвестный формат файла"));
     EXPECT_TRUE(text()->toPlainText().isEmpty());
+    EXPECT_TRUE(find<QLabel>("StatusPanel0")->text().isEmpty()) << "no caret position in an empty view";
     EXPECT_TRUE(find<QLabel>("PanelFName")->text().isEmpty());
     EXPECT_TRUE(window->sourceFileName().isEmpty());
     for (const char* name : {"MSave", "MPrint", "MCheck"}) EXPECT_FALSE(action(name)->isEnabled()) << name;
@@ -529,6 +530,70 @@ TEST_F(MainWindowTest, ANulCharacterInTheFileIsSaidSo) {
         EXPECT_EQ(text()->toPlainText(), c.shown);
         EXPECT_TRUE(action("MCheck")->isEnabled());
     }
+}
+
+TEST_F(MainWindowTest, AFailedCheckClearsTheFieldOfTheErrorBefore) {
+    check.result = 3.00012;
+    check.report = readBytes(fixture("errors_3e_12w.txt"));
+    create();
+    open(fixture("pack_1251.txt"));
+    runCheck();
+    press(Qt::Key_Down);  // П [2:5]
+    ASSERT_EQ(fieldValue(), QStringLiteral("17"));
+
+    check.result = -1.0;
+    const Shown seen = runCheck();
+    EXPECT_EQ(seen.caption, QStringLiteral("Ошибка"));
+    EXPECT_EQ(rows(), QStringList{QString()});
+    EXPECT_TRUE(statusField().isEmpty());
+    EXPECT_TRUE(fieldLabel().isEmpty());
+    EXPECT_TRUE(fieldValue().isEmpty());
+    EXPECT_TRUE(find<QLineEdit>("EditRecv")->toolTip().isEmpty());
+}
+
+TEST_F(MainWindowTest, AVersion10PackHeaderFieldIsNamedByWhatItHolds) {
+    const QString path = data.filePath(QStringLiteral("00017.txt"));
+    writeBytes(path, QByteArray::fromStdString(codec::fromUtf8(
+                         "ЗГЛВ=1.0=\r\n<ПАЧК=12345678=ООО РОМАШКА=17=01/01/2004=31/12/2004=1=\r\nТИПД=ПУ-1=0=>\r\n")));
+    check.result = 1.0;
+    check.report = QByteArray::fromStdString(codec::fromUtf8("П [2:2] Ошибка: Неверная длина поля \"УНН предприятия\"\r\n"));
+    create();
+    open(path);
+    runCheck();
+    EXPECT_EQ(statusField(), QStringLiteral("Регистрационный номер предприятия"));
+    EXPECT_EQ(fieldValue(), QStringLiteral("12345678"));
+    // The record form marks the same field.
+    find<QTabWidget>("PageControl1")->setCurrentWidget(find<QWidget>("TabSheet2"));
+    errors()->setCurrentCell(0, 0);
+    auto* forms = find<QStackedWidget>("RecordForms");
+    ASSERT_EQ(forms->currentWidget()->objectName(), QStringLiteral("FPach1"));
+    EXPECT_EQ(forms->currentWidget()->findChild<QLineEdit*>(QStringLiteral("RegNom"))->text(),
+              QStringLiteral("12345678"));
+}
+
+// How dark the darkest point of a tool button's picture is: 0 black, 255 white.
+int darkest(QWidget* button) {
+    const QImage image = button->grab().toImage();
+    int least = 255;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) least = std::min(least, qGray(image.pixel(x, y)));
+    return least;
+}
+
+TEST_F(MainWindowTest, AnUnavailableToolLooksUnavailable) {
+    check.result = 0.0;
+    create();
+    auto* tools = find<QToolBar>("ToolBar1");
+    QWidget* print = tools->widgetForAction(action("MPrint"));
+    ASSERT_NE(print, nullptr);
+    const int disabled = darkest(print);
+    open(fixture("pack_1251.txt"));
+    runCheck();
+    ASSERT_TRUE(action("MPrint")->isEnabled());
+    const int enabled = darkest(print);
+    // Faded at least halfway from its enabled picture to the tool bar's own colour.
+    const int background = qGray(tools->palette().color(QPalette::Window).rgb());
+    EXPECT_GE(disabled, (enabled + background) / 2) << "disabled " << disabled << ", enabled " << enabled;
 }
 
 TEST_F(MainWindowTest, PrintingShowsThePreview) {
