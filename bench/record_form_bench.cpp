@@ -1,0 +1,109 @@
+// The checking program on one ПУ-2 document of growing length: taking the
+// file in, and showing the record form at a row far down the document.
+// Showing should cost the rows in view, the same for a thousand rows as for
+// a million.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include <map>
+#include <string>
+
+#include "codec/cp1251.h"
+#include "document_file.h"
+#include "document_frames.h"
+#include "field_access.h"
+#include "form_source.h"
+#include "pack_generator.h"
+#include "record_form_view.h"
+
+namespace {
+
+// A generated pack written once per length.
+class PackFiles {
+public:
+    QString path(long rows) {
+        auto found = paths_.find(rows);
+        if (found != paths_.end()) return found->second;
+        const QString path = folder_.filePath(QStringLiteral("%1.txt").arg(rows));
+        QFile file(path);
+        const std::string bytes = packgen::movementPack(rows, false);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
+            return {};
+        return paths_.emplace(rows, path).first->second;
+    }
+    QString copyPath() const { return folder_.filePath(QStringLiteral("file.tmp")); }
+
+private:
+    QTemporaryDir folder_;
+    std::map<long, QString> paths_;
+};
+
+PackFiles& packFiles() {
+    static PackFiles files;
+    return files;
+}
+
+// The loaded document as the record forms read it.
+class LoadedSource : public veskor::frames::FormSource {
+public:
+    explicit LoadedSource(veskor::LoadedDocument document) : document_(std::move(document)) {}
+
+    const veskor::frames::RecordRuns& records() const override { return document_.records; }
+    QString lineText(int i) const override { return document_.lines.value(i); }
+    QString field(int i, int n, veskor::FieldMode mode) const override {
+        return veskor::fieldOf(lineText(i), n, mode);
+    }
+    QString formatVersion() const override { return QStringLiteral("1.3"); }
+    QSet<int> lineErrorFields(int) const override { return {}; }
+    bool hasError(int, int) const override { return false; }
+
+private:
+    veskor::LoadedDocument document_;
+};
+
+void BM_LoadPack(benchmark::State& state) {
+    const QString path = packFiles().path(state.range(0));
+    if (path.isEmpty()) state.SkipWithError("the pack cannot be written");
+    for (auto _ : state) {
+        const veskor::LoadedDocument document = veskor::loadDocument(path, packFiles().copyPath());
+        if (document.status != veskor::LoadStatus::Loaded) state.SkipWithError("not loaded");
+        benchmark::DoNotOptimize(document.lines.size());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_LoadPack)->Arg(1'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+// Each step shows the form at another row, as moving through the errors
+// does, and paints it.
+void BM_ShowRowFarDown(benchmark::State& state) {
+    const long rows = state.range(0);
+    const LoadedSource source(veskor::loadDocument(packFiles().path(rows), packFiles().copyPath()));
+    veskor::frames::RecordFormView view;
+    view.setSource(&source);
+    view.resize(1000, 700);
+    view.show();
+    constexpr int kHeader = 3;
+    long step = 0;
+    for (auto _ : state) {
+        const int line = kHeader + int(rows - (step++ % 50) * (rows / 50));
+        view.showRecord(line);
+        view.grab();
+    }
+    if (view.framePU2()->grid()->model()->rowCount() != rows) state.SkipWithError("rows not shown");
+}
+BENCHMARK(BM_ShowRowFarDown)->Arg(1'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
