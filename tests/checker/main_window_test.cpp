@@ -218,6 +218,25 @@ protected:
         press(Qt::Key_F3);
     }
 
+    // The pack of the fixtures, checked with 3 errors and 12 warnings.
+    Shown openCheckedWithErrors() {
+        check.result = 3.00012;
+        check.report = readBytes(fixture("errors_3e_12w.txt"));
+        create();
+        open(fixture("pack_1251.txt"));
+        return runCheck();
+    }
+
+    // Opens a file that the window answers with a message box.
+    Shown openToMessage(const QString& path) {
+        Shown seen;
+        answers.expectFileDialog(path);
+        answers.expectMessage(&seen);
+        press(Qt::Key_F3);
+        EXPECT_TRUE(answers.allAnswered());
+        return seen;
+    }
+
     Shown runCheck() {
         Shown seen;
         answers.expectMessage(&seen);
@@ -313,11 +332,7 @@ TEST_F(MainWindowTest, AFailedLoadForgetsThePreviousFile) {
     open(fixture("pack_1251.txt"));
     const QString bad = data.filePath(QStringLiteral("00017.ver"));
     writeBytes(bad, " \xC7\xC3\xCB\xC2=1.3=\r\n");
-    Shown seen;
-    answers.expectFileDialog(bad);
-    answers.expectMessage(&seen);
-    press(Qt::Key_F3);
-    ASSERT_TRUE(answers.allAnswered());
+    const Shown seen = openToMessage(bad);
     EXPECT_EQ(seen.caption, QStringLiteral("Ошибка"));
     EXPECT_EQ(seen.text, QStringLiteral("Неизвестный формат файла"));
     EXPECT_TRUE(text()->toPlainText().isEmpty());
@@ -393,11 +408,7 @@ TEST_F(MainWindowTest, TheOpenDialogStartsInTheFolderOfTheCommandLine) {
 }
 
 TEST_F(MainWindowTest, ACheckWithErrorsListsEveryFinding) {
-    check.result = 3.00012;
-    check.report = readBytes(fixture("errors_3e_12w.txt"));
-    create();
-    open(fixture("pack_1251.txt"));
-    const Shown seen = runCheck();
+    const Shown seen = openCheckedWithErrors();
     ASSERT_TRUE(answers.allAnswered());
     EXPECT_EQ(seen.caption, QStringLiteral("Предупреждение"));
     EXPECT_EQ(seen.text, QStringLiteral("Обнаружены ошибки! ( 3 )"));
@@ -420,11 +431,7 @@ TEST_F(MainWindowTest, ACheckWithErrorsListsEveryFinding) {
 }
 
 TEST_F(MainWindowTest, MovingThroughErrorsShowsEachLineAndField) {
-    check.result = 3.00012;
-    check.report = readBytes(fixture("errors_3e_12w.txt"));
-    create();
-    open(fixture("pack_1251.txt"));
-    runCheck();
+    openCheckedWithErrors();
 
     press(Qt::Key_Up);  // stays on the first row
     EXPECT_EQ(errors()->currentRow(), 0);
@@ -466,11 +473,7 @@ TEST_F(MainWindowTest, MovingThroughErrorsShowsEachLineAndField) {
 }
 
 TEST_F(MainWindowTest, ClickingAnErrorShowsIt) {
-    check.result = 3.00012;
-    check.report = readBytes(fixture("errors_3e_12w.txt"));
-    create();
-    open(fixture("pack_1251.txt"));
-    runCheck();
+    openCheckedWithErrors();
     const QRect cell = errors()->visualItemRect(errors()->item(3, 0));
     QTest::mouseClick(errors()->viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_EQ(errors()->currentRow(), 3);
@@ -479,11 +482,7 @@ TEST_F(MainWindowTest, ClickingAnErrorShowsIt) {
 }
 
 TEST_F(MainWindowTest, TheFormPageFollowsTheChosenError) {
-    check.result = 3.00012;
-    check.report = readBytes(fixture("errors_3e_12w.txt"));
-    create();
-    open(fixture("pack_1251.txt"));
-    runCheck();
+    openCheckedWithErrors();
     auto* pages = find<QTabWidget>("PageControl1");
     auto* forms = find<QStackedWidget>("RecordForms");
 
@@ -516,11 +515,7 @@ TEST_F(MainWindowTest, ANulCharacterInTheFileIsSaidSo) {
     };
     for (const auto& c : cases) {
         writeBytes(path, c.bytes);
-        Shown seen;
-        answers.expectFileDialog(path);
-        answers.expectMessage(&seen);
-        press(Qt::Key_F3);
-        ASSERT_TRUE(answers.allAnswered());
+        const Shown seen = openToMessage(path);
         EXPECT_EQ(seen.caption, QStringLiteral("Предупреждение"));
         EXPECT_EQ(seen.icon, QMessageBox::Warning);
         EXPECT_EQ(seen.text, QStringLiteral("В строке %1 файла стоит символ с кодом 0.\n"
@@ -533,11 +528,7 @@ TEST_F(MainWindowTest, ANulCharacterInTheFileIsSaidSo) {
 }
 
 TEST_F(MainWindowTest, AFailedCheckClearsTheFieldOfTheErrorBefore) {
-    check.result = 3.00012;
-    check.report = readBytes(fixture("errors_3e_12w.txt"));
-    create();
-    open(fixture("pack_1251.txt"));
-    runCheck();
+    openCheckedWithErrors();
     press(Qt::Key_Down);  // П [2:5]
     ASSERT_EQ(fieldValue(), QStringLiteral("17"));
 
@@ -657,11 +648,7 @@ TEST_F(MainWindowTest, ThePrintoutCarriesThePackAndItsControlNumber) {
 }
 
 TEST_F(MainWindowTest, TheErrorsOfALineAreKnownToTheForms) {
-    check.result = 3.00012;
-    check.report = readBytes(fixture("errors_3e_12w.txt"));
-    create();
-    open(fixture("pack_1251.txt"));
-    runCheck();
+    openCheckedWithErrors();
     EXPECT_EQ(window->lineErrorFields(4), (QSet<int>{2, 3, 6}));
     EXPECT_TRUE(window->hasError(10, 6));
     EXPECT_FALSE(window->hasError(10, 5));
