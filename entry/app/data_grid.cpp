@@ -8,6 +8,7 @@
 
 #include "dataset_widgets/field_link.h"
 #include "dataset_widgets/table_model.h"
+#include "mark_colours.h"
 
 namespace ambrel::app {
 namespace {
@@ -62,6 +63,18 @@ public:
         }
         lastCommitOk_ = model->setData(index, text, Qt::EditRole);
         if (lastCommitOk_) edit->setModified(false);
+    }
+
+protected:
+    // Every cell of the grid is painted here, whichever delegate paints it.
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const auto* grid = static_cast<const DataGrid*>(parent());
+        if (!grid->cellMarked(index)) return;
+        const bool current = index == grid->currentIndex();
+        option->state &= ~QStyle::State_Selected;
+        option->backgroundBrush = current ? kCurrentMark : kOtherMark;
+        option->palette.setColor(QPalette::Text, current ? QColor(Qt::white) : option->palette.color(QPalette::WindowText));
     }
 
 private:
@@ -149,6 +162,10 @@ int DataGrid::defaultColumnWidth(int modelColumn) const {
 void DataGrid::sizeColumns() {
     widths_.clear();
     for (int c = 0; c < model_->columnCount(); ++c) setColumnWidth(c, defaultColumnWidth(c));
+}
+
+bool DataGrid::cellMarked(const QModelIndex& index) const {
+    return cellMarks_ && model_ && cellMarks_(index.row(), model_->tableColumn(index.column()));
 }
 
 void DataGrid::setCurrentLook(bool current) {

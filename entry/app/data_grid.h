@@ -49,6 +49,13 @@ public:
     // The grid the user works in is shown in the tooltip colour.
     void setCurrentLook(bool current);
 
+    // Which cells hold a finding (model row, schema position): they are
+    // painted pink, the grid's current cell maroon with white text. None by
+    // default.
+    using CellMarks = std::function<bool(int row, int tableColumn)>;
+    void setCellMarks(CellMarks marks) { cellMarks_ = std::move(marks); }
+    bool cellMarked(const QModelIndex& index) const;
+
     void tableChanged(dataset::Table&, Change, int) override {}
     dataset::Status flushInput(dataset::Table& table) override;
 
@@ -77,6 +84,7 @@ private:
     CellEditor* cells_;
     std::unique_ptr<dataset::TableModel> model_;
     std::function<bool()> enterMovesColumn_;
+    CellMarks cellMarks_;
     int recordKind_ = 0;
     int columnBeforeReset_ = -1;        // schema position
     std::map<int, int> widths_;         // schema position -> width, kept across resets

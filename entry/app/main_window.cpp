@@ -22,10 +22,13 @@
 #include "cards/date_picker.h"
 #include "cards/document_card.h"
 #include "cards/document_cards.h"
+#include "check_commands.h"
+#include "checks/finding_lists.h"
 #include "data_grid.h"
 #include "dialogs/about_box.h"
 #include "dialogs/progress.h"
 #include "dialogs/register_picker.h"
+#include "error_panel.h"
 #include "field_panel.h"
 #include "help_window.h"
 #include "message_box.h"
@@ -65,6 +68,7 @@ MainWindow::MainWindow(std::filesystem::path dataFolder, std::filesystem::path p
     }
 
     data_ = std::make_unique<data_module::DataModule>(std::move(dataFolder), *this);
+    findings_ = std::make_unique<checks::Findings>(*data_);
     datePicker_ = new cards::DatePicker(this);
     registerPicker_ = new dialogs::RegisterPicker(this);
     progress_ = std::make_unique<dialogs::Progress>(*this, ui_->PageControl1, [this] { firstRun_ = false; });
@@ -225,11 +229,20 @@ void MainWindow::setUpCommands() {
     connect(ui.ButtonFltClear, &QPushButton::clicked, this, &MainWindow::clearFilterPanel);
     connect(ui.N7, &QAction::triggered, this, [this] { command([&] { settings_->editOptions(); }); });
     connect(ui.ButtonCalc, &QPushButton::clicked, this, [this] { command([&] { recalculate(); }); });
-    connect(ui.FrameErr1BitBtn1, &QPushButton::clicked, this, &MainWindow::closeErrorPanel);
+
+    errorPanel_ = new ErrorPanel(*this, *findings_, *ui.PanelErr, *ui.FrameErr1StringGrid1, *ui.FrameErr1BitBtn1,
+                                 *ui.SplitterErr);
+    checkCommands_ = std::make_unique<CheckCommands>(*this, *findings_, *errorPanel_);
+    const std::pair<QAction*, void (CheckCommands::*)()> checks[] = {
+        {ui.ToolButtonCheck, &CheckCommands::checkButton}, {ui.N1, &CheckCommands::checkRecord},
+        {ui.N2, &CheckCommands::checkDocument},            {ui.N6, &CheckCommands::checkDocuments},
+        {ui.N3, &CheckCommands::checkAll},
+    };
+    for (const auto& [action, check] : checks)
+        connect(action, &QAction::triggered, this, [this, check] { command([&] { (checkCommands_.get()->*check)(); }); });
 
     // Commands whose work is not in this build yet: the user is told so.
-    for (QAction* action : {ui.MForm, ui.N14, ui.N15, ui.MClearZL, ui.N8, ui.N11, ui.ToolButtonGoZ,
-                            ui.ToolButtonCheck, ui.N1, ui.N2, ui.N6, ui.N3, ui.MChangeNom})
+    for (QAction* action : {ui.MForm, ui.N14, ui.N15, ui.MClearZL, ui.N8, ui.N11, ui.ToolButtonGoZ, ui.MChangeNom})
         connect(action, &QAction::triggered, this, [this, action] { notAvailableYet(action->text()); });
     connect(ui.ToolButtonZapros, &QAction::triggered, this, [this](bool down) {
         if (!down) return;
@@ -282,6 +295,7 @@ void MainWindow::activate() {
     const QScopedValueRollback<bool> busy(activating_, true);
     try {
         if (!openTables()) return;
+        findings_->setErrorFound(false);
         // The data mode, the page and the options the user left.
         settings_->load(settings::Load::All);
         data_->setPackCreationAllowed(false);
@@ -342,6 +356,11 @@ bool MainWindow::event(QEvent* event) {
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (terminating_) {
         event->accept();
+        return;
+    }
+    // A long operation with its progress window has the window disabled.
+    if (!isEnabled()) {
+        event->ignore();
         return;
     }
     try {
@@ -426,7 +445,9 @@ void MainWindow::report(const Status& status) {
     if (status.isFailed()) reportFailure(status.message());
 }
 
-void MainWindow::closeErrorPanel() { ui_->PanelErr->hide(); }
+void MainWindow::closeErrorPanel() {
+    if (errorPanel_) errorPanel_->close();
+}
 
 void MainWindow::setStatusText(int panel, const std::string& utf8) {
     if (panel >= 0 && panel < 4) statusPanels_[panel]->setText(QString::fromStdString(utf8));

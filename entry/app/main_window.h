@@ -38,6 +38,10 @@ class Pu2Card;
 class Pu3Card;
 }  // namespace ambrel::cards
 
+namespace ambrel::checks {
+class Findings;
+}
+
 namespace ambrel::dialogs {
 class Progress;
 class RegisterPicker;
@@ -45,7 +49,9 @@ class RegisterPicker;
 
 namespace ambrel::app {
 
+class CheckCommands;
 class DataGrid;
+class ErrorPanel;
 class FieldPanel;
 class HelpWindow;
 class MonthTotals;
@@ -98,6 +104,8 @@ public:
     QTabWidget* pages() const;
     DataGrid* grid(GridId id) const;
     DataGrid* currentGrid() const { return currentGrid_; }
+    // Makes a grid current as entering it does, without moving the focus.
+    void setCurrentGrid(DataGrid* grid);
     // The logical field of the selected column of the current grid; -1 when
     // it shows none.
     int currentColumn() const { return currentColumn_; }
@@ -110,6 +118,9 @@ public:
     bool cardMode() const { return cardMode_; }
     void setCardMode(bool on);
     dialogs::Progress& progress() { return *progress_; }
+    // The findings of the checks, and the panel that lists them.
+    checks::Findings& findings() { return *findings_; }
+    ErrorPanel& errorPanel() const { return *errorPanel_; }
     HelpWindow* helpWindow() const { return help_; }
     settings::Settings& settings() { return *settings_; }
 
@@ -182,6 +193,7 @@ private:
     std::filesystem::path appDir_;
     MessageBoxes messageBoxes_;
     std::unique_ptr<data_module::DataModule> data_;
+    std::unique_ptr<checks::Findings> findings_;
     QLabel* statusPanels_[4] = {};
     RecordNavigator* navigator_ = nullptr;
     QLineEdit* quickSearch_ = nullptr;
@@ -194,6 +206,8 @@ private:
     PayerPage* payer_ = nullptr;
     FieldPanel* pu1Summary_ = nullptr;
     MonthTotals* totals_ = nullptr;
+    ErrorPanel* errorPanel_ = nullptr;
+    std::unique_ptr<CheckCommands> checkCommands_;
     DataGrid* currentGrid_ = nullptr;
     int currentColumn_ = -1;
     DataMode dataMode_ = DataMode::None;

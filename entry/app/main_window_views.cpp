@@ -252,6 +252,8 @@ void MainWindow::enterGrid(DataGrid* g) {
     if (g->table()) showRecordStatus(*g->table());
 }
 
+void MainWindow::setCurrentGrid(DataGrid* g) { enterGrid(g); }
+
 void MainWindow::enterColumn(DataGrid* g, int tableColumn) {
     if (g == currentGrid_) currentColumn_ = logicalField(g, tableColumn);
 }

@@ -1,0 +1,356 @@
+// The check commands and the error panel as a user works them: the commands
+// from the tool bar and its menu, the panel with the findings, choosing a
+// finding and opening its field in the grids, on the cards and on the
+// payer's page, the colours of cells and fields, closing the panel, the
+// splitter's limits and the option that keeps the grids uncoloured.
+#include <gmock/gmock.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTableWidget>
+
+#include "app/error_panel.h"
+#include "cards/document_cards.h"
+#include "checks/finding_lists.h"
+#include "checks_documents.h"
+#include "settings/options_dialog.h"
+#include "window_fixture.h"
+
+namespace window_test {
+namespace {
+
+using checks_test::Fields;
+using ::testing::ElementsAre;
+
+const std::string kRequired = "Ошибка:Реквизит  обязательно должен быть введен";
+const std::string kTooShort = "Ошибка:Данное  содержит слишком мало символов";
+const std::string kPayWithoutContributions = "Ошибка:При наличии выплат должны быть и взносы";
+const QColor kMaroon(128, 0, 0), kPink(255, 176, 217);
+
+std::string summary(int errors, int warnings) {
+    return "Ошибок : ___________ " + std::to_string(errors) + "\rПредупреждений : ___ " + std::to_string(warnings);
+}
+
+class WindowChecksTest : public WindowFixture {
+protected:
+    // A clean questionnaire of a person of its own.
+    static Fields person(int serial, const Fields& changes) {
+        return checks_test::with(checks_test::pu1({{"CPASLNOM", checks_test::personalNumber(serial)}}), changes);
+    }
+    std::int64_t add(View v, const Fields& values) {
+        dataset::Table& t = view(v);
+        EXPECT_OK(t.append());
+        for (const auto& [column, value] : values) EXPECT_OK(t.setValue(column, value));
+        EXPECT_OK(t.post());
+        return t.value("IPU").asInteger();
+    }
+    // The month row of the current ПУ-3 with a payment and no contributions.
+    std::int64_t payWithoutContributions(int month) {
+        dataset::Table& months = view(View::Vznosy);
+        EXPECT_TRUE(months.locate(dataset::whereEqual("MONTH", dataset::Value::integer(month))).found);
+        EXPECT_OK(months.edit());
+        EXPECT_OK(months.setValue("VYPLAT", dataset::Value::integer(1500)));
+        EXPECT_OK(months.post());
+        return months.value("IPU").asInteger();
+    }
+
+    QWidget& panel() const { return window->errorPanel().panel(); }
+    QTableWidget& list() const { return window->errorPanel().list(); }
+    std::vector<std::string> listed() const {
+        std::vector<std::string> out;
+        for (int i = 0; i < list().rowCount(); ++i) out.push_back(list().item(i, 0)->text().toStdString());
+        return out;
+    }
+    // A check command from its action; the window is active again once the
+    // progress window has gone.
+    void run(const char* command) {
+        action(command)->trigger();
+        QApplication::processEvents();
+    }
+    void clickLine(int row) {
+        list().scrollToItem(list().item(row, 0));
+        QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, list().visualItemRect(list().item(row, 0)).center());
+        QApplication::processEvents();
+    }
+    void pressEnterInList() {
+        QTest::keyClick(&list(), Qt::Key_Return);
+        QApplication::processEvents();
+    }
+
+    std::int64_t currentIpu(View v) { return view(v).value("IPU").asInteger(); }
+    int selectedColumn(GridId id) const { return grid(id)->selectedColumn(); }
+    int position(View v, const char* column) { return view(v).columnIndex(column); }
+
+    // The colour a grid shows near the corner of the cell of its current row
+    // in a column.
+    QColor cellColour(GridId id, const char* column) {
+        app::DataGrid* g = grid(id);
+        const QModelIndex index =
+            g->tableModel()->index(g->tableModel()->currentRow(), g->tableModel()->modelColumn(g->table()->columnIndex(column)));
+        g->scrollTo(index);
+        const QImage image = g->viewport()->grab().toImage();
+        return image.pixelColor(g->visualRect(index).topLeft() + QPoint(3, 3));
+    }
+    static QColor base(const QWidget* w) { return w->palette().color(QPalette::Base); }
+    static QColor textColour(const QWidget* w) { return w->palette().color(QPalette::Text); }
+};
+
+TEST_F(WindowChecksTest, CheckingTheDocumentsListsTheFindingsAndLeadsToTheFirstBeforeTheSummary) {
+    start();
+    clickPage(app::kPu1Page);
+    const auto first = add(View::PU1, person(1, {{"CFZL", checks_test::text("АБРАМОВ")}, {"CDTEL", checks_test::text("12")}}));
+    add(View::PU1, person(2, {{"CFZL", checks_test::text("БОРИСОВ")}}));
+    const auto third = add(View::PU1, person(3, {{"CFZL", checks_test::text("ВАСИЛЬЕВ")}, {"CIZL", dataset::Value()}}));
+    shown.clear();
+
+    run("N6");
+    EXPECT_THAT(texts(), ElementsAre(summary(2, 0)));
+    EXPECT_EQ(shown[0].caption, "Информация");
+    ASSERT_TRUE(panel().isVisible());
+    EXPECT_THAT(listed(), ElementsAre(kTooShort, kRequired));
+    EXPECT_EQ(currentIpu(View::PU1), first);
+    EXPECT_EQ(selectedColumn(GridId::PU1), position(View::PU1, "CDTEL"));
+    EXPECT_EQ(window->currentGrid(), grid(GridId::PU1));
+    EXPECT_EQ(QApplication::focusWidget(), &list());
+    EXPECT_EQ(table(TableId::OPU1).lookup(dataset::whereEqual("IPU", dataset::Value::integer(third)), dataset::Scope::AllRows).text("CSTATUS"), "E");
+
+    clickLine(1);
+    EXPECT_EQ(currentIpu(View::PU1), third);
+    EXPECT_EQ(selectedColumn(GridId::PU1), position(View::PU1, "CIZL"));
+    EXPECT_EQ(QApplication::focusWidget(), &list());
+
+    pressEnterInList();
+    EXPECT_TRUE(grid(GridId::PU1)->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_NE(grid(GridId::PU1)->indexWidget(grid(GridId::PU1)->currentIndex()), nullptr);
+}
+
+TEST_F(WindowChecksTest, TheToolButtonChecksEveryDocumentOfThePagesFormAndEachFindingColoursItsCell) {
+    start();
+    clickPage(app::kPu1Page);
+    add(View::PU1, person(1, {{"CFZL", checks_test::text("АБРАМОВ")}, {"CDTEL", checks_test::text("12")}}));
+    add(View::PU1, person(2, {{"CFZL", checks_test::text("БОРИСОВ")}, {"CIZL", dataset::Value()}}));
+    // The ПУ-3 page's documents are not this page's form.
+    add(View::PU3, checks_test::pu3({{"CIZL", dataset::Value()}}));
+    shown.clear();
+
+    run("ToolButtonCheck");
+    EXPECT_THAT(texts(), ElementsAre(summary(2, 0)));
+    EXPECT_THAT(listed(), ElementsAre(kTooShort, kRequired));
+    // The chosen finding's cell is the grid's current one: maroon; the
+    // others' pink.
+    EXPECT_EQ(cellColour(GridId::PU1, "CDTEL"), kMaroon);
+    EXPECT_NE(cellColour(GridId::PU1, "CFZL"), kPink);
+    EXPECT_NE(cellColour(GridId::PU1, "CFZL"), kMaroon);
+    ASSERT_OK(view(View::PU1).moveTo(1));
+    EXPECT_EQ(cellColour(GridId::PU1, "CIZL"), kPink);
+
+    // "Не выделять ошибки в таблице": the grids show nothing.
+    window->settings().dialog().hideGridErrorsBox()->setChecked(true);
+    EXPECT_EQ(cellColour(GridId::PU1, "CIZL"), cellColour(GridId::PU1, "COZL"));
+}
+
+TEST_F(WindowChecksTest, InCardModeAChosenFindingMarksItsRecordsFieldsAndEnterGoesToTheField) {
+    start();
+    clickPage(app::kPu1Page);
+    window->settings().dialog().hideGridErrorsBox()->setChecked(true);  // the cards mark all the same
+    add(View::PU1, checks_test::pu1({{"CFZL", dataset::Value()}, {"CDTEL", checks_test::text("12")}}));
+    action("ToolButtonCard")->trigger();
+    ASSERT_TRUE(window->cardMode());
+    shown.clear();
+
+    run("N6");
+    EXPECT_THAT(listed(), ElementsAre(kRequired, kTooShort));
+    cards::Pu1Card& card = *window->pu1Card();
+    EXPECT_EQ(base(card.control(1)), kMaroon);
+    EXPECT_EQ(textColour(card.control(1)), QColor(Qt::white));
+    EXPECT_EQ(base(card.control(19)), kPink);
+    EXPECT_EQ(base(card.control(2)), QApplication::palette().color(QPalette::Base));
+    EXPECT_EQ(QApplication::focusWidget(), &list());
+
+    clickLine(1);
+    EXPECT_EQ(base(card.control(19)), kMaroon);
+    EXPECT_EQ(base(card.control(1)), kPink);
+    pressEnterInList();
+    EXPECT_EQ(QApplication::focusWidget(), card.control(19));
+
+    // Closing the panel takes the marks away and forgets the findings.
+    QTest::mouseClick(panel().findChild<QPushButton*>(QStringLiteral("FrameErr1BitBtn1")), Qt::LeftButton);
+    EXPECT_FALSE(panel().isVisible());
+    EXPECT_TRUE(window->findings().list().empty());
+    EXPECT_EQ(window->findings().errorCount(), 2);
+    EXPECT_EQ(base(card.control(1)), QApplication::palette().color(QPalette::Base));
+    EXPECT_EQ(base(card.control(19)), QApplication::palette().color(QPalette::Base));
+}
+
+TEST_F(WindowChecksTest, AMonthRowsFindingInCardModeShowsTheMonthsAndMarksItsDocumentsHeader) {
+    start();
+    clickPage(app::kPu3Page);
+    const auto individual = add(View::PU3, checks_test::pu3({{"CIZL", dataset::Value()}}));
+    add(View::Staj, checks_test::service());
+    const auto april = payWithoutContributions(4);
+    add(View::PU3, checks_test::pu3({{"CFZL", checks_test::text("ЯКОВЛЕВ")}, {"CNZL", dataset::Value::text("00000000000000")}, {"CKKZL", checks_test::text("03")}}));
+    action("ToolButtonCard")->trigger();
+    shown.clear();
+
+    ASSERT_OK(view(View::PU3).first());
+    run("N2");  // the current document only
+    EXPECT_THAT(listed(), ElementsAre(kRequired, kPayWithoutContributions));
+
+    ASSERT_OK(view(View::PU3).last());
+    clickLine(1);
+    EXPECT_EQ(currentIpu(View::PU3), individual);
+    EXPECT_EQ(currentIpu(View::Vznosy), april);
+    EXPECT_EQ(window->findChild<QTabWidget*>(QStringLiteral("PageControlPU3"))->currentIndex(), 1);
+    EXPECT_EQ(window->currentGrid(), grid(GridId::Nchsl));
+    EXPECT_EQ(selectedColumn(GridId::Nchsl), position(View::Vznosy, "STVZNOS"));
+    cards::Pu3Card& card = *window->pu3Card();
+    EXPECT_EQ(base(card.control(3)), kPink);
+    EXPECT_EQ(base(card.control(2)), QApplication::palette().color(QPalette::Base));
+}
+
+TEST_F(WindowChecksTest, CheckingTheRecordInTheMonthGridChecksThatMonthAlone) {
+    start();
+    clickPage(app::kPu3Page);
+    const auto individual = add(View::PU3, checks_test::pu3({{"CIZL", dataset::Value()}}));
+    payWithoutContributions(5);
+    const auto april = payWithoutContributions(4);
+    window->findChild<QTabWidget*>(QStringLiteral("PageControlPU3"))->setCurrentIndex(1);
+    clickCell(grid(GridId::Nchsl), "VYPLAT");
+    ASSERT_EQ(window->currentGrid(), grid(GridId::Nchsl));
+    shown.clear();
+
+    run("N1");
+    EXPECT_THAT(texts(), ElementsAre(summary(1, 0)));
+    EXPECT_THAT(listed(), ElementsAre(kPayWithoutContributions));
+    EXPECT_EQ(currentIpu(View::Vznosy), april);
+    EXPECT_EQ(table(TableId::OPU3).lookup(dataset::whereEqual("IPU", dataset::Value::integer(individual))).text("CSTATUS"), "E");
+}
+
+TEST_F(WindowChecksTest, OnThePayersPageTheRecordIsThePayerAndEnterMarksItsEdit) {
+    start();
+    clickPage(app::kPayerPage);
+    shown.clear();
+    run("ToolButtonCheck");
+    EXPECT_THAT(texts(), ElementsAre(summary(3, 0)));
+    EXPECT_THAT(listed(), ElementsAre(kRequired, kRequired, kRequired));
+    auto* number = window->findChild<QLineEdit*>(QStringLiteral("DBEditNKPL"));
+    auto* code = window->findChild<QLineEdit*>(QStringLiteral("DBEditNKODUNN"));
+    auto* name = window->findChild<QLineEdit*>(QStringLiteral("DBEditCNPL"));
+    auto* phone = window->findChild<QLineEdit*>(QStringLiteral("DBEditTELB"));
+    EXPECT_EQ(base(number), kMaroon);
+    EXPECT_EQ(base(code), kPink);
+    EXPECT_EQ(base(name), kPink);
+    EXPECT_EQ(base(phone), QApplication::palette().color(QPalette::Base));
+    EXPECT_EQ(QApplication::focusWidget(), &list());
+
+    clickLine(2);
+    EXPECT_EQ(base(number), kPink);
+    pressEnterInList();
+    EXPECT_EQ(QApplication::focusWidget(), name);
+    EXPECT_EQ(base(name), kMaroon);
+    EXPECT_EQ(textColour(name), QColor(Qt::white));
+
+    // Esc in the panel closes it and the payer's edits are plain again.
+    list().setFocus();
+    QTest::keyClick(&list(), Qt::Key_Escape);
+    EXPECT_FALSE(panel().isVisible());
+    EXPECT_EQ(base(name), QApplication::palette().color(QPalette::Base));
+    EXPECT_EQ(base(code), QApplication::palette().color(QPalette::Base));
+}
+
+TEST_F(WindowChecksTest, ACheckThatFindsNothingClosesThePanelAndSumsUpTwoZeros) {
+    start();
+    clickPage(app::kPu1Page);
+    add(View::PU1, checks_test::pu1({{"CDTEL", checks_test::text("12")}}));
+    run("N1");
+    ASSERT_TRUE(panel().isVisible());
+
+    ASSERT_OK(view(View::PU1).edit());
+    ASSERT_OK(view(View::PU1).setValue("CDTEL", dataset::Value()));
+    shown.clear();
+    run("N3");
+    EXPECT_THAT(texts(), ElementsAre(summary(0, 0)));
+    EXPECT_FALSE(panel().isVisible());
+    EXPECT_TRUE(view(View::PU1).state() == dataset::State::Browse);
+}
+
+TEST_F(WindowChecksTest, OnThePacksPageTheToolButtonChecksThePacksDocumentsAndTheDocumentCommandNothing) {
+    start();
+    dataset::Table& packs = table(TableId::APach);
+    ASSERT_OK(packs.append());
+    ASSERT_OK(packs.setValue("GODPACH", dataset::Value::text(checks_test::lastYear())));
+    ASSERT_OK(packs.setValue("NOMPACH", dataset::Value::text("00001")));
+    ASSERT_OK(packs.setValue("TYPD", checks_test::text("ПУ-1")));
+    ASSERT_OK(packs.post());
+    dataset::Table& archived = table(TableId::APU1);
+    ASSERT_OK(archived.append());
+    for (const auto& [column, value] : checks_test::pu1({{"CDTEL", checks_test::text("12")}}))
+        ASSERT_OK(archived.setValue(column, value));
+    ASSERT_OK(archived.post());
+    add(View::PU1, checks_test::pu1({{"CIZL", dataset::Value()}}));  // the working set's, not looked at
+    action("MArxiv")->trigger();
+    ASSERT_EQ(window->pages()->currentIndex(), app::kPacksPage);
+    shown.clear();
+
+    run("ToolButtonCheck");
+    EXPECT_THAT(texts(), ElementsAre(summary(1, 0)));
+    EXPECT_THAT(listed(), ElementsAre(kTooShort));
+    EXPECT_EQ(window->pages()->currentIndex(), app::kPu1Page);
+
+    clickPage(app::kPacksPage);
+    shown.clear();
+    run("N2");
+    EXPECT_THAT(texts(), ElementsAre(summary(0, 0)));
+    EXPECT_FALSE(panel().isVisible());
+}
+
+TEST_F(WindowChecksTest, OperationalControlIsBackOnAfterTheCheckAndNoFieldMessageCame) {
+    start();
+    clickPage(app::kPu1Page);
+    add(View::PU1, person(1, {{"CFZL", dataset::Value()}}));
+    add(View::PU1, person(2, {{"CDTEL", checks_test::text("12")}}));
+    window->operationalControlAction()->setChecked(true);
+    clickCell(grid(GridId::PU1), "CFZL");
+    shown.clear();
+    run("N6");
+    EXPECT_THAT(texts(), ElementsAre(summary(2, 0)));
+    EXPECT_TRUE(window->operationalControlAction()->isChecked());
+}
+
+TEST_F(WindowChecksTest, TheSplitterKeepsThePanelBetween40And150PixelsHigh) {
+    start();
+    window->resize(1000, 1400);
+    clickPage(app::kPayerPage);
+    run("N1");
+    ASSERT_TRUE(panel().isVisible());
+    auto* splitter = window->findChild<QSplitter*>(QStringLiteral("SplitterErr"));
+    QSplitterHandle* handle = splitter->handle(1);
+    const auto drag = [&](int dy) {
+        const QPoint at = handle->rect().center();
+        QTest::mousePress(handle, Qt::LeftButton, {}, at);
+        QTest::mouseMove(handle, at + QPoint(0, dy));
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, at + QPoint(0, dy));
+        QApplication::processEvents();
+    };
+    drag(-400);
+    EXPECT_EQ(panel().height(), 150);
+    drag(400);
+    EXPECT_EQ(panel().height(), 40);
+}
+
+TEST_F(WindowChecksTest, ANewRecordClosesThePanelAndForgetsTheFindings) {
+    start();
+    clickPage(app::kPu1Page);
+    add(View::PU1, checks_test::pu1({{"CDTEL", checks_test::text("12")}}));
+    run("N6");
+    ASSERT_TRUE(panel().isVisible());
+    ASSERT_OK(view(View::PU1).append());
+    EXPECT_FALSE(panel().isVisible());
+    EXPECT_TRUE(window->findings().list().empty());
+    ASSERT_OK(view(View::PU1).cancel());
+}
+
+}  // namespace
+}  // namespace window_test
