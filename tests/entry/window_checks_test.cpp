@@ -319,6 +319,22 @@ TEST_F(WindowChecksTest, OperationalControlIsBackOnAfterTheCheckAndNoFieldMessag
     EXPECT_TRUE(window->operationalControlAction()->isChecked());
 }
 
+// The pass lets the window system's events through to keep the progress
+// window painted; a request to close the window among them must not close
+// the tables under it.
+TEST_F(WindowChecksTest, ARequestToCloseTheWindowDuringAPassIsRefused) {
+    start();
+    clickPage(app::kPu1Page);
+    add(View::PU1, person(1, {{"CFZL", checks_test::text("АБРАМОВ")}, {"CDTEL", checks_test::text("12")}}));
+    add(View::PU1, person(2, {{"CFZL", checks_test::text("БОРИСОВ")}, {"CDTEL", checks_test::text("12")}}));
+    shown.clear();
+    QMetaObject::invokeMethod(window.get(), &QWidget::close, Qt::QueuedConnection);
+    run("N6");
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(table(TableId::OPU1).isOpen());
+    EXPECT_THAT(texts(), ElementsAre(summary(2, 0)));
+}
+
 TEST_F(WindowChecksTest, TheSplitterKeepsThePanelBetween40And150PixelsHigh) {
     start();
     window->resize(1000, 1400);
