@@ -26,6 +26,16 @@ Status postPending(Table& t) {
 
 }  // namespace
 
+// The pending changes of a form's document and row views.
+Status DocumentChecks::postPendingOfForm(int form) {
+    std::vector<View> views = {headerView(form)};
+    if (form == tables::kPU2) views.push_back(View::Dvig);
+    if (form == tables::kPU3) views.insert(views.end(), {View::Staj, View::Vznosy});
+    for (View v : views)
+        if (Status s = postPending(data_.view(v)); !s.ok()) return s;
+    return Status::done();
+}
+
 bool CheckRun::anyError(int form) const {
     for (const DocumentOutcome& d : documents)
         if (d.form == form && d.error) return true;
@@ -136,9 +146,8 @@ Status DocumentChecks::checkRow(RecordKind kind) {
 CheckRun DocumentChecks::checkDocument(int form) {
     const data_module::OperationalControlReleased released(data_.frontend());
     CheckRun run;
+    if (run.status = postPendingOfForm(form); !run.status.ok()) return run;
     Table& documents = data_.view(headerView(form));
-    for (Table* t : {&documents, &data_.view(View::Dvig), &data_.view(View::Staj), &data_.view(View::Vznosy)})
-        if (run.status = postPending(*t); !run.status.ok()) return run;
     if (!documents.isOpen() || documents.isEmpty()) return run;
     SeenNumbers seen;
     const Rows rows(data_, form, ipuOf(documents.current()));
@@ -149,12 +158,15 @@ CheckRun DocumentChecks::checkDocument(int form) {
 CheckRun DocumentChecks::checkDocuments(FormChoice forms) {
     const data_module::OperationalControlReleased released(data_.frontend());
     CheckRun run;
-    for (Table* t : {&data_.view(View::PU1), &data_.view(View::PU2), &data_.view(View::Dvig), &data_.view(View::PU3),
-                     &data_.view(View::Staj), &data_.view(View::Vznosy)})
-        if (run.status = postPending(*t); !run.status.ok()) return run;
-    for (const auto& [form, chosen] : {std::pair{tables::kPU1, forms.pu1}, {tables::kPU2, forms.pu2}, {tables::kPU3, forms.pu3}})
-        if (chosen)
-            if (run.status = checkAll(form, run); !run.status.ok()) return run;
+    std::vector<int> chosen;
+    for (const auto& [form, on] : {std::pair{tables::kPU1, forms.pu1}, {tables::kPU2, forms.pu2}, {tables::kPU3, forms.pu3}})
+        if (on) chosen.push_back(form);
+    // All before the first finding: posting a new ПУ-3 gives it its month
+    // rows, and new rows close the error panel, which empties the lists.
+    for (int form : chosen)
+        if (run.status = postPendingOfForm(form); !run.status.ok()) return run;
+    for (int form : chosen)
+        if (run.status = checkAll(form, run); !run.status.ok()) return run;
     return run;
 }
 

@@ -71,6 +71,7 @@ public:
 private:
     class Rows;
 
+    dataset::Status postPendingOfForm(int form);
     dataset::Status checkAll(int form, CheckRun& run);
     dataset::Status checkCurrent(int form, const Rows& rows, SeenNumbers& seen, CheckRun& run);
     dataset::Status checkRow(RecordKind kind);

@@ -319,6 +319,23 @@ TEST_F(WindowChecksTest, OperationalControlIsBackOnAfterTheCheckAndNoFieldMessag
     EXPECT_TRUE(window->operationalControlAction()->isChecked());
 }
 
+// Posting a new ПУ-3 gives it its month rows, and new rows close the panel
+// and empty the lists: it is posted before anything is found.
+TEST_F(WindowChecksTest, ANewIndividualStillBeingEnteredIsPostedBeforeTheFindingsOfTheOtherForms) {
+    start();
+    clickPage(app::kPu1Page);
+    add(View::PU1, person(1, {{"CDTEL", checks_test::text("12")}}));
+    dataset::Table& individuals = view(View::PU3);
+    ASSERT_OK(individuals.append());
+    for (const auto& [column, value] : checks_test::pu3()) ASSERT_OK(individuals.setValue(column, value));
+    shown.clear();
+
+    run("N3");
+    EXPECT_THAT(listed(), ElementsAre(kTooShort));
+    EXPECT_EQ(individuals.state(), dataset::State::Browse);
+    EXPECT_EQ(table(TableId::OVznosy).count(dataset::whereEqual("IPU3", individuals.value("IPU")), dataset::Scope::AllRows), 12);
+}
+
 // The pass lets the window system's events through to keep the progress
 // window painted; a request to close the window among them must not close
 // the tables under it.
