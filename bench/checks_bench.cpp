@@ -155,11 +155,13 @@ void BM_CheckIndividuals(benchmark::State& state) {
     fs::remove_all(folder);
 }
 BENCHMARK(BM_CheckIndividuals)
-    ->RangeMultiplier(2)
-    ->Range(250, 2000)
+    ->Arg(250)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
     ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(10);
 
 // A first check of 2,000 documents: every status written, one post each.
 void BM_CheckIndividualsFirstTime(benchmark::State& state) {
@@ -188,7 +190,7 @@ void BM_CheckMovementRows(benchmark::State& state) {
     }
     fs::remove_all(folder);
 }
-BENCHMARK(BM_CheckMovementRows)->Arg(7955)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CheckMovementRows)->Arg(7955)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 
