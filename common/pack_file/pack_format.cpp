@@ -1,7 +1,7 @@
 #include "pack_file/pack_format.h"
 
 #include <array>
-#include <cstdio>
+#include <string>
 
 #include "codec/cp1251.h"
 
@@ -213,8 +213,14 @@ std::string_view fieldName(Record record, int field) {
 }
 
 std::string packFileName(int packNumber, bool withoutPersonalNumbers) {
-    char name[32];
-    std::snprintf(name, sizeof name, "%05d.%s", packNumber, withoutPersonalNumbers ? "ver" : "txt");
+    return packFileName(std::to_string(packNumber), withoutPersonalNumbers);
+}
+
+std::string packFileName(std::string_view packNumber, bool withoutPersonalNumbers) {
+    constexpr std::size_t kDigits = 5;
+    std::string name(packNumber.size() < kDigits ? kDigits - packNumber.size() : 0, '0');
+    name += packNumber;
+    name += withoutPersonalNumbers ? ".ver" : ".txt";
     return name;
 }
 

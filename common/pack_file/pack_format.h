@@ -84,5 +84,8 @@ inline std::optional<Record> formOfCode(std::string_view formCode) {
 // The name of a pack's file: the pack number with five digits and leading
 // zeros, ".txt", or ".ver" for a file without personal numbers.
 std::string packFileName(int packNumber, bool withoutPersonalNumbers);
+// The same for a pack number as text, given "0" in front up to five
+// characters (an archived pack's number as stored).
+std::string packFileName(std::string_view packNumber, bool withoutPersonalNumbers);
 
 }  // namespace packfile

@@ -55,4 +55,23 @@ void appendField(std::string& line, std::string_view value) {
     line += kSeparator;
 }
 
+std::string startLine(std::string_view tag, bool opensUnit) {
+    std::string line;
+    if (opensUnit) line += kUnitOpen;
+    appendField(line, tag);
+    return line;
+}
+
+ValueFault valueFault(std::string_view value) {
+    constexpr char kUnassigned = '\x98';
+    for (const char c : value) {
+        if (c == kSeparator) return ValueFault::Separator;
+        if (c == '\r' || c == '\n') return ValueFault::LineBreak;
+        if (c == '\0' || c == kUnassigned) return ValueFault::NotInCodePage;
+    }
+    if (value.starts_with(kUnitOpen)) return ValueFault::OpeningMark;
+    if (value.ends_with(kUnitClose)) return ValueFault::ClosingMark;
+    return ValueFault::None;
+}
+
 }  // namespace packfile

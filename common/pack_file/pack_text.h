@@ -73,4 +73,24 @@ inline bool isBlank(std::string_view value) { return value == kBlank; }
 // empty value) and the separator.
 void appendField(std::string& line, std::string_view value);
 
+// A line being written, begun with its tag as field 1: "<" before the tag
+// when the line opens a unit.
+std::string startLine(std::string_view tag, bool opensUnit);
+
+// Closes a unit after the last "=" of its last line.
+inline void closeUnit(std::string& line) { line += kUnitClose; }
+
+// What in a value would change how readers split or read its line, so that
+// the value cannot be written as it is.
+enum class ValueFault {
+    None,
+    Separator,      // a "=" anywhere
+    OpeningMark,    // a "<" at the start: taken for a unit's bracket
+    ClosingMark,    // a ">" at the end: taken for a unit's bracket
+    LineBreak,      // a CR or LF: the line would end there
+    NotInCodePage,  // NUL (the rest of the file is ignored) or the byte
+                    // that Windows-1251 leaves unassigned
+};
+ValueFault valueFault(std::string_view cp1251);
+
 }  // namespace packfile

@@ -139,6 +139,9 @@ TEST(PackFormat, RecordLetters) {
 TEST(PackFormat, PackFileNames) {
     EXPECT_EQ(packFileName(12, false), "00012.txt");
     EXPECT_EQ(packFileName(99999, true), "99999.ver");
+    EXPECT_EQ(packFileName("00017", false), "00017.txt") << "an archived pack's number as stored";
+    EXPECT_EQ(packFileName("17", true), "00017.ver");
+    EXPECT_EQ(packFileName("123456", false), "123456.txt") << "a longer number is not cut";
 }
 
 TEST(PackText, CodePageFromTheFirstBytes) {
@@ -229,4 +232,26 @@ TEST(PackText, WritingFields) {
     appendField(line, "");
     appendField(line, "Р"_w);
     EXPECT_EQ(line, "ПУ-1= =Р="_w);
+
+    std::string unit = startLine("ТИПД"_w, false);
+    appendField(unit, "ПУ-2"_w);
+    closeUnit(unit);
+    EXPECT_EQ(unit, "ТИПД=ПУ-2=>"_w);
+    EXPECT_EQ(startLine("ПАЧК"_w, true), "<ПАЧК="_w);
+}
+
+TEST(PackText, ValuesThatWouldBreakTheirLine) {
+    const std::pair<std::string_view, ValueFault> cases[] = {
+        {"", ValueFault::None},
+        {"ИВАНОВ"_w, ValueFault::None},
+        {"А<Б>В"_w, ValueFault::None},
+        {"1=2", ValueFault::Separator},
+        {"<ООО", ValueFault::OpeningMark},
+        {"ООО>"_w, ValueFault::ClosingMark},
+        {"УЛ.\r\nЛЕНИНА"_w, ValueFault::LineBreak},
+        {"А\nБ"_w, ValueFault::LineBreak},
+        {std::string_view("A\0B", 3), ValueFault::NotInCodePage},
+        {"A\x98" "B", ValueFault::NotInCodePage},
+    };
+    for (const auto& [value, fault] : cases) EXPECT_EQ(valueFault(value), fault) << codec::toUtf8(value);
 }
