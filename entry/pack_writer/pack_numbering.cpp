@@ -1,0 +1,67 @@
+#include "pack_numbering.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace ambrel::pack_writer {
+
+using dataset::Status;
+using dataset::Value;
+
+namespace {
+
+constexpr std::size_t kStoredDigits = 5;
+
+// The number a stored pack number stands for: plain digits without a
+// leading zero, or exactly five digits; 0 for any other text.
+int storedPackNumber(std::string_view text) {
+    if (text.empty() || text.size() > kStoredDigits) return 0;
+    if (text.front() == '0' && text.size() != kStoredDigits) return 0;
+    int n = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+    return error == std::errc() && end == text.data() + text.size() ? n : 0;
+}
+
+}  // namespace
+
+int followingPackNumber(int number) { return number >= kLastPackNumber ? 1 : number + 1; }
+
+TakenPackNumbers::TakenPackNumbers(const dataset::Table& packs) {
+    const int column = packs.columnIndex("NOMPACH");
+    packs.forEach(dataset::Filter(), dataset::Scope::AllRows,
+                  [&](const dataset::RowRef& row) { take(storedPackNumber(row.text(column))); });
+}
+
+void TakenPackNumbers::take(int number) {
+    if (number >= 1 && number <= kLastPackNumber) taken_.set(std::size_t(number));
+}
+
+int nextFreePackNumber(const TakenPackNumbers& taken, int from) {
+    int n = from < 1 || from > kLastPackNumber ? 1 : from;
+    const int start = n;
+    while (taken.taken(n)) {
+        n = followingPackNumber(n);
+        if (n == start) return 0;
+    }
+    return n;
+}
+
+int packCounter(const dataset::Table& payer) {
+    const Value counter = payer.value("NPACH");
+    return counter.isNull() ? 0 : int(counter.asInteger());
+}
+
+Status setPackCounter(dataset::Table& payer, int number) {
+    // Editing an empty table would add a payer's row.
+    if (!payer.isOpen() || payer.isEmpty()) return Status::failed("Сведения о работодателе не заполнены.");
+    Status s = payer.edit();
+    if (s.ok()) s = payer.setValue("NPACH", Value::integer(number));
+    if (s.ok()) s = payer.post();
+    return s;
+}
+
+Status startPackCounter(dataset::Table& payer) {
+    return packCounter(payer) == 0 ? setPackCounter(payer, 1) : Status::done();
+}
+
+}  // namespace ambrel::pack_writer

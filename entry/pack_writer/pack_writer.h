@@ -1,0 +1,75 @@
+// The pack writer: turns the documents of the current view (the working
+// set, or the archive's current pack) into pack files in the folder "EZUL"
+// of the data folder. Everything to be written is read and its values
+// judged first, so that a value that would break a file stops the writer
+// before any file exists. Each pack is numbered from the payer's counter
+// (or, in the archive, carries its pack's stored number), saved through a
+// temporary file that replaces the target only once complete, and only
+// then counted, recorded for the archive mover, and its working-set
+// documents marked as packed ("D", the pack's number and year).
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "data_module/data_module.h"
+#include "dataset/status.h"
+#include "pack_layout.h"
+
+namespace ambrel::pack_writer {
+
+struct FormChoice {
+    bool pu1 = true, pu2 = true, pu3 = true;
+    bool includes(Form form) const { return form == Form::PU1 ? pu1 : form == Form::PU2 ? pu2 : pu3; }
+};
+
+// An entry of the pack registry: a pack written from the working set, for
+// the archive mover.
+struct RegisteredPack {
+    std::string year;  // four digits, from the clock when the file was written
+    int number = 0;    // the pack's number, as its documents carry it
+    Form form = Form::PU1;
+    // The registry's text: year, number in plain digits, form digit.
+    std::string text() const { return year + std::to_string(number) + std::to_string(formDigit(form)); }
+};
+using PackRegistry = std::vector<RegisteredPack>;
+
+struct WrittenPack {
+    std::string fileName;    // "00017.txt"
+    std::string statistics;  // its statistics line
+};
+
+// The register of insured persons follows what is written: a ПУ-1 document
+// (rule R for a registration, C for a change) and each movement row of a
+// ПУ-2 (rule M), in the working set and in the archive alike. Called once
+// the pack holding them is saved; a hook left empty does nothing.
+struct RegisterHooks {
+    std::function<dataset::Status(const dataset::RowRef& document)> pu1Written;
+    std::function<dataset::Status(const dataset::RowRef& movement)> movementWritten;
+};
+
+struct Generation {
+    std::vector<WrittenPack> packs;  // in writing order: ПУ-1, ПУ-2, ПУ-3
+    PackRegistry registry;           // the packs written from the working set
+    dataset::Status failure;         // what ended the writer early; packs written before stay
+};
+
+// Writes the packs of the chosen forms. In the working set the counter is
+// started when empty, moved past archived numbers and advanced after each
+// saved pack. In the archive the files carry the current pack's number and
+// nothing is marked; a pack too big for one file goes on in further files
+// numbered from the counter, so that no part replaces another.
+Generation generateElectronicDocuments(data_module::DataModule& data, FormChoice forms,
+                                       const RegisterHooks& hooks = {});
+
+// The folder of the pack files.
+std::filesystem::path packFolder(const std::filesystem::path& dataFolder);
+
+// Switches off and clears the filters of the three document views (quick
+// search and query), so that the checks and the writer see the same
+// documents.
+dataset::Status clearDocumentFilters(tables::TableSet& tables);
+
+}  // namespace ambrel::pack_writer
