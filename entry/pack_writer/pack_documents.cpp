@@ -73,7 +73,7 @@ std::string faultText(ValueFault fault) {
         case ValueFault::OpeningMark: return "знак «<» в начале значения";
         case ValueFault::ClosingMark: return "знак «>» в конце значения";
         case ValueFault::LineBreak: return "перевод строки";
-        case ValueFault::NotInCodePage: return "символ, которого нет в кодировке Windows-1251";
+        case ValueFault::NotInCodePage: return "символ вне кодировки Windows-1251";
         case ValueFault::None: break;
     }
     return {};
