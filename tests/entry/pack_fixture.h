@@ -68,7 +68,7 @@ protected:
             {"NPASNOM", Value::text("1234567")},
             {"DPASDVYD", date(2000, 1, 1)},
             {"CPASNVYD", text("РУВД")},
-            {"CPASLNOM", Value::text("3010180A001PB1")},
+            {"CPASLNOM", Value::text("3010180A001PB8")},
             {"NPINDEX", Value::text("220000")},
             {"CPADRES", text("УЛ.ЛЕНИНА 1")},
             {"CRTEL", Value::text("2222222")},
@@ -92,7 +92,7 @@ protected:
         Values values = {{"CFZL", text(surname)},
                          {"CIZL", text("ПЕТР")},
                          {"COZL", text("ПЕТРОВИЧ")},
-                         {"CNZL", Value::text("3010170A001PB1")},
+                         {"CNZL", Value::text("3010170A001PB7")},
                          {"DPRI", date(2002, 11, 1)},
                          {"NKVDP", Value::text("01")}};
         values.insert(values.end(), more.begin(), more.end());
@@ -101,7 +101,7 @@ protected:
 
     // A ПУ-3 document, current in its view.
     std::int64_t pu3(const char* type, std::string_view surname, Values more = {}) {
-        Values values = {{"CTIPF", text(type)},         {"CNZL", Value::text("3010170A001PB1")},
+        Values values = {{"CTIPF", text(type)},         {"CNZL", Value::text("3010170A001PB7")},
                          {"CFZL", text(surname)},       {"CIZL", text("СИДОР")},
                          {"COZL", text("СИДОРОВИЧ")},   {"CKKZL", Value::text("01")},
                          {"DDOC", date(2003, 1, 15)},   {"PERIOD", Value::text("1234")},

@@ -21,20 +21,20 @@ std::string packLine(int number) { return "<ПАЧК=100000007=123456789=ООО 
 
 TEST_F(PackTest, Pu1PackTakesTheTypesInTurnAndLeavesOutErroneousDocuments) {
     const std::int64_t restored = pu1("В", "ВОРОНОВ",
-                                      {{"CSSSNZL", Value::text("3010180A001PB1")},
+                                      {{"CSSSNZL", Value::text("3010180A001PB8")},
                                        {"CSSSFZL", text("ВОРОНОВА")},
                                        {"CSSSIZL", text("ИВАН")},
                                        {"CSSSOZL", text("ИВАНОВИЧ")},
                                        {"DSSSRZL", date(1980, 1, 1)}});
     const std::int64_t second = pu1("Р", "ЖУКОВ", {{"CSTATUS", Value::text("O")}});
     const std::int64_t erroneous = pu1("Р", "ЯКОВЛЕВ", {{"CSTATUS", Value::text("E")}});
-    const std::int64_t changed = pu1("И", "БОРИСОВ", {{"CSSSNZL", Value::text("3010180A001PB1")}, {"NPINDEX", Value()}});
+    const std::int64_t changed = pu1("И", "БОРИСОВ", {{"CSSSNZL", Value::text("3010180A001PB8")}, {"NPINDEX", Value()}});
     const std::int64_t first = pu1("Р", "АНКЕТОВ", {{"CSTATUS", Value::text("D")}, {"NOMPACH", Value::text("9")}});
 
     const Generation g = generate(kPu1Only);
     ASSERT_OK(g.failure);
     ASSERT_THAT(fileNames(g), ElementsAre("00001.txt"));
-    const std::string tail = "=МИНСК= = =БЕЛАРУСЬ=МР=1234567=01/01/2000=РУВД=3010180A001PB1=";
+    const std::string tail = "=МИНСК= = =БЕЛАРУСЬ=МР=1234567=01/01/2000=РУВД=3010180A001PB8=";
     EXPECT_EQ(packFile("00001.txt"),
               packText({kHeader, packLine(1), "ТИПД=ПУ-1=4= = = =>",
                         "<ПУ-1=Р=123456789=АНКЕТОВ=ИВАН=ИВАНОВИЧ=М=1=01/01/1980" + tail +
@@ -42,9 +42,9 @@ TEST_F(PackTest, Pu1PackTakesTheTypesInTurnAndLeavesOutErroneousDocuments) {
                         "<ПУ-1=Р=123456789=ЖУКОВ=ИВАН=ИВАНОВИЧ=М=1=01/01/1980" + tail +
                             "220000=УЛ.ЛЕНИНА 1=2222222=3333333=15/01/2003= = = = = =>",
                         "<ПУ-1=И=123456789=БОРИСОВ=ИВАН=ИВАНОВИЧ=М=1=01/01/1980" + tail +
-                            " =УЛ.ЛЕНИНА 1=2222222=3333333=15/01/2003=3010180A001PB1= = = = =>",
+                            " =УЛ.ЛЕНИНА 1=2222222=3333333=15/01/2003=3010180A001PB8= = = = =>",
                         "<ПУ-1=В=123456789=ВОРОНОВ=ИВАН=ИВАНОВИЧ=М=1=01/01/1980" + tail +
-                            "220000=УЛ.ЛЕНИНА 1=2222222=3333333=15/01/2003=3010180A001PB1=ВОРОНОВА=ИВАН=ИВАНОВИЧ="
+                            "220000=УЛ.ЛЕНИНА 1=2222222=3333333=15/01/2003=3010180A001PB8=ВОРОНОВА=ИВАН=ИВАНОВИЧ="
                             "01/01/1980=>"}));
 
     // The documents written carry the pack's number and year and "D"; the
@@ -75,8 +75,8 @@ TEST_F(PackTest, Pu2DocumentsGoOneToAPackWithTheirRowsAndThoseWithoutRowsAreWrit
     EXPECT_EQ(packFile("00001.txt"),
               packText({kHeader, packLine(1), "ТИПД=ПУ-2=1= = = =>",
                         "<ПУ-2=И=123456789= = =2=2001122=15/01/2003=4=2002=",
-                        "ДВИЖ=АНТОНОВ=П= =3010170A001PB1=01/11/2002=01= = = =",
-                        "ДВИЖ=СМИРНОВ=П=П=3010170A001PB1=01/11/2002=01=31/12/2002= =1=>"}));
+                        "ДВИЖ=АНТОНОВ=П= =3010170A001PB7=01/11/2002=01= = = =",
+                        "ДВИЖ=СМИРНОВ=П=П=3010170A001PB7=01/11/2002=01=31/12/2002= =1=>"}));
     EXPECT_EQ(packFile("00002.txt"), packText({kHeader, packLine(2), "ТИПД=ПУ-2=1= = = =>",
                                                "<ПУ-2=К=123456789= = =0=2001122=15/01/2003=4=2002=>"}));
     EXPECT_EQ(packFile("00003.txt"), packText({kHeader, packLine(3), "ТИПД=ПУ-2=1= = = =>",
@@ -112,13 +112,13 @@ TEST_F(PackTest, Pu3PacksHoldOneTypeWithTheMonthsOfThePeriodThatHoldAnAmountAndT
     ASSERT_THAT(fileNames(g), ElementsAre("00001.txt", "00002.txt"));
     EXPECT_EQ(packFile("00001.txt"),
               packText({kHeader, packLine(1), "ТИПД=ПУ-3=2=1000=0=100=>",
-                        "<ПУ-3=И=123456789=3010170A001PB1=АБРАМОВ=С=С=01= = = = = = = = = =15/01/2003=1234=2002=>",
-                        "<ПУ-3=И=123456789=3010170A001PB1=ПЕТРОВ=С=С=01= = = = =1000= =100=2=2=15/01/2003=1=2002=",
+                        "<ПУ-3=И=123456789=3010170A001PB7=АБРАМОВ=С=С=01= = = = = = = = = =15/01/2003=1234=2002=>",
+                        "<ПУ-3=И=123456789=3010170A001PB7=ПЕТРОВ=С=С=01= = = = =1000= =100=2=2=15/01/2003=1=2002=",
                         "НЧСЛ=1=1000= =100=", "НЧСЛ=3=0=0=0=", "СТАЖ=01/01/2002=31/01/2002= =ТРУДУВ= = =",
                         "СТАЖ=01/02/2002=31/03/2002=2411=ТРУДУВ=12=5=>"}));
     EXPECT_EQ(packFile("00002.txt"),
               packText({kHeader, packLine(2), "ТИПД=ПУ-3=1=300=20=30=>",
-                        "<ПУ-3=К=123456789=3010170A001PB1=КОЗЛОВ= =С=01=15=10/01/2002= = =300=20=30=1= =15/01/2003=1234=2002=",
+                        "<ПУ-3=К=123456789=3010170A001PB7=КОЗЛОВ= =С=01=15=10/01/2002= = =300=20=30=1= =15/01/2003=1234=2002=",
                         "НЧСЛ=2=300=20=30=>"}));
     EXPECT_EQ(column(TableId::OPU3, filled, "NOMPACH"), "1");
     EXPECT_EQ(column(TableId::OPU3, empty, "NOMPACH"), "1");
