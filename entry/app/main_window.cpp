@@ -26,6 +26,8 @@
 #include "checks/finding_lists.h"
 #include "data_grid.h"
 #include "dialogs/about_box.h"
+#include "dialogs/formed_packs_window.h"
+#include "dialogs/make_documents_dialog.h"
 #include "dialogs/progress.h"
 #include "dialogs/register_picker.h"
 #include "error_panel.h"
@@ -71,6 +73,8 @@ MainWindow::MainWindow(std::filesystem::path dataFolder, std::filesystem::path p
     findings_ = std::make_unique<checks::Findings>(*data_);
     datePicker_ = new cards::DatePicker(this);
     registerPicker_ = new dialogs::RegisterPicker(this);
+    formDoc_ = new dialogs::MakeDocumentsDialog(this);
+    formInfPach_ = new dialogs::FormedPacksWindow(this);
     progress_ = std::make_unique<dialogs::Progress>(*this, ui_->PageControl1, [this] { firstRun_ = false; });
     help_ = new HelpWindow(this);
     help_->setAttribute(Qt::WA_QuitOnClose, false);
@@ -240,9 +244,10 @@ void MainWindow::setUpCommands() {
     };
     for (const auto& [action, check] : checks)
         connect(action, &QAction::triggered, this, [this, check] { command([&] { (checkCommands_.get()->*check)(); }); });
+    connect(ui.MForm, &QAction::triggered, this, [this] { command([&] { makeElectronicDocuments(); }); });
 
     // Commands whose work is not in this build yet: the user is told so.
-    for (QAction* action : {ui.MForm, ui.N14, ui.N15, ui.MClearZL, ui.N8, ui.N11, ui.ToolButtonGoZ, ui.MChangeNom})
+    for (QAction* action : {ui.N14, ui.N15, ui.MClearZL, ui.N8, ui.N11, ui.ToolButtonGoZ, ui.MChangeNom})
         connect(action, &QAction::triggered, this, [this, action] { notAvailableYet(action->text()); });
     connect(ui.ToolButtonZapros, &QAction::triggered, this, [this](bool down) {
         if (!down) return;

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "data_module/data_module.h"
 #include "data_module/frontend.h"
@@ -43,9 +44,17 @@ class Findings;
 }
 
 namespace ambrel::dialogs {
+class FormedPacksWindow;
+class MakeDocumentsDialog;
 class Progress;
 class RegisterPicker;
+struct ControlPassOutcome;
 }  // namespace ambrel::dialogs
+
+namespace ambrel::pack_writer {
+struct FormChoice;
+struct RegisteredPack;
+}  // namespace ambrel::pack_writer
 
 namespace ambrel::app {
 
@@ -188,6 +197,10 @@ private:
     void pickActivity(dataset::Table* target);
     void recalculate();
     bool enterMovesFocus() const;
+    // "Формирование электронных документов".
+    void makeElectronicDocuments();
+    dialogs::ControlPassOutcome runControlPass(const pack_writer::FormChoice& forms);
+    void moveWrittenPacksToArchive(const std::vector<pack_writer::RegisteredPack>& registry);
 
     std::unique_ptr<Ui::AmbrelMainWindow> ui_;
     std::filesystem::path appDir_;
@@ -200,6 +213,8 @@ private:
     Tools tools_;
     cards::DatePicker* datePicker_ = nullptr;
     dialogs::RegisterPicker* registerPicker_ = nullptr;
+    dialogs::MakeDocumentsDialog* formDoc_ = nullptr;
+    dialogs::FormedPacksWindow* formInfPach_ = nullptr;
     std::unique_ptr<dialogs::Progress> progress_;
     std::unique_ptr<settings::Settings> settings_;
     HelpWindow* help_ = nullptr;

@@ -124,9 +124,9 @@ TEST_F(WindowCommandsTest, TheAboutBoxOpensModallyAndExitClosesTheWindow) {
 TEST_F(WindowCommandsTest, CommandsNotInThisBuildSaySoAndChangeNothing) {
     start();
     clickPage(app::kPu1Page);
-    action("MForm")->trigger();
+    action("N14")->trigger();
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].text, "Команда «Формирование электронных документов» пока недоступна.");
+    EXPECT_EQ(shown[0].text, "Команда «Переформировать» пока недоступна.");
     EXPECT_EQ(shown[0].caption, "Информация");
 
     shown.clear();
