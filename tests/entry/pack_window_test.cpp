@@ -1,0 +1,229 @@
+// "Формирование электронных документов" as a user works it from the main
+// window: the tool button, the dialog's two "OK"s, the archive question,
+// the window of the packs written, and the archive's own pack written again.
+#include <gmock/gmock.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QToolBar>
+
+#include "pack_file/pack_format.h"
+#include "pack_writer/pack_numbering.h"
+#include "window_fixture.h"
+
+namespace window_test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using Values = std::vector<std::pair<const char*, dataset::Value>>;
+
+const std::string kArchiveQuestion = "\rСбросить данные в архив?\r";
+
+class PackWindowTest : public WindowFixture {
+protected:
+    // What the user saw in the window of the packs written.
+    struct Seen {
+        bool shown = false;
+        std::map<std::string, QString> counts;  // with "ВСЕГО" chosen
+        QStringList files;
+        QString firstPackDocuments;             // "PU1S" with the first file chosen
+    };
+
+    void SetUp() override {
+        WindowFixture::SetUp();
+        start();
+        ASSERT_OK(table(TableId::OSV).edit());
+        for (const auto& [column, value] : Values{{"NKODUNN", dataset::Value::text("100000007")},
+                                                   {"NKPL", dataset::Value::text("123456789")},
+                                                   {"CNPL", dataset::Value::text(cp(QStringLiteral("ООО РОМАШКА")))},
+                                                   {"NPACH", dataset::Value::integer(17)}})
+            ASSERT_OK(table(TableId::OSV).setValue(column, value));
+        ASSERT_OK(table(TableId::OSV).post());
+    }
+
+    std::int64_t add(TableId id, Values values) {
+        dataset::Table& t = table(id);
+        EXPECT_OK(t.append());
+        for (const auto& [column, value] : values) EXPECT_OK(t.setValue(column, value));
+        EXPECT_OK(t.post());
+        return t.value("IPU").asInteger();
+    }
+    static dataset::Value cyr(const char* utf8) { return dataset::Value::text(cp(QString::fromUtf8(utf8))); }
+
+    // Runs the action on the modal window of that name once it is up and
+    // active (activation is waited for a second at most); dropped after ten
+    // seconds, or by cancelModalActions, when the window never comes.
+    static void whenWindow(const char* name, std::function<void(QWidget*)> action) {
+        auto* timer = new QTimer(qApp);
+        timer->setObjectName(QStringLiteral("modalAction"));
+        timer->setInterval(5);
+        QObject::connect(timer, &QTimer::timeout, [timer, name, action = std::move(action), tries = 2000]() mutable {
+            QWidget* modal = QApplication::activeModalWidget();
+            const bool up = modal && modal->isVisible() && modal->objectName() == QLatin1String(name);
+            const bool ready = up && (modal->isActiveWindow() || tries < 1800);
+            if (!ready && --tries > 0) return;
+            timer->stop();
+            timer->deleteLater();
+            if (up) action(modal);
+        });
+        timer->start();
+    }
+
+    template <typename T>
+    static T* part(QWidget* window, const char* name) {
+        T* found = window->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    static void click(QWidget* window, const char* button) {
+        QTest::mouseClick(part<QAbstractButton>(window, button), Qt::LeftButton, {}, QPoint(5, 5));
+    }
+
+    // Reads the window of the packs written and closes it.
+    void readPacksWindow(Seen& seen) {
+        whenWindow("FormInfPach", [&seen](QWidget* w) {
+            seen.shown = true;
+            for (const char* name : {"NPach", "PU1S", "PU1R", "PU2S", "DvS", "DvI", "PU3S", "PU3I", "PU3K"})
+                seen.counts[name] = part<QLabel>(w, name)->text();
+            auto* files = part<QListWidget>(w, "ListBox1");
+            for (int i = 0; i < files->count(); ++i) seen.files << files->item(i)->text();
+            if (files->count() > 1) {
+                QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualItemRect(files->item(1)).center());
+                seen.firstPackDocuments = part<QLabel>(w, "PU1S")->text();
+            }
+            click(w, "Button1");
+        });
+    }
+
+    // "Формирование электронных документов" from the tool bar; in the
+    // dialog the control pass and then the writing, each by "OK".
+    void makeDocuments(std::function<void(QWidget*)> inDialog = {}) {
+        whenWindow("FormDoc", [this, inDialog](QWidget* dialog) {
+            if (inDialog) inDialog(dialog);
+            click(dialog, "ButtonOK");
+            dialogResult = part<QLabel>(dialog, "LabelMes")->text();
+            click(dialog, "ButtonOK");
+        });
+        QTest::mouseClick(window->findChild<QToolBar*>()->widgetForAction(action("MForm")), Qt::LeftButton);
+    }
+
+    std::vector<std::string> packFiles() const {
+        std::vector<std::string> out;
+        if (fs::exists(dir / "EZUL"))
+            for (const auto& entry : fs::directory_iterator(dir / "EZUL")) out.push_back(entry.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    int counter() { return pack_writer::packCounter(table(TableId::OSV)); }
+
+    QString dialogResult;
+};
+
+TEST_F(PackWindowTest, PacksAreWrittenAndTheirNumbersGivenBackWhenTheyStayOutOfTheArchive) {
+    const std::int64_t first = add(TableId::OPU1, {{"CTIPF", cyr("Р")}, {"CFZL", cyr("АНКЕТОВ")}});
+    add(TableId::OPU1, {{"CTIPF", cyr("И")}, {"CFZL", cyr("БОРИСОВ")}});
+    add(TableId::OPU2, {{"CTIPF", cyr("И")}, {"PERIOD", dataset::Value::text("4")}});
+    add(TableId::ODvig, {{"CFZL", cyr("СМИРНОВ")}});
+    add(TableId::ODvig, {{"CFZL", cyr("АНТОНОВ")}});
+    clickPage(app::kPu1Page);
+    Seen seen;
+    readPacksWindow(seen);
+    makeDocuments();
+
+    EXPECT_EQ(dialogResult, "Ошибок не обнаружено");
+    EXPECT_THAT(texts(), ElementsAre(kArchiveQuestion));
+    EXPECT_EQ(shown[0].caption, "Вопрос");
+    EXPECT_THAT(packFiles(), ElementsAre("00017.txt", "00018.txt"));
+    ASSERT_TRUE(seen.shown);
+    EXPECT_EQ(seen.files, QStringList({"ВСЕГО", "00017.txt", "00018.txt"}));
+    EXPECT_EQ(seen.counts["NPach"], "2");
+    EXPECT_EQ(seen.counts["PU1S"], "2");
+    EXPECT_EQ(seen.counts["PU1R"], "1");
+    EXPECT_EQ(seen.counts["PU2S"], "1");
+    EXPECT_EQ(seen.counts["DvS"], "2");
+    EXPECT_EQ(seen.counts["DvI"], "2");
+    EXPECT_EQ(seen.firstPackDocuments, "2");
+    // "No": the numbers are given back; the files and the marks stay.
+    EXPECT_EQ(counter(), 17);
+    const auto firstRow = table(TableId::OPU1).lookup(dataset::whereEqual("IPU", dataset::Value::integer(first)),
+                                                       dataset::Scope::AllRows);
+    EXPECT_EQ(firstRow.text("CSTATUS"), "D");
+    EXPECT_EQ(firstRow.text("NOMPACH"), "17");
+    EXPECT_EQ(window->pages()->currentIndex(), app::kPu1Page);
+}
+
+TEST_F(PackWindowTest, YesToTheArchiveKeepsTheNumbersUsed) {
+    add(TableId::OPU3, {{"CTIPF", cyr("И")}, {"CFZL", cyr("ПЕТРОВ")}});
+    answers = {Answer::Yes};
+    Seen seen;
+    readPacksWindow(seen);
+    makeDocuments();
+    EXPECT_THAT(texts(), ElementsAre(kArchiveQuestion, "Перенос пачек в архив пока недоступен: сформированные пачки "
+                                                      "остались в оперативных данных."));
+    EXPECT_EQ(counter(), 18);
+    EXPECT_EQ(seen.counts["PU3S"], "1");
+    EXPECT_EQ(seen.counts["PU3I"], "1");
+}
+
+TEST_F(PackWindowTest, WithNoDocumentsAtAllTheUserIsToldAndNoDialogOpens) {
+    clickPage(app::kPu2Page);
+    QTest::mouseClick(window->findChild<QToolBar*>()->widgetForAction(action("MForm")), Qt::LeftButton);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "Не обнаружено ни одной записи для формирования.");
+    EXPECT_EQ(shown[0].caption, "Предупреждение");
+    EXPECT_THAT(packFiles(), IsEmpty());
+}
+
+TEST_F(PackWindowTest, AValueThatWouldBreakAFileEndsTheCommandWithItsMessageAndNothingWritten) {
+    add(TableId::OPU1, {{"CTIPF", cyr("Р")}, {"CFZL", cyr("АНКЕТОВ")}});
+    add(TableId::OPU3, {{"CTIPF", cyr("И")}, {"CFZL", cyr("ПЕТ=РОВ")}});
+    Seen seen;
+    readPacksWindow(seen);
+    makeDocuments();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_THAT(shown[0].text, ::testing::StartsWith("Документ ПУ-3 «ПЕТ=РОВ»"));
+    EXPECT_EQ(shown[0].caption, "Ошибка");
+    EXPECT_FALSE(seen.shown);
+    cards_test::cancelModalActions();
+    EXPECT_THAT(packFiles(), IsEmpty());
+    EXPECT_EQ(counter(), 17);
+}
+
+TEST_F(PackWindowTest, TheArchivesCurrentPackIsWrittenAgainUnderItsNumberWithoutAQuestion) {
+    {
+        const auto allowed = window->data().packCreationScope();
+        dataset::Table& packs = table(TableId::APach);
+        ASSERT_OK(packs.append());
+        ASSERT_OK(packs.setValue("GODPACH", dataset::Value::text("2002")));
+        ASSERT_OK(packs.setValue("NOMPACH", dataset::Value::text("00005")));
+        ASSERT_OK(packs.setValue("TYPD", cyr("ПУ-1")));
+        ASSERT_OK(packs.post());
+    }
+    add(TableId::APU1, {{"CTIPF", cyr("Р")}, {"CFZL", cyr("АРХИВОВ")}});
+    add(TableId::OPU3, {{"CTIPF", cyr("И")}, {"CFZL", cyr("ПЕТРОВ")}});
+    action("MArxiv")->trigger();
+    ASSERT_EQ(window->dataMode(), app::MainWindow::DataMode::Archive);
+
+    std::vector<bool> offered, enabled;
+    Seen seen;
+    readPacksWindow(seen);
+    makeDocuments([&](QWidget* dialog) {
+        for (const char* name : {"CheckBoxPU1", "CheckBoxPU2", "CheckBoxPU3"}) {
+            offered.push_back(part<QCheckBox>(dialog, name)->isChecked());
+            enabled.push_back(part<QCheckBox>(dialog, name)->isEnabled());
+        }
+    });
+    EXPECT_THAT(offered, ElementsAre(true, false, false));
+    EXPECT_THAT(enabled, ElementsAre(false, false, false));
+    EXPECT_THAT(texts(), IsEmpty()) << "no archive question";
+    EXPECT_THAT(packFiles(), ElementsAre("00005.txt"));
+    EXPECT_EQ(seen.files, QStringList({"ВСЕГО", "00005.txt"}));
+    EXPECT_EQ(counter(), 17);
+}
+
+}  // namespace
+}  // namespace window_test
