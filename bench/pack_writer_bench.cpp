@@ -1,0 +1,196 @@
+// Making electronic documents without the window on an office's largest
+// sets: one ПУ-2 with 7,955 movement rows (a full pack) and 2,000 ПУ-3
+// documents with their twelve month rows and a period of service each
+// (eleven packs), each against writing the same bytes into the same files
+// the same way (a temporary file replacing the target once complete). The
+// writer's time beyond that is reading the tables, laying out the lines and
+// marking every document written (one post each).
+#include <benchmark/benchmark.h>
+
+#include <QSaveFile>
+#include <QString>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <random>
+
+#include "codec/cp1251.h"
+#include "dataset/table_file.h"
+#include "pack_writer/pack_writer.h"
+#include "tables/activity_kinds.h"
+
+using namespace ambrel;
+using namespace ambrel::dataset;
+using tables::TableId;
+namespace fs = std::filesystem;
+
+namespace {
+
+class QuietFrontend : public data_module::Frontend {
+public:
+    data_module::Answer ask(const data_module::Message&) override { return data_module::Answer::Ok; }
+};
+
+Value text(std::string_view utf8) { return Value::text(codec::fromUtf8(utf8)); }
+Value day(int year, int month, int d) { return Value::date(*makeDate(year, month, d)); }
+
+using Row = std::map<std::string, Value>;
+
+// A table file of the rows; the automatic number is the row's place from 1.
+void writeTable(const fs::path& folder, TableId id, const std::vector<Row>& rows) {
+    const Schema schema = tables::schemaOf(id);
+    std::vector<FileColumn> columns;
+    for (const ColumnDef& c : schema.columns)
+        if (c.stored()) columns.push_back({c.name, c.type, c.width});
+    std::size_t next = 0;
+    const Status s = TableFile::create(folder / tables::relativeFile(id, false), schema.name, columns,
+                                       [&](std::int64_t& key, std::vector<Value>& values) {
+                                           if (next == rows.size()) return false;
+                                           key = std::int64_t(next) + 1;
+                                           for (std::size_t i = 0; i < columns.size(); ++i) {
+                                               const auto found = rows[next].find(columns[i].name);
+                                               values[i] = columns[i].type == ColumnType::AutoInc ? Value::integer(key)
+                                                           : found != rows[next].end()            ? found->second
+                                                                                                  : Value();
+                                           }
+                                           ++next;
+                                           return true;
+                                       });
+    if (!s.ok()) throw std::runtime_error(s.message());
+}
+
+// A data folder with the payer, ПУ-3 documents with their month and service
+// rows, and one ПУ-2 with its movement rows.
+fs::path workingSet(int individuals, int movements) {
+    const fs::path folder = fs::temp_directory_path() / ("pack-bench-" + std::to_string(std::random_device{}()));
+    const tables::TableSet layout(folder);
+    if (!layout.makeDataFolders(false).ok() || !tables::writeDefaultActivityKinds(folder).ok())
+        throw std::runtime_error("data folder");
+    writeTable(folder, TableId::OSV,
+               {{{"NKODUNN", Value::text("100000007")}, {"NKPL", Value::text("123456789")},
+                 {"CNPL", text("ООО РОМАШКА")}, {"NPACH", Value::integer(1)}}});
+
+    std::vector<Row> documents, months, service;
+    for (int i = 0; i < individuals; ++i) {
+        const Value ipu = Value::integer(i + 1);
+        documents.push_back({{"CTIPF", text("И")}, {"CNZL", Value::text("3010170A001PB7")},
+                             {"CFZL", text("ИВАНОВ")}, {"CIZL", text("ИВАН")}, {"COZL", text("ИВАНОВИЧ")},
+                             {"CKKZL", Value::text("01")}, {"DDOC", day(2003, 1, 15)},
+                             {"PERIOD", Value::text("1234")}, {"GOD", Value::text("2002")}});
+        for (int month = 1; month <= 12; ++month)
+            months.push_back({{"IPU3", ipu}, {"MONTH", Value::integer(month)}, {"VYPLAT", Value::integer(125000)},
+                              {"BOLNICH", Value::integer(0)}, {"STVZNOS", Value::integer(43750)}});
+        service.push_back({{"IPU3", ipu}, {"DNPRAB", day(2002, 1, 1)}, {"DNKRAB", day(2002, 12, 31)},
+                           {"KVD", text("ТРУДУВ")}});
+    }
+    writeTable(folder, TableId::OPU3, documents);
+    writeTable(folder, TableId::OVznosy, months);
+    writeTable(folder, TableId::OStaj, service);
+
+    std::vector<Row> hiring, rows;
+    if (movements > 0)
+        hiring.push_back({{"CTIPF", text("И")}, {"CTELNAN", Value::text("2001122")}, {"DDOC", day(2003, 1, 15)},
+                          {"PERIOD", Value::text("1234")}, {"GOD", Value::text("2002")}});
+    for (int i = 0; i < movements; ++i)
+        rows.push_back({{"IPU2", Value::integer(1)}, {"CFZL", text("ПЕТРОВ")}, {"CIZL", text("ПЕТР")},
+                        {"COZL", text("ПЕТРОВИЧ")}, {"CNZL", Value::text("3010170A001PB7")},
+                        {"DPRI", day(2002, 5, 1)}, {"NKVDP", Value::text("01")}});
+    writeTable(folder, TableId::OPU2, hiring);
+    writeTable(folder, TableId::ODvig, rows);
+    return folder;
+}
+
+struct Opened {
+    QuietFrontend frontend;
+    data_module::DataModule data;
+
+    explicit Opened(const fs::path& folder) : data(folder, frontend) {
+        if (!data.tables().openWorkingTables().ok() || !data.tables().openArchiveTables().ok() ||
+            !data.tables().showWorkingSet().ok())
+            throw std::runtime_error("tables");
+    }
+};
+
+const pack_writer::FormChoice kPu2{false, true, false};
+const pack_writer::FormChoice kPu3{false, false, true};
+
+// The packs that the writer makes of a fresh working set: file names and
+// bytes.
+std::vector<std::pair<std::string, std::string>> writtenPacks(int individuals, int movements,
+                                                              pack_writer::FormChoice forms) {
+    const fs::path folder = workingSet(individuals, movements);
+    std::vector<std::pair<std::string, std::string>> out;
+    {
+        Opened opened(folder);
+        const pack_writer::Generation g = pack_writer::generateElectronicDocuments(opened.data, forms);
+        if (!g.failure.ok()) throw std::runtime_error(g.failure.message());
+        for (const pack_writer::WrittenPack& pack : g.packs) {
+            std::ifstream in(pack_writer::packFolder(folder) / pack.fileName, std::ios::binary);
+            out.emplace_back(pack.fileName, std::string(std::istreambuf_iterator<char>(in), {}));
+        }
+    }
+    fs::remove_all(folder);
+    return out;
+}
+
+void form(benchmark::State& state, int individuals, int movements, pack_writer::FormChoice forms) {
+    double files = 0, bytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const fs::path folder = workingSet(individuals, movements);
+        {
+            auto opened = std::make_unique<Opened>(folder);
+            state.ResumeTiming();
+            const pack_writer::Generation g = pack_writer::generateElectronicDocuments(opened->data, forms);
+            state.PauseTiming();
+            if (!g.failure.ok()) state.SkipWithError(g.failure.message().c_str());
+            files = double(g.packs.size());
+            bytes = 0;
+            for (const auto& entry : fs::directory_iterator(pack_writer::packFolder(folder)))
+                bytes += double(entry.file_size());
+        }
+        fs::remove_all(folder);
+        state.ResumeTiming();
+    }
+    state.counters["files"] = files;
+    state.counters["bytes"] = bytes;
+}
+
+// The same files written whole, each through its own temporary file.
+void writeSameBytes(benchmark::State& state, int individuals, int movements, pack_writer::FormChoice forms) {
+    const auto packs = writtenPacks(individuals, movements, forms);
+    const fs::path folder = fs::temp_directory_path() / ("pack-bench-bytes-" + std::to_string(std::random_device{}()));
+    fs::create_directories(folder);
+    double bytes = 0;
+    for (auto _ : state) {
+        bytes = 0;
+        for (const auto& [name, content] : packs) {
+            QSaveFile out(QString::fromStdString((folder / name).string()));
+            if (!out.open(QIODevice::WriteOnly) || out.write(content.data(), qint64(content.size())) != qint64(content.size()) ||
+                !out.commit())
+                state.SkipWithError("write");
+            bytes += double(content.size());
+        }
+    }
+    state.counters["files"] = double(packs.size());
+    state.counters["bytes"] = bytes;
+    fs::remove_all(folder);
+}
+
+void BM_FormPu2Pack(benchmark::State& state) { form(state, 0, int(state.range(0)), kPu2); }
+BENCHMARK(BM_FormPu2Pack)->Arg(7955)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_WritePu2PackBytes(benchmark::State& state) { writeSameBytes(state, 0, int(state.range(0)), kPu2); }
+BENCHMARK(BM_WritePu2PackBytes)->Arg(7955)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_FormPu3Packs(benchmark::State& state) { form(state, int(state.range(0)), 0, kPu3); }
+BENCHMARK(BM_FormPu3Packs)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_WritePu3PackBytes(benchmark::State& state) { writeSameBytes(state, int(state.range(0)), 0, kPu3); }
+BENCHMARK(BM_WritePu3PackBytes)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();
