@@ -1,9 +1,10 @@
 // "Формирование электронных документов": the payer's check, the dialog with
 // its control pass, the pack writer, the archive question and the window of
 // the packs written.
+#include <QApplication>
 #include <QLineEdit>
-#include <QScopeGuard>
 
+#include "checks/document_checks.h"
 #include "dialogs/formed_packs_window.h"
 #include "dialogs/make_documents_dialog.h"
 #include "dialogs/progress.h"
@@ -35,9 +36,14 @@ std::optional<pack_writer::Form> archivedForm(const dataset::Table& packs) {
 }  // namespace
 
 void MainWindow::makeElectronicDocuments() {
-    const bool operationalControlWasDown = operationalControl();
-    setOperationalControl(false);
-    const auto restore = qScopeGuard([&] { setOperationalControl(operationalControlWasDown); });
+    const data_module::OperationalControlReleased held(*this);
+    checks::Findings findings(*data_);
+    if (checks::RecordChecks(*data_, findings).payer()) {
+        showFindings(findings);
+        ask({"Сведения о работодателе содержат ошибки!\rФормирование не может быть продолжено.", "Ошибка", Icon::Error,
+             Buttons::Ok});
+        return;
+    }
 
     // The quick search and the query let go of the documents first, so that
     // the control pass and the writer see the same ones.
@@ -50,15 +56,18 @@ void MainWindow::makeElectronicDocuments() {
         ask({"Не обнаружено ни одной записи для формирования.", "Предупреждение", Icon::Warning, Buttons::Ok});
         return;
     }
+    findings.resetCounters();  // the payer's warnings stay listed
 
     const bool archive = dataMode_ == DataMode::Archive;
     formDoc_->prepare(archive, archive ? archivedForm(data_->table(TableId::APach)) : std::nullopt);
-    formDoc_->setControlPass([this](const pack_writer::FormChoice& forms) { return runControlPass(forms); });
+    formDoc_->setControlPass(
+        [this, &findings](const pack_writer::FormChoice& forms) { return runControlPass(findings, forms); });
     const bool accepted = formDoc_->exec() == QDialog::Accepted;
 
     dataset::Table& payer = data_->table(TableId::OSV);
     if (const Status s = pack_writer::startPackCounter(payer); !s.ok()) return report(s);
     const int counterBefore = pack_writer::packCounter(payer);
+    showFindings(findings);
     if (!accepted) return;
 
     formInfPach_->reset();
@@ -75,10 +84,26 @@ void MainWindow::makeElectronicDocuments() {
     formInfPach_->exec();
 }
 
-dialogs::ControlPassOutcome MainWindow::runControlPass(const pack_writer::FormChoice&) {
+// The checks of every document of the chosen forms: statuses "O" and "E"
+// in the working set, the forms with an erroneous document, and whether
+// errors were counted since the payer's check.
+dialogs::ControlPassOutcome MainWindow::runControlPass(checks::Findings& findings,
+                                                       const pack_writer::FormChoice& forms) {
     const dialogs::ProgressScope shown(*progress_, QStringLiteral("Контроль документов..."));
-    return {};
+    checks::DocumentChecks pass(*data_, findings);
+    pass.setPump([] { QApplication::processEvents(); });
+    const checks::CheckRun run = pass.checkDocuments({forms.pu1, forms.pu2, forms.pu3});
+    if (!run.status.ok()) {
+        report(run.status);
+        return {.completed = false};
+    }
+    return {.erroneousForms = {run.anyError(tables::kPU1), run.anyError(tables::kPU2), run.anyError(tables::kPU3)},
+            .errors = findings.errorCount() > 0};
 }
+
+// The findings of the payer's check and of the control pass belong in the
+// error panel; until the panel lists them it stays closed.
+void MainWindow::showFindings(const checks::Findings&) { closeErrorPanel(); }
 
 // The packs stay in the working set until the archive can take them.
 void MainWindow::moveWrittenPacksToArchive(const std::vector<pack_writer::RegisteredPack>&) {

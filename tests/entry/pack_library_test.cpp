@@ -3,7 +3,9 @@
 // read the one layout alike.
 #include <gmock/gmock.h>
 
+#include "checks/document_checks.h"
 #include "nortak.h"
+#include "pack_clean_documents.h"
 #include "pack_fixture.h"
 
 namespace pack_test {
@@ -22,43 +24,33 @@ protected:
     }
 };
 
-// The library judges dates against the real clock: the documents are
-// filled in today and report on the year before.
 TEST_F(PackLibraryTest, EveryPackOfCleanDocumentsPassesTheWholeFileCheck) {
-    const Date today = ambrel::dataset::today();
-    const int year = civil(today).year - 1;
-    const Values filled = {{"DDOC", Value::date(today)}};
-    const Values lastYear = {{"DDOC", Value::date(today)}, {"GOD", Value::text(std::to_string(year))}};
-    const auto with = [](Values values, Values more) {
-        values.insert(values.end(), more.begin(), more.end());
-        return values;
-    };
-    // A citizen's passport of the new kind: no series, a personal number.
-    const Values passport = with(filled, {{"CPASSER", Value()}, {"NPASNOM", text("МР1234567")}});
+    const CleanDocuments clean;
+    payer(clean.payer());
+    addDocument(TableId::OPU1, clean.pu1("Р", "АНКЕТОВ", "3010180A001PB8"));
+    addDocument(TableId::OPU1, clean.pu1("Р", "БОРИСОВ", "3010180A002PB1"));
+    addDocument(TableId::OPU1, clean.pu1("И", "ВОРОНОВ", "3010180A003PB4"));
 
-    pu1("Р", "АНКЕТОВ", passport);
-    pu1("Р", "БОРИСОВ", with(passport, {{"CPASLNOM", Value::text("3010180A002PB1")}}));
-    pu1("И", "ВОРОНОВ",
-        with(passport, {{"CPASLNOM", Value::text("3010180A003PB4")},
-                        {"CSSSNZL", Value::text("3010180A003PB4")},
-                        {"CSSSFZL", text("ВОРОНОВА")},
-                        {"CSSSIZL", text("ИВАН")},
-                        {"CSSSOZL", text("ИВАНОВИЧ")},
-                        {"DSSSRZL", date(1980, 1, 1)}}));
+    addDocument(TableId::OPU2, clean.pu2("И"));
+    addDocument(TableId::ODvig, clean.movement("СМИРНОВ", "3010170A001PB7"));
+    addDocument(TableId::ODvig, clean.movement("АНТОНОВ", "3010170A002PB0"));
+    addDocument(TableId::OPU2, clean.pu2("О"));
 
-    pu2("И", lastYear);
-    movement("СМИРНОВ", {{"DPRI", date(year, 11, 1)}});
-    movement("АНТОНОВ", {{"CNZL", Value::text("3010170A002PB0")}, {"DPRI", date(year, 10, 5)}});
-    pu2("О", lastYear);
-
-    pu3("И", "ПЕТРОВ", lastYear);
+    addDocument(TableId::OPU3, clean.pu3("И", "ПЕТРОВ", "3010170A001PB7"));
     for (int m = 1; m <= 12; ++m) month(m, Value::integer(125000), Value::integer(0), Value::integer(43750));
-    service(date(year, 1, 1), date(year, 6, 30));
-    service(date(year, 7, 1), date(year, 12, 31));
-    pu3("И", "ЗАХАРОВ", with(lastYear, {{"CNZL", Value::text("3010170A002PB0")}}));
+    addDocument(TableId::OStaj, clean.service(1, 6, 30));
+    addDocument(TableId::OStaj, clean.service(7, 12, 31));
+    addDocument(TableId::OPU3, clean.pu3("И", "ЗАХАРОВ", "3010170A002PB0"));
     month(3, Value::integer(5000), Value(), Value::integer(1750));
-    pu3("К", "КОЗЛОВ", with(lastYear, {{"CNZL", Value::text("3010170A003PB3")}}));
+    addDocument(TableId::OPU3, clean.pu3("К", "КОЗЛОВ", "3010170A003PB3"));
     month(12, Value::integer(7000), Value::integer(300), Value::integer(2450));
+
+    // The program's own checks find them clean too.
+    ambrel::checks::Findings findings(*module);
+    EXPECT_FALSE(ambrel::checks::RecordChecks(*module, findings).payer());
+    const auto run = ambrel::checks::DocumentChecks(*module, findings).checkDocuments({true, true, true});
+    ASSERT_OK(run.status);
+    for (const auto& finding : findings.list()) ADD_FAILURE() << finding.text;
 
     const Generation g = generate();
     ASSERT_OK(g.failure);

@@ -9,7 +9,9 @@
 #include <QPushButton>
 #include <QToolBar>
 
-#include "pack_file/pack_format.h"
+#include <fstream>
+
+#include "pack_clean_documents.h"
 #include "pack_writer/pack_numbering.h"
 #include "window_fixture.h"
 
@@ -18,7 +20,8 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using Values = std::vector<std::pair<const char*, dataset::Value>>;
+using pack_test::CleanDocuments;
+using pack_test::Values;
 
 const std::string kArchiveQuestion = "\rСбросить данные в архив?\r";
 
@@ -35,23 +38,26 @@ protected:
     void SetUp() override {
         WindowFixture::SetUp();
         start();
-        ASSERT_OK(table(TableId::OSV).edit());
-        for (const auto& [column, value] : Values{{"NKODUNN", dataset::Value::text("100000007")},
-                                                   {"NKPL", dataset::Value::text("123456789")},
-                                                   {"CNPL", dataset::Value::text(cp(QStringLiteral("ООО РОМАШКА")))},
-                                                   {"NPACH", dataset::Value::integer(17)}})
-            ASSERT_OK(table(TableId::OSV).setValue(column, value));
-        ASSERT_OK(table(TableId::OSV).post());
+        Values payer = clean.payer();
+        payer.emplace_back("NPACH", dataset::Value::integer(17));
+        dataset::Table& osv = table(TableId::OSV);
+        ASSERT_OK(osv.edit());
+        for (const auto& [column, value] : payer) ASSERT_OK(osv.setValue(column, value));
+        ASSERT_OK(osv.post());
     }
 
-    std::int64_t add(TableId id, Values values) {
+    std::int64_t add(TableId id, const Values& values) {
         dataset::Table& t = table(id);
         EXPECT_OK(t.append());
         for (const auto& [column, value] : values) EXPECT_OK(t.setValue(column, value));
         EXPECT_OK(t.post());
         return t.value("IPU").asInteger();
     }
-    static dataset::Value cyr(const char* utf8) { return dataset::Value::text(cp(QString::fromUtf8(utf8))); }
+    dataset::RowRef row(TableId id, std::int64_t key) {
+        return table(id).lookup(dataset::whereEqual("IPU", dataset::Value::integer(key)), dataset::Scope::AllRows);
+    }
+
+    const CleanDocuments clean;
 
     // Runs the action on the modal window of that name once it is up and
     // active (activation is waited for a second at most); dropped after ten
@@ -124,11 +130,11 @@ protected:
 };
 
 TEST_F(PackWindowTest, PacksAreWrittenAndTheirNumbersGivenBackWhenTheyStayOutOfTheArchive) {
-    const std::int64_t first = add(TableId::OPU1, {{"CTIPF", cyr("Р")}, {"CFZL", cyr("АНКЕТОВ")}});
-    add(TableId::OPU1, {{"CTIPF", cyr("И")}, {"CFZL", cyr("БОРИСОВ")}});
-    add(TableId::OPU2, {{"CTIPF", cyr("И")}, {"PERIOD", dataset::Value::text("4")}});
-    add(TableId::ODvig, {{"CFZL", cyr("СМИРНОВ")}});
-    add(TableId::ODvig, {{"CFZL", cyr("АНТОНОВ")}});
+    const std::int64_t first = add(TableId::OPU1, clean.pu1("Р", "АНКЕТОВ", "3010180A001PB8"));
+    add(TableId::OPU1, clean.pu1("И", "БОРИСОВ", "3010180A002PB1"));
+    add(TableId::OPU2, clean.pu2("И"));
+    add(TableId::ODvig, clean.movement("СМИРНОВ", "3010170A001PB7"));
+    add(TableId::ODvig, clean.movement("АНТОНОВ", "3010170A002PB0"));
     clickPage(app::kPu1Page);
     Seen seen;
     readPacksWindow(seen);
@@ -149,15 +155,14 @@ TEST_F(PackWindowTest, PacksAreWrittenAndTheirNumbersGivenBackWhenTheyStayOutOfT
     EXPECT_EQ(seen.firstPackDocuments, "2");
     // "No": the numbers are given back; the files and the marks stay.
     EXPECT_EQ(counter(), 17);
-    const auto firstRow = table(TableId::OPU1).lookup(dataset::whereEqual("IPU", dataset::Value::integer(first)),
-                                                       dataset::Scope::AllRows);
-    EXPECT_EQ(firstRow.text("CSTATUS"), "D");
-    EXPECT_EQ(firstRow.text("NOMPACH"), "17");
+    EXPECT_EQ(row(TableId::OPU1, first).text("CSTATUS"), "D");
+    EXPECT_EQ(row(TableId::OPU1, first).text("NOMPACH"), "17");
     EXPECT_EQ(window->pages()->currentIndex(), app::kPu1Page);
 }
 
 TEST_F(PackWindowTest, YesToTheArchiveKeepsTheNumbersUsed) {
-    add(TableId::OPU3, {{"CTIPF", cyr("И")}, {"CFZL", cyr("ПЕТРОВ")}});
+    add(TableId::OPU3, clean.pu3("И", "ПЕТРОВ", "3010170A001PB7"));
+    add(TableId::OStaj, clean.service(1, 12, 31));
     answers = {Answer::Yes};
     Seen seen;
     readPacksWindow(seen);
@@ -169,6 +174,56 @@ TEST_F(PackWindowTest, YesToTheArchiveKeepsTheNumbersUsed) {
     EXPECT_EQ(seen.counts["PU3I"], "1");
 }
 
+// The control pass finds the questionnaire without a name: its form is
+// marked, "OK" waits until the user agrees to leave it out, and it is left
+// out with its status "E".
+TEST_F(PackWindowTest, TheControlPassHoldsBackErroneousDocumentsUntilTheUserAgreesToLeaveThemOut) {
+    Values nameless = clean.pu1("Р", "БОРИСОВ", "3010180A002PB1");
+    nameless.emplace_back("CIZL", dataset::Value());
+    const std::int64_t erroneous = add(TableId::OPU1, nameless);
+    const std::int64_t good = add(TableId::OPU1, clean.pu1("Р", "АНКЕТОВ", "3010180A001PB8"));
+    add(TableId::OPU3, clean.pu3("И", "ПЕТРОВ", "3010170A001PB7"));
+    add(TableId::OStaj, clean.service(1, 12, 31));
+
+    std::map<std::string, bool> seenInDialog;
+    Seen seen;
+    readPacksWindow(seen);
+    whenWindow("FormDoc", [&](QWidget* dialog) {
+        click(dialog, "ButtonOK");
+        dialogResult = part<QLabel>(dialog, "LabelMes")->text();
+        seenInDialog["ПУ-1 marked"] = part<QLabel>(dialog, "LabelPU1")->isVisible();
+        seenInDialog["ПУ-3 marked"] = part<QLabel>(dialog, "LabelPU3")->isVisible();
+        seenInDialog["OK before consent"] = part<QPushButton>(dialog, "ButtonOK")->isEnabled();
+        click(dialog, "CheckBoxWErr");
+        seenInDialog["OK after consent"] = part<QPushButton>(dialog, "ButtonOK")->isEnabled();
+        click(dialog, "ButtonOK");
+    });
+    QTest::mouseClick(window->findChild<QToolBar*>()->widgetForAction(action("MForm")), Qt::LeftButton);
+
+    EXPECT_EQ(dialogResult, "Данные содержат ошибки!");
+    EXPECT_TRUE(seenInDialog["ПУ-1 marked"]);
+    EXPECT_FALSE(seenInDialog["ПУ-3 marked"]);
+    EXPECT_FALSE(seenInDialog["OK before consent"]);
+    EXPECT_TRUE(seenInDialog["OK after consent"]);
+    EXPECT_EQ(row(TableId::OPU1, erroneous).text("CSTATUS"), "E");
+    EXPECT_EQ(row(TableId::OPU1, good).text("CSTATUS"), "D");
+    EXPECT_THAT(packFiles(), ElementsAre("00017.txt", "00018.txt"));
+    EXPECT_EQ(seen.counts["PU1S"], "1");
+    EXPECT_EQ(seen.counts["PU3S"], "1");
+}
+
+TEST_F(PackWindowTest, APayerWithErrorsStopsTheCommandBeforeTheDialog) {
+    add(TableId::OPU1, clean.pu1("Р", "АНКЕТОВ", "3010180A001PB8"));
+    ASSERT_OK(table(TableId::OSV).edit());
+    ASSERT_OK(table(TableId::OSV).setValue("NKODUNN", dataset::Value::text("100000008")));
+    ASSERT_OK(table(TableId::OSV).post());
+    QTest::mouseClick(window->findChild<QToolBar*>()->widgetForAction(action("MForm")), Qt::LeftButton);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "Сведения о работодателе содержат ошибки!\rФормирование не может быть продолжено.");
+    EXPECT_EQ(shown[0].caption, "Ошибка");
+    EXPECT_THAT(packFiles(), IsEmpty());
+}
+
 TEST_F(PackWindowTest, WithNoDocumentsAtAllTheUserIsToldAndNoDialogOpens) {
     clickPage(app::kPu2Page);
     QTest::mouseClick(window->findChild<QToolBar*>()->widgetForAction(action("MForm")), Qt::LeftButton);
@@ -178,18 +233,16 @@ TEST_F(PackWindowTest, WithNoDocumentsAtAllTheUserIsToldAndNoDialogOpens) {
     EXPECT_THAT(packFiles(), IsEmpty());
 }
 
-TEST_F(PackWindowTest, AValueThatWouldBreakAFileEndsTheCommandWithItsMessageAndNothingWritten) {
-    add(TableId::OPU1, {{"CTIPF", cyr("Р")}, {"CFZL", cyr("АНКЕТОВ")}});
-    add(TableId::OPU3, {{"CTIPF", cyr("И")}, {"CFZL", cyr("ПЕТ=РОВ")}});
+TEST_F(PackWindowTest, AFileThatCannotBeWrittenEndsTheCommandWithItsMessage) {
+    add(TableId::OPU1, clean.pu1("Р", "АНКЕТОВ", "3010180A001PB8"));
+    std::ofstream(dir / "EZUL") << "not a folder";
     Seen seen;
     readPacksWindow(seen);
     makeDocuments();
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_THAT(shown[0].text, ::testing::StartsWith("Документ ПУ-3 «ПЕТ=РОВ»"));
+    EXPECT_THAT(shown[0].text, ::testing::StartsWith("Ошибка записи файла!"));
     EXPECT_EQ(shown[0].caption, "Ошибка");
-    EXPECT_FALSE(seen.shown);
-    cards_test::cancelModalActions();
-    EXPECT_THAT(packFiles(), IsEmpty());
+    EXPECT_FALSE(seen.shown) << "no archive question and no window of packs";
     EXPECT_EQ(counter(), 17);
 }
 
@@ -200,11 +253,11 @@ TEST_F(PackWindowTest, TheArchivesCurrentPackIsWrittenAgainUnderItsNumberWithout
         ASSERT_OK(packs.append());
         ASSERT_OK(packs.setValue("GODPACH", dataset::Value::text("2002")));
         ASSERT_OK(packs.setValue("NOMPACH", dataset::Value::text("00005")));
-        ASSERT_OK(packs.setValue("TYPD", cyr("ПУ-1")));
+        ASSERT_OK(packs.setValue("TYPD", CleanDocuments::text("ПУ-1")));
         ASSERT_OK(packs.post());
     }
-    add(TableId::APU1, {{"CTIPF", cyr("Р")}, {"CFZL", cyr("АРХИВОВ")}});
-    add(TableId::OPU3, {{"CTIPF", cyr("И")}, {"CFZL", cyr("ПЕТРОВ")}});
+    add(TableId::APU1, clean.pu1("Р", "АРХИВОВ", "3010180A001PB8"));
+    add(TableId::OPU3, clean.pu3("И", "ПЕТРОВ", "3010170A001PB7"));
     action("MArxiv")->trigger();
     ASSERT_EQ(window->dataMode(), app::MainWindow::DataMode::Archive);
 
@@ -217,6 +270,7 @@ TEST_F(PackWindowTest, TheArchivesCurrentPackIsWrittenAgainUnderItsNumberWithout
             enabled.push_back(part<QCheckBox>(dialog, name)->isEnabled());
         }
     });
+    EXPECT_EQ(dialogResult, "Ошибок не обнаружено");
     EXPECT_THAT(offered, ElementsAre(true, false, false));
     EXPECT_THAT(enabled, ElementsAre(false, false, false));
     EXPECT_THAT(texts(), IsEmpty()) << "no archive question";
