@@ -104,7 +104,20 @@ protected:
         });
     }
 
-    // "Формирование электронных документов" from the tool bar; in the
+    // "Формирование электронных документов" on the tool bar.
+    void clickMake() {
+        QTest::mouseClick(window->findChild<QToolBar*>()->widgetForAction(action("MForm")), Qt::LeftButton);
+    }
+
+    // The command stopped with one message, before its dialog.
+    void expectStopped(const std::string& text, const std::string& caption) {
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text, text);
+        EXPECT_EQ(shown[0].caption, caption);
+        EXPECT_THAT(packFiles(), IsEmpty());
+    }
+
+    // The command from the tool bar; in the
     // dialog the control pass and then the writing, each by "OK".
     void makeDocuments(std::function<void(QWidget*)> inDialog = {}) {
         whenWindow("FormDoc", [this, inDialog](QWidget* dialog) {
@@ -113,7 +126,7 @@ protected:
             dialogResult = part<QLabel>(dialog, "LabelMes")->text();
             click(dialog, "ButtonOK");
         });
-        QTest::mouseClick(window->findChild<QToolBar*>()->widgetForAction(action("MForm")), Qt::LeftButton);
+        clickMake();
     }
 
     std::vector<std::string> packFiles() const {
@@ -198,7 +211,7 @@ TEST_F(PackWindowTest, TheControlPassHoldsBackErroneousDocumentsUntilTheUserAgre
         seenInDialog["OK after consent"] = part<QPushButton>(dialog, "ButtonOK")->isEnabled();
         click(dialog, "ButtonOK");
     });
-    QTest::mouseClick(window->findChild<QToolBar*>()->widgetForAction(action("MForm")), Qt::LeftButton);
+    clickMake();
 
     EXPECT_EQ(dialogResult, "Данные содержат ошибки!");
     EXPECT_TRUE(seenInDialog["ПУ-1 marked"]);
@@ -217,20 +230,14 @@ TEST_F(PackWindowTest, APayerWithErrorsStopsTheCommandBeforeTheDialog) {
     ASSERT_OK(table(TableId::OSV).edit());
     ASSERT_OK(table(TableId::OSV).setValue("NKODUNN", dataset::Value::text("100000008")));
     ASSERT_OK(table(TableId::OSV).post());
-    QTest::mouseClick(window->findChild<QToolBar*>()->widgetForAction(action("MForm")), Qt::LeftButton);
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].text, "Сведения о работодателе содержат ошибки!\rФормирование не может быть продолжено.");
-    EXPECT_EQ(shown[0].caption, "Ошибка");
-    EXPECT_THAT(packFiles(), IsEmpty());
+    clickMake();
+    expectStopped("Сведения о работодателе содержат ошибки!\rФормирование не может быть продолжено.", "Ошибка");
 }
 
 TEST_F(PackWindowTest, WithNoDocumentsAtAllTheUserIsToldAndNoDialogOpens) {
     clickPage(app::kPu2Page);
-    QTest::mouseClick(window->findChild<QToolBar*>()->widgetForAction(action("MForm")), Qt::LeftButton);
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].text, "Не обнаружено ни одной записи для формирования.");
-    EXPECT_EQ(shown[0].caption, "Предупреждение");
-    EXPECT_THAT(packFiles(), IsEmpty());
+    clickMake();
+    expectStopped("Не обнаружено ни одной записи для формирования.", "Предупреждение");
 }
 
 TEST_F(PackWindowTest, AFileThatCannotBeWrittenEndsTheCommandWithItsMessage) {
