@@ -12,7 +12,6 @@
 #include "pack_file/pack_format.h"
 #include "pack_writer/pack_numbering.h"
 #include "pack_writer/pack_writer.h"
-#include "ui_main_window.h"
 
 namespace ambrel::app {
 
@@ -63,6 +62,7 @@ void MainWindow::makeElectronicDocuments() {
     formDoc_->setControlPass(
         [this, &findings](const pack_writer::FormChoice& forms) { return runControlPass(findings, forms); });
     const bool accepted = formDoc_->exec() == QDialog::Accepted;
+    formDoc_->setControlPass({});
 
     dataset::Table& payer = data_->table(TableId::OSV);
     if (const Status s = pack_writer::startPackCounter(payer); !s.ok()) return report(s);

@@ -9,7 +9,6 @@
 
 namespace ambrel::pack_writer {
 
-using namespace codec::literals;
 using dataset::Filter;
 using dataset::Op;
 using dataset::RowRef;

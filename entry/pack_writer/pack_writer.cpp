@@ -6,7 +6,6 @@
 #include <array>
 #include <set>
 
-#include "codec/cp1251.h"
 #include "pack_documents.h"
 #include "pack_file/pack_format.h"
 #include "pack_file/pack_text.h"
@@ -16,7 +15,6 @@
 
 namespace ambrel::pack_writer {
 
-using namespace codec::literals;
 using dataset::Scope;
 using dataset::Status;
 using dataset::Table;
@@ -68,8 +66,7 @@ Status savePackFile(const fs::path& file, const std::vector<std::string>& lines)
 class Writer {
 public:
     Writer(data_module::DataModule& data, const RegisterHooks& hooks, const Payer& payer, Generation& out)
-        : data_(data),
-          tables_(data.tables()),
+        : tables_(data.tables()),
           payerTable_(data.table(TableId::OSV)),
           hooks_(hooks),
           payer_(payer),
@@ -84,10 +81,12 @@ public:
 
     Status write(const PlannedPack& pack) {
         // In the archive the pack keeps its stored number; a part that would
-        // replace a file of this run takes a new number, as a new pack does.
+        // replace a file of this run, or a pack stored without a number,
+        // takes a new number, as a new pack does.
         std::string numberText = archivedNumber_;
         int number = 0;
-        if (!archive_ || written_.contains(packfile::packFileName(numberText, noPersonalNumbers()))) {
+        if (!archive_ || numberText.empty() ||
+            written_.contains(packfile::packFileName(numberText, noPersonalNumbers()))) {
             number = nextFreePackNumber(taken_, packCounter(payerTable_));
             if (number == 0) return Status::failed("Все допустимые номера пачек уже использованы!");
             numberText = std::to_string(number);
@@ -162,7 +161,6 @@ private:
         return table.lookup(dataset::whereEqual("IPU", Value::integer(key)), Scope::AllRows);
     }
 
-    data_module::DataModule& data_;
     tables::TableSet& tables_;
     Table& payerTable_;
     const RegisterHooks& hooks_;
