@@ -199,8 +199,7 @@ private:
     bool enterMovesFocus() const;
     // "Формирование электронных документов".
     void makeElectronicDocuments();
-    dialogs::ControlPassOutcome runControlPass(checks::Findings& findings, const pack_writer::FormChoice& forms);
-    void showFindings(const checks::Findings& findings);
+    dialogs::ControlPassOutcome runControlPass(const pack_writer::FormChoice& forms);
     void moveWrittenPacksToArchive(const std::vector<pack_writer::RegisteredPack>& registry);
 
     std::unique_ptr<Ui::AmbrelMainWindow> ui_;

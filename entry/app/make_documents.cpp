@@ -1,13 +1,14 @@
 // "Формирование электронных документов": the payer's check, the dialog with
 // its control pass, the pack writer, the archive question and the window of
 // the packs written.
-#include <QApplication>
+#include <QCoreApplication>
 #include <QLineEdit>
 
 #include "checks/document_checks.h"
 #include "dialogs/formed_packs_window.h"
 #include "dialogs/make_documents_dialog.h"
 #include "dialogs/progress.h"
+#include "error_panel.h"
 #include "main_window.h"
 #include "pack_file/pack_format.h"
 #include "pack_writer/pack_numbering.h"
@@ -36,9 +37,10 @@ std::optional<pack_writer::Form> archivedForm(const dataset::Table& packs) {
 
 void MainWindow::makeElectronicDocuments() {
     const data_module::OperationalControlReleased held(*this);
-    checks::Findings findings(*data_);
+    checks::Findings& findings = *findings_;
+    findings.clearErrorLists();
     if (checks::RecordChecks(*data_, findings).payer()) {
-        showFindings(findings);
+        errorPanel_->showErrorList();
         ask({"Сведения о работодателе содержат ошибки!\rФормирование не может быть продолжено.", "Ошибка", Icon::Error,
              Buttons::Ok});
         return;
@@ -59,15 +61,13 @@ void MainWindow::makeElectronicDocuments() {
 
     const bool archive = dataMode_ == DataMode::Archive;
     formDoc_->prepare(archive, archive ? archivedForm(data_->table(TableId::APach)) : std::nullopt);
-    formDoc_->setControlPass(
-        [this, &findings](const pack_writer::FormChoice& forms) { return runControlPass(findings, forms); });
+    formDoc_->setControlPass([this](const pack_writer::FormChoice& forms) { return runControlPass(forms); });
     const bool accepted = formDoc_->exec() == QDialog::Accepted;
-    formDoc_->setControlPass({});
 
     dataset::Table& payer = data_->table(TableId::OSV);
     if (const Status s = pack_writer::startPackCounter(payer); !s.ok()) return report(s);
     const int counterBefore = pack_writer::packCounter(payer);
-    showFindings(findings);
+    errorPanel_->showErrorList();
     if (!accepted) return;
 
     formInfPach_->reset();
@@ -87,23 +87,21 @@ void MainWindow::makeElectronicDocuments() {
 // The checks of every document of the chosen forms: statuses "O" and "E"
 // in the working set, the forms with an erroneous document, and whether
 // errors were counted since the payer's check.
-dialogs::ControlPassOutcome MainWindow::runControlPass(checks::Findings& findings,
-                                                       const pack_writer::FormChoice& forms) {
-    const dialogs::ProgressScope shown(*progress_, QStringLiteral("Контроль документов..."));
-    checks::DocumentChecks pass(*data_, findings);
-    pass.setPump([] { QApplication::processEvents(); });
-    const checks::CheckRun run = pass.checkDocuments({forms.pu1, forms.pu2, forms.pu3});
+dialogs::ControlPassOutcome MainWindow::runControlPass(const pack_writer::FormChoice& forms) {
+    checks::CheckRun run;
+    {
+        const dialogs::ProgressScope shown(*progress_, QStringLiteral("Контроль документов..."));
+        checks::DocumentChecks pass(*data_, *findings_);
+        pass.setPump([] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+        run = pass.checkDocuments({forms.pu1, forms.pu2, forms.pu3});
+    }
     if (!run.status.ok()) {
         report(run.status);
         return {.completed = false};
     }
     return {.erroneousForms = {run.anyError(tables::kPU1), run.anyError(tables::kPU2), run.anyError(tables::kPU3)},
-            .errors = findings.errorCount() > 0};
+            .errors = findings_->errorCount() > 0};
 }
-
-// The findings of the payer's check and of the control pass belong in the
-// error panel; until the panel lists them it stays closed.
-void MainWindow::showFindings(const checks::Findings&) { closeErrorPanel(); }
 
 // The packs stay in the working set until the archive can take them.
 void MainWindow::moveWrittenPacksToArchive(const std::vector<pack_writer::RegisteredPack>&) {

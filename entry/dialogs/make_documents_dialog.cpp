@@ -73,6 +73,7 @@ void MakeDocumentsDialog::okClicked() {
         if (controlPass_) outcome = controlPass_(choice());
     }
     if (!outcome.completed) return reject();
+    activateWindow();  // the progress window took the activation with it
     showOutcome(outcome);
 }
 

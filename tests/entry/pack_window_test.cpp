@@ -7,10 +7,12 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QToolBar>
 
 #include <fstream>
 
+#include "app/error_panel.h"
 #include "pack_clean_documents.h"
 #include "pack_writer/pack_numbering.h"
 #include "window_fixture.h"
@@ -154,6 +156,7 @@ TEST_F(PackWindowTest, PacksAreWrittenAndTheirNumbersGivenBackWhenTheyStayOutOfT
     makeDocuments();
 
     EXPECT_EQ(dialogResult, "Ошибок не обнаружено");
+    EXPECT_FALSE(window->errorPanel().panel().isVisible());
     EXPECT_THAT(texts(), ElementsAre(kArchiveQuestion));
     EXPECT_EQ(shown[0].caption, "Вопрос");
     EXPECT_THAT(packFiles(), ElementsAre("00017.txt", "00018.txt"));
@@ -218,6 +221,9 @@ TEST_F(PackWindowTest, TheControlPassHoldsBackErroneousDocumentsUntilTheUserAgre
     EXPECT_FALSE(seenInDialog["ПУ-3 marked"]);
     EXPECT_FALSE(seenInDialog["OK before consent"]);
     EXPECT_TRUE(seenInDialog["OK after consent"]);
+    // The findings are listed in the error panel.
+    EXPECT_TRUE(window->errorPanel().panel().isVisible());
+    EXPECT_GE(window->errorPanel().list().rowCount(), 1);
     EXPECT_EQ(row(TableId::OPU1, erroneous).text("CSTATUS"), "E");
     EXPECT_EQ(row(TableId::OPU1, good).text("CSTATUS"), "D");
     EXPECT_THAT(packFiles(), ElementsAre("00017.txt", "00018.txt"));
@@ -232,6 +238,7 @@ TEST_F(PackWindowTest, APayerWithErrorsStopsTheCommandBeforeTheDialog) {
     ASSERT_OK(table(TableId::OSV).post());
     clickMake();
     expectStopped("Сведения о работодателе содержат ошибки!\rФормирование не может быть продолжено.", "Ошибка");
+    EXPECT_TRUE(window->errorPanel().panel().isVisible()) << "the payer's findings are listed";
 }
 
 TEST_F(PackWindowTest, WithNoDocumentsAtAllTheUserIsToldAndNoDialogOpens) {
