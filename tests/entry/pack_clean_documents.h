@@ -1,90 +1,50 @@
-// Documents that pass every check of the library and of the program: filled
-// in today and reporting on the year before, since the library judges dates
-// against the real clock. Each is a list of column values for the tables.
+// Clean documents for packs: those of the checks' tests, which the library
+// finds clean on any day, each with a surname and a person of its own.
 #pragma once
 
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
-#include "codec/cp1251.h"
-#include "dataset/value.h"
+#include "checks_documents.h"
 
-namespace pack_test {
+namespace pack_test::clean {
 
-using Values = std::vector<std::pair<const char*, ambrel::dataset::Value>>;
+using checks_test::Fields;
+using checks_test::text;
 
-class CleanDocuments {
-public:
-    using Value = ambrel::dataset::Value;
+inline Fields payer() {
+    return {{"NKODUNN", text("100000007")}, {"NKPL", text("123456789")}, {"CNPL", text("ООО РОМАШКА")},
+            {"TELOK", text("2001122")}};
+}
 
-    CleanDocuments() : today_(ambrel::dataset::today()), year_(ambrel::dataset::civil(today_).year - 1) {}
+// A change or a restoration names the person as registered before: the
+// number as the insurance number, the surname as it was.
+inline Fields pu1(const char* type, std::string_view surname, int person) {
+    const checks_test::Value number = checks_test::personalNumber(person);
+    Fields changes = {{"CTIPF", text(type)}, {"CFZL", text(surname)}, {"CPASLNOM", number}};
+    if (std::string_view(type) != "Р")
+        changes.insert(changes.end(), {{"CSSSNZL", number},
+                                       {"CSSSFZL", text(std::string(surname) + "А")},
+                                       {"CSSSIZL", text("ИВАН")},
+                                       {"CSSSOZL", text("ИВАНОВИЧ")},
+                                       {"DSSSRZL", checks_test::Value::date(*ambrel::dataset::makeDate(1975, 4, 15))}});
+    return checks_test::pu1(changes);
+}
 
-    int reportYear() const { return year_; }
-    Value day(int month, int d) const { return Value::date(*ambrel::dataset::makeDate(year_, month, d)); }
+inline Fields pu2(const char* type) { return checks_test::pu2({{"CTIPF", text(type)}}); }
 
-    Values payer() const {
-        return {{"NKODUNN", Value::text("100000007")}, {"NKPL", Value::text("123456789")},
-                {"CNPL", text("ООО РОМАШКА")},          {"TELOK", Value::text("2001122")}};
-    }
+inline Fields movement(std::string_view surname, int person) {
+    return checks_test::movement({{"CFZL", text(surname)}, {"CNZL", checks_test::personalNumber(person)}});
+}
 
-    // A citizen with a passport of the new kind: no series, a personal
-    // number. A change or restoration carries the number as the insurance
-    // number and the name the person had.
-    Values pu1(const char* type, std::string_view surname, const char* personalNumber) const {
-        Values v = {{"CTIPF", text(type)},
-                    {"CFZL", text(surname)},
-                    {"CIZL", text("ИВАН")},
-                    {"COZL", text("ИВАНОВИЧ")},
-                    {"CPZL", text("М")},
-                    {"CGRZL", Value::text("1")},
-                    {"DRZL", Value::date(*ambrel::dataset::makeDate(1980, 1, 1))},
-                    {"CMRPUN", text("МИНСК")},
-                    {"CMRSTRAN", text("БЕЛАРУСЬ")},
-                    {"NPASNOM", text("МР1234567")},
-                    {"DPASDVYD", Value::date(*ambrel::dataset::makeDate(2000, 1, 1))},
-                    {"CPASNVYD", text("РУВД")},
-                    {"CPASLNOM", Value::text(personalNumber)},
-                    {"NPINDEX", Value::text("220000")},
-                    {"CPADRES", text("УЛ.ЛЕНИНА 1")},
-                    {"CRTEL", Value::text("2222222")},
-                    {"CDTEL", Value::text("3333333")},
-                    {"DDOC", Value::date(today_)}};
-        if (std::string_view(type) != "Р")
-            v.insert(v.end(), {{"CSSSNZL", Value::text(personalNumber)},
-                               {"CSSSFZL", text(std::string(surname) + "А")},
-                               {"CSSSIZL", text("ИВАН")},
-                               {"CSSSOZL", text("ИВАНОВИЧ")},
-                               {"DSSSRZL", Value::date(*ambrel::dataset::makeDate(1980, 1, 1))}});
-        return v;
-    }
+inline Fields pu3(const char* type, std::string_view surname, int person) {
+    return checks_test::pu3({{"CTIPF", text(type)}, {"CFZL", text(surname)}, {"CNZL", checks_test::personalNumber(person)}});
+}
 
-    Values pu2(const char* type) const {
-        return {{"CTIPF", text(type)},        {"CTELNAN", Value::text("2001122")}, {"DDOC", Value::date(today_)},
-                {"PERIOD", Value::text("4")}, {"GOD", Value::text(std::to_string(year_))}};
-    }
+// A period of service within the reporting year.
+inline Fields service(int fromMonth, int toMonth, int toDay) {
+    return checks_test::service(
+        {{"DNPRAB", checks_test::dayOfLastYear(fromMonth, 1)}, {"DNKRAB", checks_test::dayOfLastYear(toMonth, toDay)}});
+}
 
-    Values movement(std::string_view surname, const char* number) const {
-        return {{"CFZL", text(surname)},       {"CIZL", text("ПЕТР")}, {"COZL", text("ПЕТРОВИЧ")},
-                {"CNZL", Value::text(number)}, {"DPRI", day(11, 1)},   {"NKVDP", Value::text("01")}};
-    }
-
-    Values pu3(const char* type, std::string_view surname, const char* number) const {
-        return {{"CTIPF", text(type)},         {"CNZL", Value::text(number)},        {"CFZL", text(surname)},
-                {"CIZL", text("СИДОР")},       {"COZL", text("СИДОРОВИЧ")},          {"CKKZL", Value::text("01")},
-                {"DDOC", Value::date(today_)}, {"PERIOD", Value::text("1234")},      {"GOD", Value::text(std::to_string(year_))}};
-    }
-
-    Values service(int fromMonth, int toMonth, int toDay) const {
-        return {{"DNPRAB", day(fromMonth, 1)}, {"DNKRAB", day(toMonth, toDay)}, {"KVD", text("ТРУДУВ")}};
-    }
-
-    static Value text(std::string_view utf8) { return Value::text(codec::fromUtf8(utf8)); }
-
-private:
-    ambrel::dataset::Date today_;
-    int year_;
-};
-
-}  // namespace pack_test
+}  // namespace pack_test::clean

@@ -25,24 +25,22 @@ protected:
 };
 
 TEST_F(PackLibraryTest, EveryPackOfCleanDocumentsPassesTheWholeFileCheck) {
-    const CleanDocuments clean;
-    payer(clean.payer());
-    addDocument(TableId::OPU1, clean.pu1("Р", "АНКЕТОВ", "3010180A001PB8"));
-    addDocument(TableId::OPU1, clean.pu1("Р", "БОРИСОВ", "3010180A002PB1"));
-    addDocument(TableId::OPU1, clean.pu1("И", "ВОРОНОВ", "3010180A003PB4"));
+    addDocument(TableId::OPU1, clean::pu1("Р", "АНКЕТОВ", 1));
+    addDocument(TableId::OPU1, clean::pu1("Р", "БОРИСОВ", 2));
+    addDocument(TableId::OPU1, clean::pu1("И", "ВОРОНОВ", 3));
 
-    addDocument(TableId::OPU2, clean.pu2("И"));
-    addDocument(TableId::ODvig, clean.movement("СМИРНОВ", "3010170A001PB7"));
-    addDocument(TableId::ODvig, clean.movement("АНТОНОВ", "3010170A002PB0"));
-    addDocument(TableId::OPU2, clean.pu2("О"));
+    addDocument(TableId::OPU2, clean::pu2("И"));
+    addDocument(TableId::ODvig, clean::movement("СМИРНОВ", 1));
+    addDocument(TableId::ODvig, clean::movement("АНТОНОВ", 2));
+    addDocument(TableId::OPU2, clean::pu2("О"));
 
-    addDocument(TableId::OPU3, clean.pu3("И", "ПЕТРОВ", "3010170A001PB7"));
+    addDocument(TableId::OPU3, clean::pu3("И", "ПЕТРОВ", 1));
     for (int m = 1; m <= 12; ++m) month(m, Value::integer(125000), Value::integer(0), Value::integer(43750));
-    addDocument(TableId::OStaj, clean.service(1, 6, 30));
-    addDocument(TableId::OStaj, clean.service(7, 12, 31));
-    addDocument(TableId::OPU3, clean.pu3("И", "ЗАХАРОВ", "3010170A002PB0"));
+    addDocument(TableId::OStaj, clean::service(1, 6, 30));
+    addDocument(TableId::OStaj, clean::service(7, 12, 31));
+    addDocument(TableId::OPU3, clean::pu3("И", "ЗАХАРОВ", 2));
     month(3, Value::integer(5000), Value(), Value::integer(1750));
-    addDocument(TableId::OPU3, clean.pu3("К", "КОЗЛОВ", "3010170A003PB3"));
+    addDocument(TableId::OPU3, clean::pu3("К", "КОЗЛОВ", 3));
     month(12, Value::integer(7000), Value::integer(300), Value::integer(2450));
 
     // The program's own checks find them clean too.

@@ -22,8 +22,8 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using pack_test::CleanDocuments;
-using pack_test::Values;
+using checks_test::Fields;
+namespace clean = pack_test::clean;
 
 const std::string kArchiveQuestion = "\rСбросить данные в архив?\r";
 
@@ -40,7 +40,7 @@ protected:
     void SetUp() override {
         WindowFixture::SetUp();
         start();
-        Values payer = clean.payer();
+        Fields payer = clean::payer();
         payer.emplace_back("NPACH", dataset::Value::integer(17));
         dataset::Table& osv = table(TableId::OSV);
         ASSERT_OK(osv.edit());
@@ -48,7 +48,7 @@ protected:
         ASSERT_OK(osv.post());
     }
 
-    std::int64_t add(TableId id, const Values& values) {
+    std::int64_t add(TableId id, const Fields& values) {
         dataset::Table& t = table(id);
         EXPECT_OK(t.append());
         for (const auto& [column, value] : values) EXPECT_OK(t.setValue(column, value));
@@ -58,8 +58,6 @@ protected:
     dataset::RowRef row(TableId id, std::int64_t key) {
         return table(id).lookup(dataset::whereEqual("IPU", dataset::Value::integer(key)), dataset::Scope::AllRows);
     }
-
-    const CleanDocuments clean;
 
     // Runs the action on the modal window of that name once it is up and
     // active (activation is waited for a second at most); dropped after ten
@@ -145,11 +143,11 @@ protected:
 };
 
 TEST_F(PackWindowTest, PacksAreWrittenAndTheirNumbersGivenBackWhenTheyStayOutOfTheArchive) {
-    const std::int64_t first = add(TableId::OPU1, clean.pu1("Р", "АНКЕТОВ", "3010180A001PB8"));
-    add(TableId::OPU1, clean.pu1("И", "БОРИСОВ", "3010180A002PB1"));
-    add(TableId::OPU2, clean.pu2("И"));
-    add(TableId::ODvig, clean.movement("СМИРНОВ", "3010170A001PB7"));
-    add(TableId::ODvig, clean.movement("АНТОНОВ", "3010170A002PB0"));
+    const std::int64_t first = add(TableId::OPU1, clean::pu1("Р", "АНКЕТОВ", 1));
+    add(TableId::OPU1, clean::pu1("И", "БОРИСОВ", 2));
+    add(TableId::OPU2, clean::pu2("И"));
+    add(TableId::ODvig, clean::movement("СМИРНОВ", 1));
+    add(TableId::ODvig, clean::movement("АНТОНОВ", 2));
     clickPage(app::kPu1Page);
     Seen seen;
     readPacksWindow(seen);
@@ -177,8 +175,8 @@ TEST_F(PackWindowTest, PacksAreWrittenAndTheirNumbersGivenBackWhenTheyStayOutOfT
 }
 
 TEST_F(PackWindowTest, YesToTheArchiveKeepsTheNumbersUsed) {
-    add(TableId::OPU3, clean.pu3("И", "ПЕТРОВ", "3010170A001PB7"));
-    add(TableId::OStaj, clean.service(1, 12, 31));
+    add(TableId::OPU3, clean::pu3("И", "ПЕТРОВ", 1));
+    add(TableId::OStaj, clean::service(1, 12, 31));
     answers = {Answer::Yes};
     Seen seen;
     readPacksWindow(seen);
@@ -194,12 +192,12 @@ TEST_F(PackWindowTest, YesToTheArchiveKeepsTheNumbersUsed) {
 // marked, "OK" waits until the user agrees to leave it out, and it is left
 // out with its status "E".
 TEST_F(PackWindowTest, TheControlPassHoldsBackErroneousDocumentsUntilTheUserAgreesToLeaveThemOut) {
-    Values nameless = clean.pu1("Р", "БОРИСОВ", "3010180A002PB1");
+    Fields nameless = clean::pu1("Р", "БОРИСОВ", 2);
     nameless.emplace_back("CIZL", dataset::Value());
     const std::int64_t erroneous = add(TableId::OPU1, nameless);
-    const std::int64_t good = add(TableId::OPU1, clean.pu1("Р", "АНКЕТОВ", "3010180A001PB8"));
-    add(TableId::OPU3, clean.pu3("И", "ПЕТРОВ", "3010170A001PB7"));
-    add(TableId::OStaj, clean.service(1, 12, 31));
+    const std::int64_t good = add(TableId::OPU1, clean::pu1("Р", "АНКЕТОВ", 1));
+    add(TableId::OPU3, clean::pu3("И", "ПЕТРОВ", 1));
+    add(TableId::OStaj, clean::service(1, 12, 31));
 
     std::map<std::string, bool> seenInDialog;
     Seen seen;
@@ -232,7 +230,7 @@ TEST_F(PackWindowTest, TheControlPassHoldsBackErroneousDocumentsUntilTheUserAgre
 }
 
 TEST_F(PackWindowTest, APayerWithErrorsStopsTheCommandBeforeTheDialog) {
-    add(TableId::OPU1, clean.pu1("Р", "АНКЕТОВ", "3010180A001PB8"));
+    add(TableId::OPU1, clean::pu1("Р", "АНКЕТОВ", 1));
     ASSERT_OK(table(TableId::OSV).edit());
     ASSERT_OK(table(TableId::OSV).setValue("NKODUNN", dataset::Value::text("100000008")));
     ASSERT_OK(table(TableId::OSV).post());
@@ -248,7 +246,7 @@ TEST_F(PackWindowTest, WithNoDocumentsAtAllTheUserIsToldAndNoDialogOpens) {
 }
 
 TEST_F(PackWindowTest, AFileThatCannotBeWrittenEndsTheCommandWithItsMessage) {
-    add(TableId::OPU1, clean.pu1("Р", "АНКЕТОВ", "3010180A001PB8"));
+    add(TableId::OPU1, clean::pu1("Р", "АНКЕТОВ", 1));
     std::ofstream(dir / "EZUL") << "not a folder";
     Seen seen;
     readPacksWindow(seen);
@@ -267,11 +265,11 @@ TEST_F(PackWindowTest, TheArchivesCurrentPackIsWrittenAgainUnderItsNumberWithout
         ASSERT_OK(packs.append());
         ASSERT_OK(packs.setValue("GODPACH", dataset::Value::text("2002")));
         ASSERT_OK(packs.setValue("NOMPACH", dataset::Value::text("00005")));
-        ASSERT_OK(packs.setValue("TYPD", CleanDocuments::text("ПУ-1")));
+        ASSERT_OK(packs.setValue("TYPD", checks_test::text("ПУ-1")));
         ASSERT_OK(packs.post());
     }
-    add(TableId::APU1, clean.pu1("Р", "АРХИВОВ", "3010180A001PB8"));
-    add(TableId::OPU3, clean.pu3("И", "ПЕТРОВ", "3010170A001PB7"));
+    add(TableId::APU1, clean::pu1("Р", "АРХИВОВ", 1));
+    add(TableId::OPU3, clean::pu3("И", "ПЕТРОВ", 1));
     action("MArxiv")->trigger();
     ASSERT_EQ(window->dataMode(), app::MainWindow::DataMode::Archive);
 
