@@ -137,7 +137,10 @@ private:
             if (s.ok()) s = documents.setValue("GODPACH", Value::text(year_));
             if (s.ok()) s = documents.setValue("CSTATUS", Value::text(kPacked));
             if (s.ok()) s = documents.post();
-            if (!s.ok()) break;
+            if (!s.ok()) {
+                if (documents.editing()) (void)documents.cancel();
+                break;
+            }
         }
         if (documents.bookmarkValid(back)) (void)documents.gotoBookmark(back);
         return s;
