@@ -1,9 +1,12 @@
 #include "data_grid.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 
 #include "dataset_widgets/field_link.h"
@@ -23,6 +26,14 @@ QString capitals(const QString& text) {
     return out;
 }
 
+// Whether the widget is the editor or one of its parts, its list's popup
+// window included.
+bool partOf(const QWidget* editor, const QWidget* widget) {
+    for (; widget; widget = widget->parentWidget())
+        if (widget == editor) return true;
+    return false;
+}
+
 }  // namespace
 
 // The cell editor: the column's entry mask, and what the user typed handed
@@ -33,13 +44,9 @@ class CellEditor : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    static bool made(const QObject* editor) { return editor && editor->property(kMadeHere).toBool(); }
-    bool lastCommitOk() const { return lastCommitOk_; }
-
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override {
         auto* edit = new QLineEdit(parent);
         edit->setFrame(false);
-        edit->setProperty(kMadeHere, true);
         if (const auto* model = qobject_cast<const dataset::TableModel*>(index.model())) {
             const int column = model->tableColumn(index.column());
             if (column >= 0) edit->setInputMask(dataset::inputMaskFor(model->table().column(column).editMask));
@@ -54,15 +61,13 @@ public:
     }
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
         auto* edit = static_cast<QLineEdit*>(editor);
-        lastCommitOk_ = true;
         if (!edit->isModified()) return;
         QString text = edit->text();
         if (!edit->inputMask().isEmpty()) {
             const QString blank = edit->inputMask().section(';', -1);
             text = edit->displayText().replace(blank.isEmpty() ? QChar(' ') : blank.at(0), ' ');
         }
-        lastCommitOk_ = model->setData(index, text, Qt::EditRole);
-        if (lastCommitOk_) edit->setModified(false);
+        if (model->setData(index, text, Qt::EditRole)) edit->setModified(false);
     }
 
 protected:
@@ -76,10 +81,6 @@ protected:
         option->backgroundBrush = current ? kCurrentMark : kOtherMark;
         option->palette.setColor(QPalette::Text, current ? QColor(Qt::white) : option->palette.color(QPalette::WindowText));
     }
-
-private:
-    static constexpr char kMadeHere[] = "gridCellEditor";
-    mutable bool lastCommitOk_ = true;
 };
 
 DataGrid::DataGrid(QWidget* parent) : QTableView(parent), cells_(new CellEditor(this)) {
@@ -121,10 +122,10 @@ dataset::Table* DataGrid::table() const { return model_ ? &model_->table() : nul
 // What is typed in the open cell goes into the record before the table
 // posts it or leaves it; a refused entry stops that.
 dataset::Status DataGrid::flushInput(dataset::Table&) {
-    QWidget* editor = currentIndex().isValid() ? indexWidget(currentIndex()) : nullptr;
-    if (!editor) return dataset::Status::done();
-    commitData(editor);
-    return !CellEditor::made(editor) || cells_->lastCommitOk() ? dataset::Status::done() : dataset::Status::refused();
+    QWidget* editor = openEditor();
+    if (!editor || handOver(editor)) return dataset::Status::done();
+    holdEditor(editor);
+    return dataset::Status::refused();
 }
 
 int DataGrid::selectedColumn() const {
@@ -244,22 +245,39 @@ void DataGrid::moveToNextColumn() {
     setCurrentIndex(model_->index(at.row(), at.column() + 1));
 }
 
-// Every cell editor, whichever delegate made it, gets the grid's keys:
-// capitals as they are typed, and Enter moving on when the window asks; and
-// its first keystroke puts the record into edit, so that the navigator can
-// post what is being typed.
+// ---- cell editors ---------------------------------------------------------------
+
+// The editor of the current cell; nullptr when none is open.
+QWidget* DataGrid::openEditor() const {
+    const QModelIndex at = currentIndex();
+    return at.isValid() ? indexWidget(at) : nullptr;
+}
+
+// Every cell editor, whichever delegate made it, is watched by the grid from
+// its first keystroke on: the key that opened it reaches it only then.
 bool DataGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
     QWidget* before = indexWidget(index);
-    const bool editing = QTableView::edit(index, trigger, event);
+    const bool typed = trigger == AnyKeyPressed && event && event->type() == QEvent::KeyPress;
+    const bool editing = QTableView::edit(index, trigger, typed ? nullptr : event);
     QWidget* editor = editing ? indexWidget(index) : nullptr;
     if (!editor || editor == before) return editing;
+    watchEditor(editor, index);
+    if (typed) QCoreApplication::sendEvent(editor->focusProxy() ? editor->focusProxy() : editor, event);
+    return editing;
+}
+
+// The grid takes the editor's keys and its leaving in place of the
+// delegate, whose own handling would close an editor behind a message box.
+// The first keystroke puts the record into edit, so that the navigator can
+// post what is being typed.
+void DataGrid::watchEditor(QWidget* editor, const QModelIndex& index) {
+    if (QAbstractItemDelegate* delegate = itemDelegateForIndex(index)) editor->removeEventFilter(delegate);
     for (QWidget* part : {editor, editor->focusProxy()}) {
         if (!part) continue;
         part->installEventFilter(this);
         if (auto* line = qobject_cast<QLineEdit*>(part))
             connect(line, &QLineEdit::textEdited, this, &DataGrid::startTyping);
     }
-    return editing;
 }
 
 void DataGrid::startTyping() {
@@ -267,32 +285,120 @@ void DataGrid::startTyping() {
     if (t && !t->editing()) report(t->edit());
 }
 
+// Hands the editor's text to the column's rule: true when it was taken (or
+// nothing was typed). The rule may show a message box; the editor outlives
+// it, since nothing closes editors meanwhile.
+bool DataGrid::handOver(QWidget* editor) {
+    const dataset::TableModel* model = model_.get();
+    const int refusals = model ? model->refusals() : 0;
+    commitData(editor);
+    return !model || model != model_.get() || model->refusals() == refusals;
+}
+
+void DataGrid::commitData(QWidget* editor) {
+    const QModelIndex at = currentIndex();
+    if (committing_ || !editor || !at.isValid() || indexWidget(at) != editor) return;
+    QAbstractItemDelegate* delegate = itemDelegateForIndex(at);
+    if (!delegate) return;
+    const QScopedValueRollback<bool> busy(committing_, true);
+    delegate->setModelData(editor, model(), at);
+}
+
+// While a text is being handed over, the commit decides what becomes of the
+// editor: a request to close it from the event loop of a message box (or
+// from a delegate) waits for nobody.
+void DataGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    if (!committing_) QTableView::closeEditor(editor, hint);
+}
+
+// A refused text stays where the user typed it; the window is made active
+// again first, since the rule's message box may have taken the activation.
+void DataGrid::holdEditor(QWidget* editor) {
+    if (!isActiveWindow() && isVisible()) QApplication::setActiveWindow(window());
+    if (QWidget* line = editor->focusProxy() ? editor->focusProxy() : editor; line->isVisible())
+        line->setFocus(Qt::OtherFocusReason);
+}
+
 bool DataGrid::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress) return QTableView::eventFilter(watched, event);
-    auto* key = static_cast<QKeyEvent*>(event);
-    const bool enter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-                       !(key->modifiers() & ~Qt::KeypadModifier);
-    const bool movesOn = enter && enterMovesColumn_ && enterMovesColumn_();
-    if (enter && CellEditor::made(watched)) {
-        // Even a half-typed entry goes to the column's rule; a refused one
-        // stays in the editor.
-        auto* editor = static_cast<QWidget*>(watched);
-        commitData(editor);
-        if (!cells_->lastCommitOk()) return true;
-        closeEditor(editor, QAbstractItemDelegate::NoHint);
-        if (movesOn) moveToNextColumn();
-        return true;
+    QWidget* editor = openEditor();
+    if (!editor || !partOf(editor, qobject_cast<QWidget*>(watched))) return QTableView::eventFilter(watched, event);
+    switch (event->type()) {
+        case QEvent::ShortcutOverride:
+            // Esc belongs to the editor, not to the window's shortcuts.
+            if (static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape) return false;
+            event->accept();
+            return true;
+        case QEvent::KeyPress: return editorKey(editor, watched, *static_cast<QKeyEvent*>(event));
+        case QEvent::FocusOut: editorLeft(editor, *static_cast<QFocusEvent*>(event)); return false;
+        default: return false;
     }
-    if (movesOn) {
-        // The editor's delegate hands the text over and closes it; then on.
-        QMetaObject::invokeMethod(this, &DataGrid::moveToNextColumn, Qt::QueuedConnection);
-        return false;
+}
+
+// Enter, Tab and Shift+Tab hand even a half-typed entry to the column's rule
+// (a refused one stays in the editor) and go on; a move to another row
+// hands it over before the grid moves; Esc drops what was typed. Every
+// other key arrives in capitals.
+bool DataGrid::editorKey(QWidget* editor, QObject* watched, const QKeyEvent& key) {
+    const Qt::KeyboardModifiers mods = key.modifiers() & ~Qt::KeypadModifier;
+    const bool plain = mods == Qt::NoModifier;
+    switch (key.key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (!plain) break;
+            if (!handOver(editor)) return holdEditor(editor), true;
+            QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+            if (enterMovesColumn_ && enterMovesColumn_()) moveToNextColumn();
+            return true;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            if (mods & ~Qt::ShiftModifier) break;
+            if (!handOver(editor)) return holdEditor(editor), true;
+            QTableView::closeEditor(editor, key.key() == Qt::Key_Tab && plain ? QAbstractItemDelegate::EditNextItem
+                                                                               : QAbstractItemDelegate::EditPreviousItem);
+            return true;
+        case Qt::Key_Escape:
+            if (!plain) break;
+            QTableView::closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+            return true;
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            // A list editor moves through its entries with these.
+            if (!plain || qobject_cast<QComboBox*>(editor)) break;
+            if (handOver(editor)) return false;
+            holdEditor(editor);
+            return true;
+        default: break;
     }
-    const QString upper = capitals(key->text());
-    if (upper == key->text()) return false;
-    QKeyEvent capital(key->type(), key->key(), key->modifiers(), upper, key->isAutoRepeat(), key->count());
+    const QString upper = capitals(key.text());
+    if (upper == key.text()) return false;
+    QKeyEvent capital(key.type(), key.key(), key.modifiers(), upper, key.isAutoRepeat(), key.count());
     QCoreApplication::sendEvent(watched, &capital);
     return true;
+}
+
+// Leaving the editor for another control hands its text over; a refused
+// text keeps the user in it. A message box or a list opening is no leaving,
+// nor is a move within the grid, which hands the text over itself.
+void DataGrid::editorLeft(QWidget* editor, const QFocusEvent& event) {
+    if (event.reason() == Qt::ActiveWindowFocusReason || event.reason() == Qt::PopupFocusReason || committing_) return;
+    QWidget* now = QApplication::focusWidget();
+    if (!now || partOf(this, now)) return;
+    if (handOver(editor)) QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    else holdEditor(editor);
+}
+
+// A click on another cell hands the open editor's text over first; a
+// refused text keeps the user where they are.
+void DataGrid::mousePressEvent(QMouseEvent* event) {
+    QWidget* editor = openEditor();
+    if (editor && indexAt(event->position().toPoint()) != currentIndex() && !handOver(editor)) {
+        holdEditor(editor);
+        event->accept();
+        return;
+    }
+    QTableView::mousePressEvent(event);
 }
 
 }  // namespace ambrel::app

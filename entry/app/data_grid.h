@@ -4,6 +4,13 @@
 // and Down past the last row insert, delete, cancel and append, as in a
 // data-aware grid. It tells the window when the user enters it (from
 // another control) and when another column becomes current.
+//
+// The grid hands what is typed in a cell editor to the column's rule itself,
+// whichever delegate made the editor: on Enter, Tab, a move to another row
+// or cell, a click elsewhere, and when the table posts or leaves the record.
+// A refused text keeps the user in the cell. The rule may show a message box
+// meanwhile, whose event loop must not take the editor away: no editor
+// closes while a text is being handed over.
 #pragma once
 
 #include <QTableView>
@@ -68,11 +75,20 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void commitData(QWidget* editor) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
+    QWidget* openEditor() const;
+    void watchEditor(QWidget* editor, const QModelIndex& index);
+    bool handOver(QWidget* editor);
+    void holdEditor(QWidget* editor);
+    bool editorKey(QWidget* editor, QObject* watched, const QKeyEvent& key);
+    void editorLeft(QWidget* editor, const QFocusEvent& event);
     bool tableKey(const QKeyEvent& key);
     void startTyping();
     void moveToNextColumn();
@@ -86,6 +102,7 @@ private:
     std::function<bool()> enterMovesColumn_;
     CellMarks cellMarks_;
     int recordKind_ = 0;
+    bool committing_ = false;           // a typed text is being handed over
     int columnBeforeReset_ = -1;        // schema position
     std::map<int, int> widths_;         // schema position -> width, kept across resets
 };

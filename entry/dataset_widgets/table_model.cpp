@@ -55,9 +55,11 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
 bool TableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     const int column = tableColumn(index.column());
     if (!index.isValid() || column < 0 || role != Qt::EditRole) return false;
-    if (index.row() != table_.shownCurrentRow() && !setCurrentRow(index.row())) return false;
-    if (!report(table_.edit())) return false;
-    return report(table_.setText(column, codec::fromUtf8(value.toString().toStdString())));
+    const bool taken = (index.row() == table_.shownCurrentRow() || setCurrentRow(index.row())) &&
+                       report(table_.edit()) &&
+                       report(table_.setText(column, codec::fromUtf8(value.toString().toStdString())));
+    if (!taken) ++refusals_;
+    return taken;
 }
 
 QVariant TableModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -33,6 +33,10 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+    // How many texts handed to setData were refused or failed so far: a
+    // view tells by it whether what an editor held was taken.
+    int refusals() const { return refusals_; }
+
     int currentRow() const { return table_.isOpen() ? table_.shownCurrentRow() : -1; }
     // Makes a row current; false when the table refused or failed.
     bool setCurrentRow(int row);
@@ -52,6 +56,7 @@ private:
     Table& table_;
     std::vector<int> columns_;
     int shownRows_ = 0;  // the rows the views were last told of
+    int refusals_ = 0;
     QPointer<QAbstractItemView> view_;
     bool syncing_ = false;
 };

@@ -19,6 +19,7 @@
 
 #include "app/data_grid.h"
 #include "app/main_window.h"
+#include "app/message_box.h"
 #include "cards_fixture.h"
 #include "dataset_widgets/table_model.h"
 #include "tables/document_tables.h"
@@ -40,6 +41,9 @@ protected:
     fs::path dir;
     std::vector<Message> shown;
     std::deque<Answer> answers;
+    // The program's own message boxes, each closed with Enter once it is up,
+    // in place of the answers.
+    bool realBoxes = false;
     std::unique_ptr<app::MainWindow> window;
 
     void SetUp() override {
@@ -65,8 +69,21 @@ protected:
         return *window;
     }
 
+    // A new window on an empty data folder.
+    app::MainWindow& startAfresh() {
+        cards_test::cancelModalActions();
+        window.reset();
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        return start();
+    }
+
     Answer answer(const Message& m) {
         shown.push_back(m);
+        if (realBoxes) {
+            cards_test::whenModal([](QWidget* box) { QTest::keyClick(cards_test::keyTarget(box), Qt::Key_Return); });
+            return app::showMessageBox(window.get(), m);
+        }
         if (!answers.empty()) {
             const Answer a = answers.front();
             answers.pop_front();

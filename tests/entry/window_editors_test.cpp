@@ -1,0 +1,195 @@
+// The grids' cell editors as a user meets them: a refused value keeps the
+// user in the cell with its message however it was handed over, and a
+// half-typed date reaches its rule by Tab as by Enter.
+#include <gmock/gmock.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+
+#include <functional>
+
+#include "window_fixture.h"
+
+namespace window_test {
+namespace {
+
+using Nav = app::RecordNavigator;
+using ::testing::Each;
+using ::testing::ElementsAre;
+
+const std::string kTooBig =
+    "Значение 9999999999 слишком велико для поля «Выплат, на кот. начисл. страховые взносы».";
+
+class WindowEditorsTest : public WindowFixture {
+protected:
+    // The line the user types into in the grid's open editor, if any.
+    static QLineEdit* openLine(app::DataGrid* g) {
+        QWidget* editor = g->indexWidget(g->currentIndex());
+        if (!editor) return nullptr;
+        if (auto* box = qobject_cast<QComboBox*>(editor)) return box->lineEdit();
+        if (auto* line = qobject_cast<QLineEdit*>(editor)) return line;
+        return editor->findChild<QLineEdit*>();
+    }
+    static bool holdsFocus(const QWidget* w) {
+        const QWidget* f = QApplication::focusWidget();
+        return w && f && (f == w || w->isAncestorOf(f));
+    }
+    // Lets queued work and deferred deletes run, as the event loop does.
+    static void settle() {
+        for (int i = 0; i < 3; ++i) {
+            QApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+    QTabWidget* rowPages() const { return window->findChild<QTabWidget*>(QStringLiteral("PageControlPU3")); }
+
+    // A posted ПУ-2 of 2002 with one posted movement row, on its page.
+    app::DataGrid* hiringRow() {
+        dataset::Table& pu2 = view(View::PU2);
+        EXPECT_OK(pu2.append());
+        EXPECT_OK(pu2.setText("GOD", "2002"));
+        EXPECT_OK(pu2.post());
+        dataset::Table& rows = view(View::Dvig);
+        EXPECT_OK(rows.append());
+        EXPECT_OK(rows.post());
+        clickPage(app::kPu2Page);
+        QTest::mouseClick(grid(GridId::Dvig)->viewport(), Qt::LeftButton);
+        return grid(GridId::Dvig);
+    }
+    // A posted ПУ-3 of the first quarter of 2002 (its months made), on its page.
+    void individual() {
+        dataset::Table& pu3 = view(View::PU3);
+        EXPECT_OK(pu3.append());
+        EXPECT_OK(pu3.setText("PERIOD", "1"));
+        EXPECT_OK(pu3.setText("GOD", "2002"));
+        EXPECT_OK(pu3.post());
+        clickPage(app::kPu3Page);
+    }
+    app::DataGrid* months() {
+        individual();
+        rowPages()->setCurrentIndex(1);
+        app::DataGrid* g = grid(GridId::Nchsl);
+        QTest::mouseClick(g->viewport(), Qt::LeftButton);
+        EXPECT_OK(view(View::Vznosy).first());
+        return g;
+    }
+    app::DataGrid* serviceRows() {
+        individual();
+        rowPages()->setCurrentIndex(0);
+        app::DataGrid* g = grid(GridId::Staj);
+        QTest::mouseClick(g->viewport(), Qt::LeftButton);
+        return g;
+    }
+};
+
+// The amount is refused twice in a row, first silently and then with a
+// message in a real message box (which runs its own event loop while the
+// editor lives); the user stays in the cell each time, over and over.
+TEST_F(WindowEditorsTest, ARefusedAmountLeavesTheUserInTheCellWithItsMessage) {
+    start();
+    app::DataGrid* g = months();
+    realBoxes = true;
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        shown.clear();
+        clickCell(g, "VYPLAT");
+        typeKeys(g, "12345678901");
+        QTest::keyClick(keyTarget(g), Qt::Key_Return);
+        settle();
+        EXPECT_TRUE(shown.empty());
+        ASSERT_NE(openLine(g), nullptr);
+        QTest::keyClick(keyTarget(g), Qt::Key_A, Qt::ControlModifier);
+        typeKeys(g, "9999999999");
+        QTest::keyClick(keyTarget(g), Qt::Key_Return);
+        settle();
+        EXPECT_THAT(texts(), ElementsAre(kTooBig));
+        QLineEdit* line = openLine(g);
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->text(), "9999999999");
+        EXPECT_TRUE(holdsFocus(line));
+        QTest::keyClick(keyTarget(g), Qt::Key_Escape);
+        settle();
+        EXPECT_EQ(openLine(g), nullptr);
+    }
+    EXPECT_TRUE(view(View::Vznosy).isNull(view(View::Vznosy).columnIndex("VYPLAT")));
+}
+
+// Every way of handing a wrong date over shows the rule's message from a
+// real message box and keeps the user in the cell with what they typed.
+TEST_F(WindowEditorsTest, AWrongDateKeepsTheUserInTheCellHoweverItIsHandedOver) {
+    start();
+    clickPage(app::kPu1Page);
+    app::DataGrid* g = grid(GridId::PU1);
+    press(Nav::Insert);
+    typeCell(g, "CFZL", "иванов");
+    press(Nav::Post);
+    realBoxes = true;
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"Enter", [&] { QTest::keyClick(keyTarget(g), Qt::Key_Return); }},
+        {"Tab", [&] { QTest::keyClick(keyTarget(g), Qt::Key_Tab); }},
+        {"Shift+Tab", [&] { QTest::keyClick(keyTarget(g), Qt::Key_Backtab, Qt::ShiftModifier); }},
+        {"Down", [&] { QTest::keyClick(keyTarget(g), Qt::Key_Down); }},
+        {"post", [&] { press(Nav::Post); }},
+        {"click on another cell", [&] { clickCell(g, "CIZL"); }},
+        {"click on another control", [&] { QTest::mouseClick(window->quickSearch(), Qt::LeftButton); }},
+    };
+    for (const auto& [way, handOver] : ways) {
+        for (int round = 0; round < 5; ++round) {
+            SCOPED_TRACE(std::string(way) + " " + std::to_string(round));
+            shown.clear();
+            clickCell(g, "DRZL");
+            typeKeys(g, "31021990");
+            handOver();
+            settle();
+            EXPECT_THAT(texts(), ElementsAre("Неверная дата!"));
+            QLineEdit* line = openLine(g);
+            ASSERT_NE(line, nullptr);
+            EXPECT_EQ(line->text(), "31/02/1990");
+            EXPECT_TRUE(holdsFocus(line));
+            EXPECT_EQ(g->tableModel()->tableColumn(g->currentIndex().column()), view(View::PU1).columnIndex("DRZL"));
+            QTest::keyClick(keyTarget(g), Qt::Key_Escape);
+            settle();
+        }
+    }
+    EXPECT_TRUE(view(View::PU1).isNull(view(View::PU1).columnIndex("DRZL")));
+}
+
+// A date with its year left blank is completed from the document whether
+// Tab, Enter or a click elsewhere hands it over.
+TEST_F(WindowEditorsTest, AHalfTypedDateIsHandedToItsRuleByTabAsByEnter) {
+    const std::pair<const char*, std::function<void(app::DataGrid*)>> ways[] = {
+        {"Tab", [](app::DataGrid* g) { QTest::keyClick(keyTarget(g), Qt::Key_Tab); }},
+        {"Enter", [](app::DataGrid* g) { QTest::keyClick(keyTarget(g), Qt::Key_Return); }},
+        {"a click on the next cell", [this](app::DataGrid* g) { clickCell(g, "DUVOL"); }},
+        {"a click on another control",
+         [this](app::DataGrid* g) { QTest::mouseClick(grid(GridId::PU2)->viewport(), Qt::LeftButton); }},
+    };
+    for (const auto& [way, handOver] : ways) {
+        SCOPED_TRACE(way);
+        startAfresh();
+        app::DataGrid* g = hiringRow();
+        clickCell(g, "DPRI");
+        typeKeys(g, "1001");
+        ASSERT_EQ(openLine(g)->displayText(), "10/01/____");
+        handOver(g);
+        settle();
+        EXPECT_EQ(text(view(View::Dvig), "DPRI"), "10/01/2002");
+        EXPECT_TRUE(shown.empty()) << shown.front().text;
+    }
+
+    // The service rows take the year of their ПУ-3 too, and Tab moves on.
+    startAfresh();
+    app::DataGrid* g = serviceRows();
+    QTest::keyClick(g, Qt::Key_Insert);
+    clickCell(g, "DNPRAB");
+    typeKeys(g, "0502");
+    QTest::keyClick(keyTarget(g), Qt::Key_Tab);
+    settle();
+    EXPECT_EQ(text(view(View::Staj), "DNPRAB"), "05/02/2002");
+    EXPECT_EQ(g->tableModel()->tableColumn(g->currentIndex().column()), view(View::Staj).columnIndex("DNKRAB"));
+    EXPECT_TRUE(shown.empty()) << shown.front().text;
+}
+
+}  // namespace
+}  // namespace window_test
