@@ -24,14 +24,16 @@ QString upperCased(const QString& typed) {
     return QString::fromStdString(codec::toUtf8(text));
 }
 
-// Puts each character typed into an editor into its line upper-cased, then
-// says that something was typed. Keys that type nothing pass by.
+// Puts each character typed into an editor (or into its open list) into its
+// line upper-cased, then says that something was typed. Keys that type
+// nothing pass by.
 class TypingFilter : public QObject {
 public:
     TypingFilter(QWidget* editor, QLineEdit* edit, std::function<void()> typed)
         : QObject(editor), edit_(edit), typed_(std::move(typed)) {
         editor->installEventFilter(this);
     }
+    void watch(QWidget* part) { part->installEventFilter(this); }
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
@@ -58,7 +60,8 @@ public:
         setCompleter(nullptr);
         setMaxVisibleItems(aid.dropDownRows);
         for (const std::string_view entry : aid.entries) addItem(QString::fromStdString(codec::toUtf8(entry)));
-        new TypingFilter(this, lineEdit(), [this] { dropDown(); });
+        // Typing goes on into the line while the list is open.
+        (new TypingFilter(this, lineEdit(), [this] { dropDown(); }))->watch(view());
     }
 
     // The list shown on the first entry that begins with the cell's text, or
@@ -173,13 +176,17 @@ void PickListDelegate::commitAndClose(QWidget* editor) {
     else editor->removeEventFilter(this);
 }
 
+// The cells are shown again whenever the record changes state, the first
+// keystroke's included: an editor keeps what was typed into it.
 void PickListDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
     const QString text = index.data(Qt::EditRole).toString();
     if (auto* box = dynamic_cast<PickListEditor*>(editor)) {
+        if (box->lineEdit()->isModified()) return;
         box->setCurrentIndex(-1);
         box->setEditText(text);
         box->lineEdit()->selectAll();
     } else if (auto* line = dynamic_cast<EllipsisEditor*>(editor)) {
+        if (line->edit->isModified()) return;
         line->edit->setText(text);
         line->edit->selectAll();
     } else if (fallback_) {

@@ -1,6 +1,7 @@
 // The grids' cell editors as a user meets them: a refused value keeps the
-// user in the cell with its message however it was handed over, and a
-// half-typed date reaches its rule by Tab as by Enter.
+// user in the cell with its message however it was handed over, every
+// character typed reaches the column's rule, and a half-typed date reaches
+// its rule by Tab as by Enter.
 #include <gmock/gmock.h>
 
 #include <QApplication>
@@ -153,6 +154,55 @@ TEST_F(WindowEditorsTest, AWrongDateKeepsTheUserInTheCellHoweverItIsHandedOver) 
         }
     }
     EXPECT_TRUE(view(View::PU1).isNull(view(View::PU1).columnIndex("DRZL")));
+}
+
+// Typing straight into a cell of a posted row, or after F2, stores every
+// character typed, in each kind of column: plain text, an entry mask, a
+// pick list, and an ellipsis button.
+TEST_F(WindowEditorsTest, EveryTypedCharacterReachesTheColumnsRule) {
+    struct Case {
+        const char* column;
+        const char* typed;
+        const char* stored;
+    };
+    const Case movementCases[] = {
+        {"CFZL", "петров", "ПЕТРОВ"},  {"CIZL", "олег", "ОЛЕГ"},      {"COZL", "олегович", "ОЛЕГОВИЧ"},
+        {"CNZL", "1234567а", "1234567A"}, {"DPRI", "1001", "10/01/2002"}, {"NKVDP", "02", "02"},
+    };
+    for (const bool f2 : {false, true}) {
+        SCOPED_TRACE(f2 ? "after F2" : "typed straight in");
+        startAfresh();
+        app::DataGrid* g = hiringRow();
+        for (const Case& c : movementCases) {
+            SCOPED_TRACE(c.column);
+            clickCell(g, c.column);
+            if (f2) QTest::keyClick(g, Qt::Key_F2);
+            typeKeys(g, QString::fromUtf8(c.typed));
+            QTest::keyClick(keyTarget(g), Qt::Key_Return);
+            settle();
+            press(Nav::Post);
+            EXPECT_EQ(text(view(View::Dvig), c.column), c.stored);
+        }
+        EXPECT_TRUE(shown.empty()) << shown.front().text;
+    }
+
+    startAfresh();
+    individual();
+    app::DataGrid* g = grid(GridId::PU3);
+    const Case individualCases[] = {
+        {"CNZL", "3120480е001рв5", "3120480E001PB5"}, {"CFZL", "сидоров", "СИДОРОВ"}, {"COZL", "олегович", "ОЛЕГОВИЧ"},
+        {"CNDOG", "12а", "12А"},
+    };
+    for (const Case& c : individualCases) {
+        SCOPED_TRACE(c.column);
+        clickCell(g, c.column);
+        typeKeys(g, QString::fromUtf8(c.typed));
+        QTest::keyClick(keyTarget(g), Qt::Key_Return);
+        settle();
+        press(Nav::Post);
+        EXPECT_EQ(text(view(View::PU3), c.column), c.stored);
+    }
+    EXPECT_TRUE(shown.empty()) << shown.front().text;
 }
 
 // A date with its year left blank is completed from the document whether
