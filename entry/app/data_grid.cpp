@@ -119,6 +119,13 @@ void DataGrid::bind(dataset::Table* table) {
 
 dataset::Table* DataGrid::table() const { return model_ ? &model_->table() : nullptr; }
 
+// A record posted, cancelled or left is shown as stored: an editor still
+// open on it (holding a refused text, say) closes.
+void DataGrid::tableChanged(dataset::Table& t, Change change, int) {
+    if (change == Change::Field || committing_ || t.editing()) return;
+    if (QWidget* editor = openEditor()) QTableView::closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+}
+
 // What is typed in the open cell goes into the record before the table
 // posts it or leaves it; a refused entry stops that.
 dataset::Status DataGrid::flushInput(dataset::Table&) {

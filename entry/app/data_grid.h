@@ -63,7 +63,7 @@ public:
     void setCellMarks(CellMarks marks) { cellMarks_ = std::move(marks); }
     bool cellMarked(const QModelIndex& index) const;
 
-    void tableChanged(dataset::Table&, Change, int) override {}
+    void tableChanged(dataset::Table& table, Change change, int column) override;
     dataset::Status flushInput(dataset::Table& table) override;
 
 signals:

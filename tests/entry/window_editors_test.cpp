@@ -1,7 +1,7 @@
 // The grids' cell editors as a user meets them: a refused value keeps the
 // user in the cell with its message however it was handed over, every
-// character typed reaches the column's rule, and a half-typed date reaches
-// its rule by Tab as by Enter.
+// character typed reaches the column's rule, a half-typed date reaches its
+// rule by Tab as by Enter, and a cancelled record takes its editor away.
 #include <gmock/gmock.h>
 
 #include <QApplication>
@@ -239,6 +239,26 @@ TEST_F(WindowEditorsTest, AHalfTypedDateIsHandedToItsRuleByTabAsByEnter) {
     EXPECT_EQ(text(view(View::Staj), "DNPRAB"), "05/02/2002");
     EXPECT_EQ(g->tableModel()->tableColumn(g->currentIndex().column()), view(View::Staj).columnIndex("DNKRAB"));
     EXPECT_TRUE(shown.empty()) << shown.front().text;
+}
+
+// After a refused date, cancelling the record closes the cell's editor and
+// the cell shows what is stored.
+TEST_F(WindowEditorsTest, CancellingTheRecordClosesTheEditorOfARefusedValue) {
+    start();
+    clickPage(app::kPu1Page);
+    app::DataGrid* g = grid(GridId::PU1);
+    press(Nav::Insert);
+    typeCell(g, "DRZL", "01021980");
+    press(Nav::Post);
+    typeCell(g, "DRZL", "31021990");
+    ASSERT_THAT(texts(), ElementsAre("Неверная дата!"));
+    ASSERT_NE(openLine(g), nullptr);
+    press(Nav::Cancel);
+    settle();
+    EXPECT_EQ(view(View::PU1).state(), dataset::State::Browse);
+    EXPECT_EQ(openLine(g), nullptr);
+    EXPECT_EQ(g->currentIndex().data().toString(), "01/02/1980");
+    EXPECT_EQ(text(view(View::PU1), "DRZL"), "01/02/1980");
 }
 
 }  // namespace
