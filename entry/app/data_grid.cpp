@@ -36,7 +36,7 @@ bool partOf(const QWidget* editor, const QWidget* widget) {
 
 }  // namespace
 
-// The cell editor: the column's entry mask, and what the user typed handed
+// The cell editor: the column's entry mask or width, and what the user typed handed
 // to the column only when something was typed, so that passing through a
 // cell never puts the record into edit. A masked entry goes over with its
 // blanks, so that the column's rule sees a date with its year left out.
@@ -50,6 +50,7 @@ public:
         if (const auto* model = qobject_cast<const dataset::TableModel*>(index.model())) {
             const int column = model->tableColumn(index.column());
             if (column >= 0) edit->setInputMask(dataset::inputMaskFor(model->table().column(column).editMask));
+            if (const int width = model->textWidth(index.column()); width > 0) edit->setMaxLength(width);
         }
         return edit;
     }

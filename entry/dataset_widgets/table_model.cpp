@@ -35,6 +35,11 @@ int TableModel::modelColumn(int tableColumn) const {
     return -1;
 }
 
+int TableModel::textWidth(int modelColumn) const {
+    const int column = tableColumn(modelColumn);
+    return column >= 0 && table_.column(column).type == ColumnType::Text ? table_.column(column).width : 0;
+}
+
 int TableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() || !table_.isOpen() ? 0 : table_.shownRowCount();
 }

@@ -25,6 +25,8 @@ public:
     Table& table() const { return table_; }
     int tableColumn(int modelColumn) const;  // schema position, -1 when none
     int modelColumn(int tableColumn) const;  // -1 when hidden
+    // The characters a text column holds; 0 for a column of another kind.
+    int textWidth(int modelColumn) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

@@ -29,8 +29,9 @@ QString upperCased(const QString& typed) {
 // nothing pass by.
 class TypingFilter : public QObject {
 public:
-    TypingFilter(QWidget* editor, QLineEdit* edit, std::function<void()> typed)
-        : QObject(editor), edit_(edit), typed_(std::move(typed)) {
+    // Characters past the limit (the column's width; 0 for none) are not taken.
+    TypingFilter(QWidget* editor, QLineEdit* edit, int limit, std::function<void()> typed)
+        : QObject(editor), edit_(edit), limit_(limit), typed_(std::move(typed)) {
         editor->installEventFilter(this);
     }
     void watch(QWidget* part) { part->installEventFilter(this); }
@@ -42,6 +43,7 @@ protected:
         const QString text = key->text();
         if (text.isEmpty() || !text.front().isPrint() || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
             return false;
+        if (limit_ > 0 && edit_->text().size() - edit_->selectedText().size() >= limit_) return true;
         edit_->insert(upperCased(text));
         if (typed_) typed_();
         return true;
@@ -49,19 +51,20 @@ protected:
 
 private:
     QLineEdit* edit_;
+    int limit_;
     std::function<void()> typed_;
 };
 
 class PickListEditor : public QComboBox {
 public:
-    PickListEditor(QWidget* parent, const ColumnAid& aid) : QComboBox(parent) {
+    PickListEditor(QWidget* parent, const ColumnAid& aid, int width) : QComboBox(parent) {
         setEditable(true);
         setInsertPolicy(QComboBox::NoInsert);
         setCompleter(nullptr);
         setMaxVisibleItems(aid.dropDownRows);
         for (const std::string_view entry : aid.entries) addItem(QString::fromStdString(codec::toUtf8(entry)));
         // Typing goes on into the line while the list is open.
-        (new TypingFilter(this, lineEdit(), [this] { dropDown(); }))->watch(view());
+        (new TypingFilter(this, lineEdit(), width, [this] { dropDown(); }))->watch(view());
     }
 
     // The list shown on the first entry that begins with the cell's text, or
@@ -99,7 +102,7 @@ private:
 
 class EllipsisEditor : public QWidget {
 public:
-    explicit EllipsisEditor(QWidget* parent) : QWidget(parent), edit(new QLineEdit(this)), button(new QToolButton(this)) {
+    EllipsisEditor(QWidget* parent, int width) : QWidget(parent), edit(new QLineEdit(this)), button(new QToolButton(this)) {
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
@@ -108,7 +111,8 @@ public:
         button->setText(QStringLiteral("..."));
         button->setFocusPolicy(Qt::NoFocus);
         setFocusProxy(edit);
-        new TypingFilter(edit, edit, {});
+        if (width > 0) edit->setMaxLength(width);
+        new TypingFilter(edit, edit, 0, {});
     }
 
     QLineEdit* edit;
@@ -131,12 +135,14 @@ QWidget* PickListDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
     const ColumnAid* aid = aidAt(index);
     if (!aid) return fallback_ ? fallback_->createEditor(parent, option, index)
                                : QStyledItemDelegate::createEditor(parent, option, index);
-    return aid->ellipsis == Ellipsis::None ? pickListEditor(parent, *aid) : ellipsisEditor(parent, *aid);
+    const auto* model = qobject_cast<const dataset::TableModel*>(index.model());
+    const int width = model ? model->textWidth(index.column()) : 0;
+    return aid->ellipsis == Ellipsis::None ? pickListEditor(parent, *aid, width) : ellipsisEditor(parent, *aid, width);
 }
 
-QWidget* PickListDelegate::pickListEditor(QWidget* parent, const ColumnAid& aid) const {
+QWidget* PickListDelegate::pickListEditor(QWidget* parent, const ColumnAid& aid, int width) const {
     auto* self = const_cast<PickListDelegate*>(this);
-    auto* editor = new PickListEditor(parent, aid);
+    auto* editor = new PickListEditor(parent, aid, width);
     connect(editor, &QComboBox::activated, self, [self, editor] {
         if (!editor->takeListChoice()) return;
         self->commitAndClose(editor);
@@ -144,9 +150,9 @@ QWidget* PickListDelegate::pickListEditor(QWidget* parent, const ColumnAid& aid)
     return editor;
 }
 
-QWidget* PickListDelegate::ellipsisEditor(QWidget* parent, const ColumnAid& aid) const {
+QWidget* PickListDelegate::ellipsisEditor(QWidget* parent, const ColumnAid& aid, int width) const {
     auto* self = const_cast<PickListDelegate*>(this);
-    auto* editor = new EllipsisEditor(parent);
+    auto* editor = new EllipsisEditor(parent, width);
     connect(editor->button, &QToolButton::clicked, self, [self, editor, kind = aid.ellipsis] {
         // The picker fills the record itself: what was typed goes first.
         self->commitAndClose(editor);

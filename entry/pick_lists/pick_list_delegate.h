@@ -4,7 +4,7 @@
 // through the column's input rule, which leaves its code. A column with an
 // ellipsis button edits in a line with the button, whose click is handed to
 // the window. What is typed into these editors is upper-cased as the grids
-// upper-case it. Other columns keep the editors of the delegate the grid
+// upper-case it, up to the column's width. Other columns keep the editors of the delegate the grid
 // had before, and every cell its painting.
 #pragma once
 
@@ -46,8 +46,9 @@ signals:
     void ellipsisClicked(pick_lists::Ellipsis kind);
 
 private:
-    QWidget* pickListEditor(QWidget* parent, const ColumnAid& aid) const;
-    QWidget* ellipsisEditor(QWidget* parent, const ColumnAid& aid) const;
+    // width: the characters the column holds, 0 for no limit.
+    QWidget* pickListEditor(QWidget* parent, const ColumnAid& aid, int width) const;
+    QWidget* ellipsisEditor(QWidget* parent, const ColumnAid& aid, int width) const;
     void commitAndClose(QWidget* editor);
 
     tables::View grid_;

@@ -1,6 +1,6 @@
 // The grids' cell editors as a user meets them: a refused value keeps the
 // user in the cell with its message however it was handed over, every
-// character typed reaches the column's rule, a half-typed date reaches its
+// character typed reaches the column's rule and none past its width, a half-typed date reaches its
 // rule by Tab as by Enter, and a cancelled record takes its editor away.
 #include <gmock/gmock.h>
 
@@ -259,6 +259,42 @@ TEST_F(WindowEditorsTest, CancellingTheRecordClosesTheEditorOfARefusedValue) {
     EXPECT_EQ(openLine(g), nullptr);
     EXPECT_EQ(g->currentIndex().data().toString(), "01/02/1980");
     EXPECT_EQ(text(view(View::PU1), "DRZL"), "01/02/1980");
+}
+
+// A text column takes no more characters than it can hold, in every kind of
+// cell editor.
+TEST_F(WindowEditorsTest, ACellTakesNoMoreCharactersThanItsColumnHolds) {
+    start();
+    const QString longName = QString::fromUtf8("абвгдеёжзийклмнопрстуфхцчшщъыьэюяабвгдеёжзийклм");
+    ASSERT_EQ(longName.size(), 47);
+    const QString held = longName.left(28).toUpper();
+
+    clickPage(app::kPu1Page);
+    app::DataGrid* pu1 = grid(GridId::PU1);
+    press(Nav::Insert);
+    clickCell(pu1, "CFZL");
+    typeKeys(pu1, longName);
+    ASSERT_NE(openLine(pu1), nullptr);
+    EXPECT_EQ(openLine(pu1)->text(), held);
+    QTest::keyClick(keyTarget(pu1), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(text(view(View::PU1), "CFZL"), held.toStdString());
+    clickCell(pu1, "CPZL");  // a pick list: one letter
+    typeKeys(pu1, QString::fromUtf8("жм"));
+    ASSERT_NE(openLine(pu1), nullptr);
+    EXPECT_EQ(openLine(pu1)->text(), "Ж");
+    QTest::keyClick(keyTarget(pu1), Qt::Key_Escape);
+    press(Nav::Post);
+
+    app::DataGrid* rows = hiringRow();  // an ellipsis button
+    clickCell(rows, "CFZL");
+    typeKeys(rows, longName);
+    ASSERT_NE(openLine(rows), nullptr);
+    EXPECT_EQ(openLine(rows)->text(), held);
+    QTest::keyClick(keyTarget(rows), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(text(view(View::Dvig), "CFZL"), held.toStdString());
+    EXPECT_TRUE(shown.empty()) << shown.front().text;
 }
 
 }  // namespace
