@@ -11,20 +11,11 @@
 
 #include "dataset_widgets/field_link.h"
 #include "dataset_widgets/table_model.h"
+#include "dataset_widgets/typed_capitals.h"
 #include "mark_colours.h"
 
 namespace ambrel::app {
 namespace {
-
-// Letters as capitals; other characters as they are.
-QString capitals(const QString& text) {
-    QString out;
-    for (const QChar c : text) {
-        const QString upper = QString(c).toUpper();
-        out += upper.size() == 1 ? upper : QString(c);
-    }
-    return out;
-}
 
 // Whether the widget is the editor or one of its parts, its list's popup
 // window included.
@@ -213,13 +204,6 @@ void DataGrid::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (tableKey(*event)) return;
-    const QString upper = capitals(event->text());
-    if (upper != event->text()) {
-        QKeyEvent capital(event->type(), event->key(), event->modifiers(), upper, event->isAutoRepeat(), event->count());
-        QTableView::keyPressEvent(&capital);
-        event->setAccepted(capital.isAccepted());
-        return;
-    }
     QTableView::keyPressEvent(event);
 }
 
@@ -379,11 +363,7 @@ bool DataGrid::editorKey(QWidget* editor, QObject* watched, const QKeyEvent& key
             return true;
         default: break;
     }
-    const QString upper = capitals(key.text());
-    if (upper == key.text()) return false;
-    QKeyEvent capital(key.type(), key.key(), key.modifiers(), upper, key.isAutoRepeat(), key.count());
-    QCoreApplication::sendEvent(watched, &capital);
-    return true;
+    return dataset::sendInCapitals(watched, key);
 }
 
 // Leaving the editor for another control hands its text over; a refused

@@ -7,26 +7,16 @@
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QRadioButton>
-#include <QValidator>
 
 #include "button_edit.h"
 #include "codec/cp1251.h"
 #include "dataset/table.h"
 #include "dataset_widgets/field_link.h"
+#include "dataset_widgets/typed_capitals.h"
 #include "date_picker.h"
 
 namespace ambrel::cards {
 namespace {
-
-// Typed letters become capitals as they are typed.
-class UpperCase : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override {
-        for (QChar& c : input) c = c.toUpper();
-        return Acceptable;
-    }
-};
 
 std::vector<std::string> typeValues(const char* utf8) {
     std::vector<std::string> values;
@@ -112,7 +102,7 @@ void DocumentCard::prepare(const CardField& f, QWidget* control) {
                     [this, k = f.k] { emit personPickRequested(k); });
             [[fallthrough]];
         case ControlKind::Edit:
-            if (!f.asTyped) static_cast<QLineEdit*>(control)->setValidator(new UpperCase(control));
+            if (!f.asTyped) dataset::typeInCapitals(control);
             break;
         case ControlKind::List: break;
     }

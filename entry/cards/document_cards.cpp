@@ -7,6 +7,7 @@
 #include <QLineEdit>
 
 #include "dataset/table.h"
+#include "dataset_widgets/typed_capitals.h"
 #include "ui_pu1_card.h"
 #include "ui_pu2_card.h"
 #include "ui_pu3_card.h"
@@ -48,13 +49,7 @@ bool Pu1Card::listKey(QWidget* list, QKeyEvent& key) {
         if (s.isFailed()) emit operationFailed(QString::fromStdString(s.message()));
         return true;
     }
-    const QString upper = key.text().toUpper();
-    if (list == ui_->abcPOL && upper != key.text()) {
-        QKeyEvent capital(QEvent::KeyPress, key.key(), key.modifiers(), upper, key.isAutoRepeat(), key.count());
-        QCoreApplication::sendEvent(list, &capital);
-        return true;
-    }
-    return false;
+    return list == ui_->abcPOL && dataset::sendInCapitals(list, key);
 }
 
 Pu2Card::Pu2Card(QWidget* parent) : DocumentCard(2, pu2Fields(), parent), ui_(std::make_unique<Ui::Pu2Card>()) {
@@ -78,7 +73,7 @@ Pu3Card::Pu3Card(QWidget* parent) : DocumentCard(3, pu3Fields(), parent), ui_(st
     connect(paste, &QAction::triggered, this, [this] {
         QWidget* focused = focusWidget();
         if (auto* box = qobject_cast<QComboBox*>(focused); box && box->lineEdit()) focused = box->lineEdit();
-        if (auto* edit = qobject_cast<QLineEdit*>(focused)) edit->paste();
+        if (auto* edit = qobject_cast<QLineEdit*>(focused)) dataset::pasteInto(edit);
     });
     addAction(paste);
 }

@@ -1,7 +1,6 @@
 #include "pick_list_delegate.h"
 
 #include <QAbstractItemView>
-#include <QAbstractItemView>
 #include <QComboBox>
 #include <QScrollBar>
 #include <QHBoxLayout>
@@ -14,15 +13,10 @@
 
 #include "codec/cp1251.h"
 #include "dataset_widgets/table_model.h"
-#include "input_rules/text_rules.h"
+#include "dataset_widgets/typed_capitals.h"
 
 namespace ambrel::pick_lists {
 namespace {
-
-QString upperCased(const QString& typed) {
-    const std::string text = input_rules::upperCaseRus(codec::fromUtf8(typed.toStdString()));
-    return QString::fromStdString(codec::toUtf8(text));
-}
 
 // Puts each character typed into an editor (or into its open list) into its
 // line upper-cased, then says that something was typed. Keys that type
@@ -44,7 +38,7 @@ protected:
         if (text.isEmpty() || !text.front().isPrint() || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
             return false;
         if (limit_ > 0 && edit_->text().size() - edit_->selectedText().size() >= limit_) return true;
-        edit_->insert(upperCased(text));
+        edit_->insert(dataset::capitals(text));
         if (typed_) typed_();
         return true;
     }

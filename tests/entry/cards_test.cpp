@@ -195,6 +195,32 @@ TEST_F(CardTest, AQuestionnaireFilledByKeysIsStoredInItsColumns) {
     for (auto [column, value] : stored) EXPECT_EQ(t.text(column), value) << column;
 }
 
+// The card shows the stored text as it is; only what the user types becomes
+// capitals, and no more of it than the column holds.
+TEST_F(CardTest, TheQuestionnaireShowsWhatIsStoredAndCapitalisesOnlyTypedLetters) {
+    addRecord(TableId::OPU1, {{"CFZL", "Иванов"_w}, {"CMRPUN", "Минск"_w}, {"CPADRES", "ул. Лесная, 5"_w}});
+    Pu1Card card;
+    open(card, TableId::OPU1);
+    EXPECT_EQ(static_cast<QLineEdit*>(card.control(1))->text(), QString::fromUtf8("Иванов"));
+    EXPECT_EQ(static_cast<QLineEdit*>(card.control(7))->text(), QString::fromUtf8("Минск"));
+    EXPECT_EQ(static_cast<QLineEdit*>(card.control(17))->text(), QString::fromUtf8("ул. Лесная, 5"));
+
+    auto* town = static_cast<QLineEdit*>(card.control(7));
+    town->setFocus(Qt::TabFocusReason);
+    town->end(false);
+    typeKeys(town, QString::fromUtf8("-северный"));
+    EXPECT_EQ(town->text(), QString::fromUtf8("Минск-СЕВЕРНЫЙ"));
+    QTest::keyClick(town, Qt::Key_Tab);
+    EXPECT_EQ(table(TableId::OPU1).text("CMRPUN"), "Минск-СЕВЕРНЫЙ"_w);
+
+    auto* surname = static_cast<QLineEdit*>(card.control(1));
+    surname->setFocus(Qt::TabFocusReason);
+    surname->selectAll();
+    typeKeys(surname, QString::fromUtf8("абвгдеёжзийклмнопрстуфхцчшщъыьэюяабвгдеёжзийклм"));
+    QTest::keyClick(surname, Qt::Key_Tab);
+    EXPECT_EQ(table(TableId::OPU1).text("CFZL"), "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪ"_w);
+}
+
 TEST_F(CardTest, TabGoesThroughTheQuestionnaireInTheFormsOrder) {
     Pu1Card card;
     open(card, TableId::OPU1);
