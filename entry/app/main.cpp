@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "app/main_window.h"
+#include "app/russian_language.h"
 #include "single_instance/single_instance.h"
 
 int main(int argc, char** argv) {
@@ -17,6 +18,8 @@ int main(int argc, char** argv) {
     // answered.
     instance::SingleInstance single(QStringLiteral("ORVEN.I_am_the_AmbrelZUL!"));
     if (!single.isFirst()) return single.askRunningInstance() ? 0 : 1;
+
+    (void)ambrel::app::useRussianLanguage(app);
 
     std::error_code ec;
     std::filesystem::path dataFolder = std::filesystem::current_path(ec);

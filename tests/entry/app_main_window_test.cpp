@@ -5,7 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCalendarWidget>
+#include <QDialogButtonBox>
 #include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
 #include <QStatusBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -15,6 +20,8 @@
 #include <random>
 
 #include "app/main_window.h"
+#include "app/russian_language.h"
+#include "cards/date_picker.h"
 #include "codec/cp1251.h"
 #include "tables/document_tables.h"
 #include "test_status.h"
@@ -220,3 +227,25 @@ TEST_F(AmbrelWindowTest, TheDataModulesStatusAndOperationalControlReachTheWindow
 }
 
 }  // namespace
+
+// Whatever the machine's locale, the date picker's calendar names its months
+// and days in Russian, and Qt's own buttons speak Russian too.
+TEST(AmbrelLanguage, TheProgramSpeaksRussianWhateverTheMachinesLocale) {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    ASSERT_TRUE(app::useRussianLanguage(*qApp));
+
+    cards::DatePicker picker;
+    picker.show();
+    const auto* month = picker.calendar()->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+    ASSERT_NE(month, nullptr);
+    EXPECT_EQ(month->text().toLower(), QString::fromUtf8("февраль"));
+    const auto* days = picker.calendar()->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
+    ASSERT_NE(days, nullptr);
+    QStringList names;
+    for (int column = 0; column < days->model()->columnCount(); ++column)
+        names << days->model()->index(0, column).data().toString().toLower();
+    EXPECT_EQ(names.join(' ').trimmed(), QString::fromUtf8("пн вт ср чт пт сб вс"));  // after the week numbers
+
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), QString::fromUtf8("Отмена"));
+}
