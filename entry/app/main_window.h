@@ -185,6 +185,7 @@ private:
     // Pages, grids and columns.
     void pageChanged();
     void showPage(int page);
+    void showPacksPage(bool shown);
     void enterGrid(DataGrid* grid);
     void enterColumn(DataGrid* grid, int tableColumn);
     int logicalField(const DataGrid* grid, int tableColumn) const;

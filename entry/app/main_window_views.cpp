@@ -83,10 +83,7 @@ void MainWindow::showWorkingSetMode() {
     showCaption();
     report(data_->tables().showWorkingSet());
     bindViews();
-    {
-        const QSignalBlocker quiet(ui_->PageControl1);
-        ui_->PageControl1->setTabVisible(kPacksPage, false);
-    }
+    showPacksPage(false);
     pageChanged();
     settings_->load(settings::Load::ColumnWidths);
     closeErrorPanel();
@@ -101,9 +98,9 @@ void MainWindow::showArchiveMode() {
     showCaption();
     report(data_->tables().showArchive());
     bindViews();
+    showPacksPage(true);
     {
         const QSignalBlocker quiet(ui_->PageControl1);
-        ui_->PageControl1->setTabVisible(kPacksPage, true);
         ui_->PageControl1->setCurrentIndex(kPacksPage);
     }
     pageChanged();
@@ -180,7 +177,18 @@ bool MainWindow::archiveShown() const { return data_->tables().archiveShown(); }
 
 // ---- pages ----------------------------------------------------------------------
 
+// The archive's packs are shown only in the archive. A hidden page is also
+// disabled: Qt's page keys (Ctrl+Tab, the arrows and the wheel on the tabs)
+// pass over disabled pages but not over hidden ones.
+void MainWindow::showPacksPage(bool shown) {
+    const QSignalBlocker quiet(ui_->PageControl1);
+    ui_->PageControl1->setTabVisible(kPacksPage, shown);
+    ui_->PageControl1->setTabEnabled(kPacksPage, shown);
+}
+
+// A page the mode does not show is never put in front.
 void MainWindow::showPage(int page) {
+    if (!ui_->PageControl1->isTabVisible(page)) return;
     {
         const QSignalBlocker quiet(ui_->PageControl1);
         ui_->PageControl1->setCurrentIndex(page);

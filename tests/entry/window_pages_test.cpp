@@ -8,6 +8,9 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QWheelEvent>
+
+#include <functional>
 
 #include "cards/document_cards.h"
 #include "window_fixture.h"
@@ -108,6 +111,59 @@ TEST_F(WindowPagesTest, EachPageOffersItsNavigatorButtonsToolsAndGrid) {
     action("MOper")->trigger();
     EXPECT_FALSE(window->pages()->isTabVisible(app::kPacksPage));
     EXPECT_EQ(grid(GridId::PU1)->table(), &table(TableId::OPU1));
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab go round the pages the mode shows, from
+// whatever control has the focus, and the arrow keys and the wheel on the
+// tabs step through them to the last or the first; the archive's packs are
+// reached only in the archive.
+TEST_F(WindowPagesTest, PageKeysReachOnlyThePagesTheModeShows) {
+    start();
+    QTabWidget* pages = window->pages();
+    QTabBar* tabs = pages->tabBar();
+    const auto focused = []() -> QWidget* { return QApplication::focusWidget(); };
+    const auto wheel = [&](int delta) {
+        QWheelEvent turn(QPointF(5, 5), tabs->mapToGlobal(QPointF(5, 5)), {}, QPoint(0, delta), Qt::NoButton,
+                         Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(tabs, &turn);
+    };
+    struct Way {
+        const char* name;
+        std::function<void()> step;
+        std::vector<int> workingSet, archive;  // the pages shown after each step, from ПУ-1
+    };
+    const Way ways[] = {
+        {"Ctrl+Tab", [&] { QTest::keyClick(focused(), Qt::Key_Tab, Qt::ControlModifier); }, {3, 4, 0, 2, 3},
+         {3, 4, 0, 1, 2}},
+        {"Ctrl+Shift+Tab",
+         [&] { QTest::keyClick(focused(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier); },
+         {0, 4, 3, 2, 0}, {1, 0, 4, 3, 2}},
+        {"Right on the tabs", [&] { QTest::keyClick(tabs, Qt::Key_Right); }, {3, 4, 4, 4, 4}, {3, 4, 4, 4, 4}},
+        {"Left on the tabs", [&] { QTest::keyClick(tabs, Qt::Key_Left); }, {0, 0, 0, 0, 0}, {1, 0, 0, 0, 0}},
+        {"the wheel down on the tabs", [&] { wheel(-120); }, {3, 4, 4, 4, 4}, {3, 4, 4, 4, 4}},
+        {"the wheel up on the tabs", [&] { wheel(120); }, {0, 0, 0, 0, 0}, {1, 0, 0, 0, 0}},
+    };
+    for (const bool archive : {false, true}) {
+        SCOPED_TRACE(archive ? "archive" : "working set");
+        action(archive ? "MArxiv" : "MOper")->trigger();
+        for (const Way& way : ways) {
+            SCOPED_TRACE(way.name);
+            clickPage(app::kPu1Page);
+            std::vector<int> seen;
+            for (int i = 0; i < pages->count(); ++i) {
+                way.step();
+                QApplication::processEvents();
+                seen.push_back(pages->currentIndex());
+            }
+            EXPECT_EQ(seen, archive ? way.archive : way.workingSet);
+        }
+    }
+
+    // Nor does a command put the hidden page in front.
+    action("MOper")->trigger();
+    clickPage(app::kPu2Page);
+    window->setActivePage(app::kPacksPage);
+    EXPECT_EQ(pages->currentIndex(), app::kPu2Page);
 }
 
 TEST_F(WindowPagesTest, OperationalControlKeepsItsStateAcrossPagesAndModes) {
