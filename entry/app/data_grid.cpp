@@ -9,6 +9,7 @@
 #include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 
+#include "dataset_widgets/column_widths.h"
 #include "dataset_widgets/field_link.h"
 #include "dataset_widgets/table_model.h"
 #include "dataset_widgets/typed_capitals.h"
@@ -84,6 +85,8 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), cells_(new CellEditor(
     setWordWrap(false);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // A caption longer than its column's values goes over two lines.
+    dataset::wrapCaptions(*this);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         const auto inside = [this](QWidget* w) { return w && (w == this || isAncestorOf(w)); };
         if (inside(now) && !inside(old)) emit entered();
@@ -139,24 +142,13 @@ void DataGrid::selectColumn(int tableColumn) {
     setCurrentIndex(model_->index(row, column));
 }
 
-// Wide enough for the column's caption and for the values it can hold, but
-// no wider than thirty characters.
+// Wide enough for the column's widest value and its caption in at most two
+// lines, in the grid's font.
 int DataGrid::defaultColumnWidth(int modelColumn) const {
     const int column = model_ ? model_->tableColumn(modelColumn) : -1;
     if (column < 0) return 0;
-    const dataset::ColumnDef& c = model_->table().column(column);
-    int chars = 10;
-    switch (c.type) {
-        case dataset::ColumnType::Text: chars = std::clamp(c.width, 2, 24); break;
-        case dataset::ColumnType::DateTime: chars = 16; break;
-        case dataset::ColumnType::Float: chars = 8; break;
-        default: break;
-    }
-    const QFontMetrics metrics = fontMetrics();
-    const int values = chars * metrics.horizontalAdvance(QLatin1Char('0')) + 12;
-    const QString label = model_->headerData(modelColumn, Qt::Horizontal).toString();
-    const int caption = horizontalHeader()->fontMetrics().horizontalAdvance(label) + 16;
-    return std::max(values, std::min(caption, 30 * metrics.horizontalAdvance(QLatin1Char('0'))));
+    return dataset::gridColumnWidth(*this, model_->headerData(modelColumn, Qt::Horizontal).toString(),
+                                    model_->table().column(column));
 }
 
 void DataGrid::sizeColumns() {

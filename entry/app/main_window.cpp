@@ -133,7 +133,7 @@ void MainWindow::setUpTools() {
         {ui_->ToolButtonCheck, QStyle::SP_DialogApplyButton},        {ui_->MForm, QStyle::SP_DialogSaveButton},
         {ui_->MCheckF, QStyle::SP_FileDialogInfoView},               {ui_->MExit, QStyle::SP_DialogCloseButton},
     };
-    for (const auto& [action, pixmap] : icons) action->setIcon(style()->standardIcon(pixmap));
+    for (const auto& [action, pixmap] : icons) action->setIcon(fadedWhenDisabled(style()->standardIcon(pixmap)));
 
     tools_.add(Tool::Navigator, navigator_);
     tools_.add(Tool::Query, ui_->ToolButtonZapros);

@@ -1,6 +1,9 @@
 #include "tool_set.h"
 
 #include <QAction>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
 #include <QWidget>
 
 namespace ambrel::app {
@@ -43,6 +46,23 @@ bool Tools::isEnabled(Tool tool) const {
     if (auto* action = qobject_cast<QAction*>(member)) return action->isEnabled();
     if (auto* widget = qobject_cast<QWidget*>(member)) return widget->isEnabled();
     return false;
+}
+
+QIcon fadedWhenDisabled(const QIcon& icon) {
+    QIcon out;
+    for (const int side : {16, 24, 32, 48}) {
+        const QSize size(side, side);
+        out.addPixmap(icon.pixmap(size), QIcon::Normal);
+        const QPixmap greyed = icon.pixmap(size, QIcon::Disabled);
+        QPixmap faded(greyed.size());
+        faded.fill(Qt::transparent);
+        QPainter painter(&faded);
+        painter.setOpacity(0.35);
+        painter.drawPixmap(0, 0, greyed);
+        painter.end();
+        out.addPixmap(faded, QIcon::Disabled);
+    }
+    return out;
 }
 
 }  // namespace ambrel::app

@@ -8,6 +8,7 @@
 
 #include "record_navigator.h"
 
+class QIcon;
 class QObject;
 
 namespace ambrel::app {
@@ -52,6 +53,11 @@ struct PageTools {
     ToolSet disabled;
 };
 PageTools pageTools(int page, bool cardMode);
+
+// The icon of a tool with its disabled form faded to a trace of itself:
+// some standard icons look much the same greyed, and a disabled tool must
+// not look as if it could be used.
+QIcon fadedWhenDisabled(const QIcon& icon);
 
 // The members of the tool set: actions and widgets of the window.
 class Tools {

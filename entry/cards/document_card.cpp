@@ -141,8 +141,7 @@ void DocumentCard::bindTo(dataset::Table* table) {
         } else if (auto* box = qobject_cast<QComboBox*>(control)) {
             link->bind(box);
         } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-            link->bind(edit);
-            if (f.entryLimit > 0) edit->setMaxLength(f.entryLimit);
+            link->bind(edit, f.entryLimit);
         }
         connect(link.get(), &dataset::FieldLink::operationFailed, this, &DocumentCard::report);
         connect(link.get(), &dataset::FieldLink::left, this, [this, k = f.k](bool handedOver) { fieldLeft(k, handedOver); });

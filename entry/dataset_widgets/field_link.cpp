@@ -7,7 +7,10 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 
+#include <algorithm>
+
 #include "codec/cp1251.h"
+#include "column_widths.h"
 
 namespace ambrel::dataset {
 namespace {
@@ -43,11 +46,14 @@ FieldLink::FieldLink(Table& table, std::string_view column, QObject* parent)
 
 FieldLink::~FieldLink() { table_.detach(this); }
 
-void FieldLink::bind(QLineEdit* edit) {
+void FieldLink::bind(QLineEdit* edit, int entryLimit) {
     edit_ = edit;
-    if (column_ >= 0) edit->setInputMask(inputMaskFor(table_.column(column_).editMask));
-    if (column_ >= 0 && table_.column(column_).type == ColumnType::Text)
-        edit->setMaxLength(table_.column(column_).width);
+    if (column_ >= 0) {
+        const ColumnDef& c = table_.column(column_);
+        edit->setInputMask(inputMaskFor(c.editMask));
+        if (c.type == ColumnType::Text) edit->setMaxLength(entryLimit > 0 ? entryLimit : c.width);
+        fitLineEdit(*edit, widestValue(c, std::min(entryLimit > 0 ? entryLimit : c.width, kEditCharacters)));
+    }
     connect(edit, &QLineEdit::textEdited, this, [this] { startTyping(); });
     connect(edit, &QLineEdit::returnPressed, this, [this] { commit(); });
     edit->installEventFilter(this);

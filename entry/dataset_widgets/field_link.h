@@ -33,7 +33,9 @@ public:
     Table& table() const { return table_; }
     int column() const { return column_; }
 
-    void bind(QLineEdit* edit);
+    // The edit takes no more characters than the column holds, or the entry
+    // limit when one is given, and is widened to show as many whole.
+    void bind(QLineEdit* edit, int entryLimit = 0);
     void bind(QComboBox* box);  // editable box or drop-down list
     // Radio buttons: button id i stands for values[i] (Windows-1251).
     void bind(QButtonGroup* group, std::vector<std::string> values);

@@ -6,12 +6,11 @@
 #include <QMessageBox>
 #include <QTableView>
 #include <algorithm>
-#include <array>
-#include <span>
 #include <string_view>
 
 #include "codec/cp1251.h"
 #include "dataset/table.h"
+#include "dataset_widgets/column_widths.h"
 #include "dataset_widgets/table_model.h"
 #include "input_rules/text_rules.h"
 #include "ui_register_picker.h"
@@ -21,16 +20,6 @@ namespace {
 
 using dataset::Status;
 using dataset::Table;
-
-struct ShownColumn {
-    const char* column;
-    int characters;  // width in characters, 0: as wide as its title
-};
-
-constexpr std::array<ShownColumn, 6> kPersonColumns = {{
-    {"CNZL", 14}, {"CFZL", 28}, {"CIZL", 28}, {"COZL", 28}, {"DPRI", 0}, {"DUVL", 0},
-}};
-constexpr std::array<ShownColumn, 3> kActivityColumns = {{{"KVD", 10}, {"NAMEVD", 50}, {"DPSW", 2}}};
 
 // The search column of each mode: 0 the number (or code), 1 the surname.
 const char* searchField(RegisterPicker::Mode mode, int searchColumn) {
@@ -57,7 +46,12 @@ RegisterPicker::RegisterPicker(QWidget* parent)
       ui_(std::make_unique<Ui::RegisterPicker>()) {
     ui_->setupUi(this);
     setObjectName(QStringLiteral("FormZMAN"));
-    setFixedSize(580, 320);
+    // Its size for the original small font, or more where the bar's captions
+    // need it in the font it is shown with.
+    dataset::wrapCaptions(*ui_->DBGridZMAN);
+    // Whole rows are selected: no caption turns bold for its column.
+    ui_->DBGridZMAN->horizontalHeader()->setHighlightSections(false);
+    setFixedSize(QSize(580, 320).expandedTo(minimumSizeHint()));
     ui_->DBGridZMAN->verticalHeader()->setDefaultSectionSize(ui_->DBGridZMAN->fontMetrics().height() + 4);
     connect(ui_->Button1, &QPushButton::clicked, this, &RegisterPicker::deleteRow);
     connect(ui_->CheckBoxZL, &QCheckBox::toggled, this, &RegisterPicker::showWithoutNumber);
@@ -101,18 +95,12 @@ void RegisterPicker::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
+// Each column shows its title and its widest value whole, in the grid's font.
 void RegisterPicker::sizeColumns() {
     QTableView& grid = *ui_->DBGridZMAN;
-    const int digit = grid.fontMetrics().horizontalAdvance(QLatin1Char('0'));
-    for (int c = 0; c < model_->columnCount(); ++c) {
-        const std::string& name = reference_->column(model_->tableColumn(c)).name;
-        int characters = 0;
-        for (const ShownColumn& shown : mode_ == Mode::Person ? std::span<const ShownColumn>(kPersonColumns)
-                                                               : std::span<const ShownColumn>(kActivityColumns))
-            if (name == shown.column) characters = shown.characters;
-        const QString title = model_->headerData(c, Qt::Horizontal).toString();
-        grid.setColumnWidth(c, std::max(grid.horizontalHeader()->fontMetrics().horizontalAdvance(title), digit * characters) + 12);
-    }
+    for (int c = 0; c < model_->columnCount(); ++c)
+        grid.setColumnWidth(c, dataset::gridColumnWidth(grid, model_->headerData(c, Qt::Horizontal).toString(),
+                                                         reference_->column(model_->tableColumn(c))));
 }
 
 bool RegisterPicker::eventFilter(QObject*, QEvent* event) {

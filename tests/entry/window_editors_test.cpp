@@ -213,7 +213,7 @@ TEST_F(WindowEditorsTest, AHalfTypedDateIsHandedToItsRuleByTabAsByEnter) {
         {"Enter", [](app::DataGrid* g) { QTest::keyClick(keyTarget(g), Qt::Key_Return); }},
         {"a click on the next cell", [this](app::DataGrid* g) { clickCell(g, "DUVOL"); }},
         {"a click on another control",
-         [this](app::DataGrid* g) { QTest::mouseClick(grid(GridId::PU2)->viewport(), Qt::LeftButton); }},
+         [this](app::DataGrid*) { QTest::mouseClick(grid(GridId::PU2)->viewport(), Qt::LeftButton); }},
     };
     for (const auto& [way, handOver] : ways) {
         SCOPED_TRACE(way);
