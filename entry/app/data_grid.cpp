@@ -28,10 +28,11 @@ bool partOf(const QWidget* editor, const QWidget* widget) {
 
 }  // namespace
 
-// The cell editor: the column's entry mask or width, and what the user typed handed
-// to the column only when something was typed, so that passing through a
-// cell never puts the record into edit. A masked entry goes over with its
-// blanks, so that the column's rule sees a date with its year left out.
+// The cell editor: the column's entry mask or width, and what the user typed
+// handed to the column only when something was typed, so that passing
+// through a cell never puts the record into edit. A masked entry goes over
+// with its blanks, so that the column's rule sees a date with its year left
+// out.
 class CellEditor : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;

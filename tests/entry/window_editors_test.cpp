@@ -43,6 +43,15 @@ protected:
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
     }
+    // A posted ПУ-1 with one field typed in, on its page.
+    app::DataGrid* questionnaire(const char* column, const char* typed) {
+        clickPage(app::kPu1Page);
+        app::DataGrid* g = grid(GridId::PU1);
+        press(Nav::Insert);
+        typeCell(g, column, QString::fromUtf8(typed));
+        press(Nav::Post);
+        return g;
+    }
     QTabWidget* rowPages() const { return window->findChild<QTabWidget*>(QStringLiteral("PageControlPU3")); }
 
     // A posted ПУ-2 of 2002 with one posted movement row, on its page.
@@ -120,11 +129,7 @@ TEST_F(WindowEditorsTest, ARefusedAmountLeavesTheUserInTheCellWithItsMessage) {
 // real message box and keeps the user in the cell with what they typed.
 TEST_F(WindowEditorsTest, AWrongDateKeepsTheUserInTheCellHoweverItIsHandedOver) {
     start();
-    clickPage(app::kPu1Page);
-    app::DataGrid* g = grid(GridId::PU1);
-    press(Nav::Insert);
-    typeCell(g, "CFZL", "иванов");
-    press(Nav::Post);
+    app::DataGrid* g = questionnaire("CFZL", "иванов");
     realBoxes = true;
     const std::pair<const char*, std::function<void()>> ways[] = {
         {"Enter", [&] { QTest::keyClick(keyTarget(g), Qt::Key_Return); }},
@@ -165,15 +170,9 @@ TEST_F(WindowEditorsTest, EveryTypedCharacterReachesTheColumnsRule) {
         const char* typed;
         const char* stored;
     };
-    const Case movementCases[] = {
-        {"CFZL", "петров", "ПЕТРОВ"},  {"CIZL", "олег", "ОЛЕГ"},      {"COZL", "олегович", "ОЛЕГОВИЧ"},
-        {"CNZL", "1234567а", "1234567A"}, {"DPRI", "1001", "10/01/2002"}, {"NKVDP", "02", "02"},
-    };
-    for (const bool f2 : {false, true}) {
-        SCOPED_TRACE(f2 ? "after F2" : "typed straight in");
-        startAfresh();
-        app::DataGrid* g = hiringRow();
-        for (const Case& c : movementCases) {
+    // Types each case into its cell of the grid's current row and posts it.
+    const auto enter = [&](app::DataGrid* g, View v, std::initializer_list<Case> cases, bool f2) {
+        for (const Case& c : cases) {
             SCOPED_TRACE(c.column);
             clickCell(g, c.column);
             if (f2) QTest::keyClick(g, Qt::Key_F2);
@@ -181,28 +180,30 @@ TEST_F(WindowEditorsTest, EveryTypedCharacterReachesTheColumnsRule) {
             QTest::keyClick(keyTarget(g), Qt::Key_Return);
             settle();
             press(Nav::Post);
-            EXPECT_EQ(text(view(View::Dvig), c.column), c.stored);
+            EXPECT_EQ(text(view(v), c.column), c.stored);
         }
         EXPECT_TRUE(shown.empty()) << shown.front().text;
+    };
+    for (const bool f2 : {false, true}) {
+        SCOPED_TRACE(f2 ? "after F2" : "typed straight in");
+        startAfresh();
+        enter(hiringRow(), View::Dvig,
+              {{"CFZL", "петров", "ПЕТРОВ"},
+               {"CIZL", "олег", "ОЛЕГ"},
+               {"COZL", "олегович", "ОЛЕГОВИЧ"},
+               {"CNZL", "1234567а", "1234567A"},
+               {"DPRI", "1001", "10/01/2002"},
+               {"NKVDP", "02", "02"}},
+              f2);
     }
-
     startAfresh();
     individual();
-    app::DataGrid* g = grid(GridId::PU3);
-    const Case individualCases[] = {
-        {"CNZL", "3120480е001рв5", "3120480E001PB5"}, {"CFZL", "сидоров", "СИДОРОВ"}, {"COZL", "олегович", "ОЛЕГОВИЧ"},
-        {"CNDOG", "12а", "12А"},
-    };
-    for (const Case& c : individualCases) {
-        SCOPED_TRACE(c.column);
-        clickCell(g, c.column);
-        typeKeys(g, QString::fromUtf8(c.typed));
-        QTest::keyClick(keyTarget(g), Qt::Key_Return);
-        settle();
-        press(Nav::Post);
-        EXPECT_EQ(text(view(View::PU3), c.column), c.stored);
-    }
-    EXPECT_TRUE(shown.empty()) << shown.front().text;
+    enter(grid(GridId::PU3), View::PU3,
+          {{"CNZL", "3120480е001рв5", "3120480E001PB5"},
+           {"CFZL", "сидоров", "СИДОРОВ"},
+           {"COZL", "олегович", "ОЛЕГОВИЧ"},
+           {"CNDOG", "12а", "12А"}},
+          false);
 }
 
 // A date with its year left blank is completed from the document whether
@@ -245,11 +246,7 @@ TEST_F(WindowEditorsTest, AHalfTypedDateIsHandedToItsRuleByTabAsByEnter) {
 // the cell shows what is stored.
 TEST_F(WindowEditorsTest, CancellingTheRecordClosesTheEditorOfARefusedValue) {
     start();
-    clickPage(app::kPu1Page);
-    app::DataGrid* g = grid(GridId::PU1);
-    press(Nav::Insert);
-    typeCell(g, "DRZL", "01021980");
-    press(Nav::Post);
+    app::DataGrid* g = questionnaire("DRZL", "01021980");
     typeCell(g, "DRZL", "31021990");
     ASSERT_THAT(texts(), ElementsAre("Неверная дата!"));
     ASSERT_NE(openLine(g), nullptr);
