@@ -3,12 +3,11 @@
 // errors, saves a copy and prints it.
 #include "main_window.h"
 #include "settings.h"
+#include "language/russian_language.h"
 #include "single_instance/single_instance.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QLibraryInfo>
-#include <QTranslator>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -20,11 +19,7 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    // Qt's own dialogs and buttons speak Russian, like the program.
-    QTranslator qtTexts;
-    if (qtTexts.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        app.installTranslator(&qtTexts);
+    (void)language::useRussianLanguage(app);
 
     // The working folder is the data folder.
     const QString dataFolder = QDir::currentPath();

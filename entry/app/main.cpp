@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "app/main_window.h"
-#include "app/russian_language.h"
+#include "language/russian_language.h"
 #include "single_instance/single_instance.h"
 
 int main(int argc, char** argv) {
@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     instance::SingleInstance single(QStringLiteral("ORVEN.I_am_the_AmbrelZUL!"));
     if (!single.isFirst()) return single.askRunningInstance() ? 0 : 1;
 
-    (void)ambrel::app::useRussianLanguage(app);
+    (void)language::useRussianLanguage(app);
 
     std::error_code ec;
     std::filesystem::path dataFolder = std::filesystem::current_path(ec);

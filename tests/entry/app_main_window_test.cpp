@@ -20,7 +20,7 @@
 #include <random>
 
 #include "app/main_window.h"
-#include "app/russian_language.h"
+#include "language/russian_language.h"
 #include "cards/date_picker.h"
 #include "codec/cp1251.h"
 #include "tables/document_tables.h"
@@ -232,7 +232,7 @@ TEST_F(AmbrelWindowTest, TheDataModulesStatusAndOperationalControlReachTheWindow
 // and days in Russian, and Qt's own buttons speak Russian too.
 TEST(AmbrelLanguage, TheProgramSpeaksRussianWhateverTheMachinesLocale) {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    ASSERT_TRUE(app::useRussianLanguage(*qApp));
+    ASSERT_TRUE(language::useRussianLanguage(*qApp));
 
     cards::DatePicker picker;
     picker.show();

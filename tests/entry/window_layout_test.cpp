@@ -23,7 +23,7 @@
 #include <QToolButton>
 
 #include "app/field_panel.h"
-#include "app/russian_language.h"
+#include "language/russian_language.h"
 #include "cards/card_fields.h"
 #include "cards/date_picker.h"
 #include "cards/document_cards.h"
@@ -56,7 +56,7 @@ QList<W*> visibleIn(QWidget* root) {
 
 class WindowLayoutTest : public WindowFixture {
 protected:
-    static void SetUpTestSuite() { (void)app::useRussianLanguage(*qApp); }
+    static void SetUpTestSuite() { (void)language::useRussianLanguage(*qApp); }
 
     // Saves what the widget shows into the build folder.
     static void screenshot(QWidget* w, const QString& name) {

@@ -5,7 +5,7 @@
 #include <QLocale>
 #include <QTranslator>
 
-namespace ambrel::app {
+namespace language {
 
 bool useRussianLanguage(QCoreApplication& app) {
     // Russian as it is used in Belarus, where the payers are.
@@ -19,4 +19,4 @@ bool useRussianLanguage(QCoreApplication& app) {
     return QCoreApplication::installTranslator(qtTexts);
 }
 
-}  // namespace ambrel::app
+}  // namespace language
