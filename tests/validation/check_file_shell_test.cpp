@@ -2,9 +2,16 @@
 // folder, the result codes, the state a check leaves, the control number.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <limits>
 #include <stdexcept>
 #include <random>
@@ -223,6 +230,49 @@ TEST(ControlNumber, UnreadableFileGivesTheEmptyText) {
     EXPECT_STREQ(CONTROLNUMBER(missing.c_str()), "");
     EXPECT_STREQ(CONTROLNUMBER(folder.path().c_str()), "");
     EXPECT_STREQ(CONTROLNUMBER(nullptr), "");
+}
+
+// Runs body in a child process, which fails when body returns false; true
+// when the child has ended well within the time limit. A child still
+// running then is killed.
+template <typename Body>
+static bool endsWellWithin(std::chrono::seconds limit, Body body) {
+    const pid_t child = fork();
+    if (child == 0) _exit(body() ? 0 : 1);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Neither service waits for a pipe or a device to end: both refuse
+// anything but a regular file as a file they cannot open.
+TEST(NotARegularFile, BothServicesRefuseItAtOnce) {
+    checktest::Folder folder;
+    folder.write("errors.txt", "earlier");
+    const std::string fifo = folder.path() + "pipe.txt";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // A pipe nobody writes to, and one whose writer never closes it.
+    const std::string openFifo = folder.path() + "open-pipe.txt";
+    ASSERT_EQ(mkfifo(openFifo.c_str(), 0600), 0);
+    const int writer = open(openFifo.c_str(), O_RDWR);
+    ASSERT_GE(writer, 0);
+
+    for (const std::string& path : {fifo, openFifo, std::string("/dev/zero")}) {
+        EXPECT_TRUE(endsWellWithin(std::chrono::seconds(20), [&] {
+            return CHECKFILE(path.c_str(), folder.path().c_str()) == -1.0 && folder.read("errors.txt") == "earlier";
+        })) << "CHECKFILE " << path;
+        EXPECT_TRUE(endsWellWithin(std::chrono::seconds(20), [&] { return *CONTROLNUMBER(path.c_str()) == '\0'; }))
+            << "CONTROLNUMBER " << path;
+    }
+    close(writer);
 }
 
 // The control number as its definition reads, one group at a time.

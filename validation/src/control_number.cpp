@@ -2,9 +2,8 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <memory>
 
-#include "document_file.h"
+#include "input_file.h"
 
 namespace nortak {
 
@@ -59,15 +58,17 @@ private:
 }  // namespace
 
 std::optional<std::string> controlNumber(std::string_view fileName) {
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(systemPath(fileName).c_str(), "rb"),
-                                                                 &std::fclose);
+    auto file = InputFile::open(fileName);
     if (!file) return std::nullopt;
     ControlSum sum;
     GroupFeeder feeder(sum);
     char buffer[1 << 16];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) feeder.feed({buffer, got});
-    if (std::ferror(file.get())) return std::nullopt;
+    for (;;) {
+        const auto got = file->read(buffer, sizeof buffer);
+        if (!got) return std::nullopt;
+        if (*got == 0) break;
+        feeder.feed({buffer, *got});
+    }
     feeder.finish();
     return sum.text();
 }

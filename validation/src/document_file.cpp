@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "codec/cp1251.h"
+#include "input_file.h"
 #include "pack_file/pack_text.h"
 
 namespace nortak {
@@ -23,18 +24,27 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 
 enum class ReadResult { Read, CannotOpen };
 
-// The whole file. A file that cannot be opened, or that fails at its first
-// read (a folder), cannot be opened; a later read failure throws.
+// The whole file, read into a buffer of the file's size. A file that cannot
+// be opened, is no regular file, or fails at its first read cannot be
+// opened; a later read failure throws.
 ReadResult readWholeFile(std::string_view name, std::string& content) {
-    const File file(std::fopen(systemPath(name).c_str(), "rb"));
+    auto file = InputFile::open(name);
     if (!file) return ReadResult::CannotOpen;
-    char buffer[1 << 16];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) content.append(buffer, got);
-    if (std::ferror(file.get())) {
-        if (content.empty()) return ReadResult::CannotOpen;
-        throw std::runtime_error("the document file could not be read");
+    // One byte more than the file holds, so that its end is seen without
+    // growing the buffer; a file that grows meanwhile is read to its end.
+    content.resize(file->size() + 1);
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == content.size()) content.resize(2 * content.size());
+        const auto got = file->read(content.data() + filled, content.size() - filled);
+        if (!got) {
+            if (filled == 0) return ReadResult::CannotOpen;
+            throw std::runtime_error("the document file could not be read");
+        }
+        if (*got == 0) break;
+        filled += *got;
     }
+    content.resize(filled);
     return ReadResult::Read;
 }
 

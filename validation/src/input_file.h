@@ -1,0 +1,37 @@
+// The file that a whole-file service is given, opened for reading. Only a
+// regular file is read: a pipe may never end and a device such as
+// /dev/zero never does, so the services refuse them as files they cannot
+// open instead of waiting for an end.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+namespace nortak {
+
+class InputFile {
+public:
+    // Nothing when the file cannot be opened or is not a regular file;
+    // never waits for a writer.
+    static std::optional<InputFile> open(std::string_view fileName);
+
+    InputFile(InputFile&& other) noexcept : fd_(other.fd_), size_(other.size_) { other.fd_ = -1; }
+    InputFile& operator=(InputFile&&) = delete;
+    ~InputFile();
+
+    // The size of the file when it was opened.
+    std::size_t size() const { return size_; }
+
+    // Reads up to `count` bytes into buffer: how many were read, 0 at the
+    // end of the file, nothing when reading fails.
+    std::optional<std::size_t> read(char* buffer, std::size_t count);
+
+private:
+    InputFile(int fd, std::size_t size) : fd_(fd), size_(size) {}
+
+    int fd_;
+    std::size_t size_;
+};
+
+}  // namespace nortak
