@@ -14,6 +14,7 @@
 #include "codec/cp1251.h"
 #include "library_state.h"
 #include "nortak.h"
+#include "pack_generator.h"
 
 using namespace codec::literals;
 
@@ -85,4 +86,55 @@ TEST(WholeFileCheck, CancellingRowsOutsideADocumentReachAsFarAsADocumentWould) {
     long long expected = 0;
     for (int row = 0; row < kRows; ++row) expected += std::min(kRows - 1 - row, 254);
     EXPECT_EQ(reported, expected);
+}
+
+// Large generated packs with planted duplicates of every kind the
+// look-aheads search for, and faults in any field: their reports are those
+// the check has always given, kept as sizes and checksums.
+namespace {
+
+std::uint64_t checksum(std::string_view bytes) {
+    std::uint64_t hash = 14695981039346656037ULL;  // FNV-1a
+    for (const char c : bytes) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+    return hash;
+}
+
+struct PlantedCase {
+    packgen::PlantedPack pack;
+    double result;
+    std::size_t errorsSize;
+    std::uint64_t errorsChecksum;
+    std::size_t identitiesSize;
+    std::uint64_t identitiesChecksum;
+};
+
+using packgen::Form;
+
+const PlantedCase kPlantedCases[] = {
+    {{Form::Pu1, 1500, 1}, 10353.05305, 1136265, 0xE7BEFD2045E9DEB6ULL, 969005, 0x21DFA1E2C68AECC0ULL},
+    {{Form::Pu1, 300, 2, "1.0", true}, 3084.00828, 274862, 0x375A741192B12092ULL, 280259, 0x3824D347816E5609ULL},
+    {{Form::Pu2, 600, 3}, 10942.00042, 1128333, 0xE0B120BA1846C93FULL, 1313232, 0x35A1AD9822418F4EULL},
+    {{Form::Pu2, 200, 4, "1.1", true}, 11575.00014, 1059886, 0xCD86469AD2DE4CCCULL, 1270952, 0x3B9F96B0B55C2512ULL},
+    {{Form::Pu3, 500, 5}, 25572.00012, 1911300, 0xAE31A1272A7C2936ULL, 2363887, 0x373D30F1A15E2E57ULL},
+    {{Form::Pu3, 200, 6, "1.2"}, 11198.00002, 826478, 0xFDBD7FC1776C7832ULL, 1031233, 0x82096C2872A31782ULL},
+    {{Form::Pu3, 200, 7, "1.3", true}, 4619.00003, 333684, 0xCE743BEA80EA6BF0ULL, 417096, 0x62BF203E79F22487ULL},
+};
+
+}  // namespace
+
+TEST(WholeFileCheck, PlantedPacksKeepTheirReports) {
+    for (const PlantedCase& c : kPlantedCases) {
+        nortak::state() = nortak::LibraryState{};
+        const nortak::FixedToday today(std::chrono::sys_days{std::chrono::year{2004} / 12 / 31});
+        const checktest::Folder folder;
+        const std::string file = folder.write("00001.txt", packgen::plantedPack(c.pack));
+        const double result = CHECKFILE(file.c_str(), folder.path().c_str());
+        const std::string errors = folder.read("errors.txt"), identities = folder.read("errorskv.txt");
+        SCOPED_TRACE("seed " + std::to_string(c.pack.seed));
+        EXPECT_DOUBLE_EQ(result, c.result);
+        EXPECT_EQ(errors.size(), c.errorsSize);
+        EXPECT_EQ(checksum(errors), c.errorsChecksum);
+        EXPECT_EQ(identities.size(), c.identitiesSize);
+        EXPECT_EQ(checksum(identities), c.identitiesChecksum);
+    }
 }
