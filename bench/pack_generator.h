@@ -30,7 +30,7 @@ inline std::string personalNumber(long n) {
     const int month = static_cast<int>(n % 12) + 1;
     n /= 12;
     const int year = static_cast<int>(n % 50) + 50;
-    char text[16];
+    char text[24];
     std::snprintf(text, sizeof text, "3%02d%02d%02d%c%03dPB", day, month, year, letter, serial);
     static constexpr int kWeights[] = {7, 3, 1};
     int sum = 0;
@@ -196,7 +196,7 @@ private:
     std::string date() {
         const int day = 1 + random_.below(28);
         const int month = 1 + random_.below(12);
-        char text[11];
+        char text[16];
         std::snprintf(text, sizeof text, "%02d/%02d/2004", day, month);
         return value(text);
     }

@@ -1,17 +1,63 @@
-// The whole-file check on generated packs of growing size, beside a baseline
-// that only reads the same file and splits it into lines and fields: the
-// ratio of the two is the cost of the check itself.
+// The whole-file check on generated packs of growing size, beside
+// baselines that only read the same file: splitting it into lines and
+// fields, or converting it to UTF-8 with iconv. The ratio of the two is
+// the cost of the check itself; the check should scale like the bare pass.
 #include <benchmark/benchmark.h>
+#include <iconv.h>
+#include <malloc.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <string>
 
 #include "clock.h"
 #include "nortak.h"
 #include "pack_file/pack_text.h"
 #include "pack_generator.h"
+
+// Heap in use and its peak, counted at every allocation of the program, so
+// that the peak memory of one check can be read off.
+namespace heap {
+std::atomic<std::size_t> inUse{0}, peak{0};
+
+void* take(std::size_t size) {
+    void* p = std::malloc(size == 0 ? 1 : size);
+    if (!p) throw std::bad_alloc();
+    const std::size_t now = inUse += malloc_usable_size(p);
+    for (std::size_t seen = peak; now > seen && !peak.compare_exchange_weak(seen, now);) {
+    }
+    return p;
+}
+
+void give(void* p) noexcept {
+    if (!p) return;
+    inUse -= malloc_usable_size(p);
+    std::free(p);
+}
+}  // namespace heap
+
+void* operator new(std::size_t size) { return heap::take(size); }
+void* operator new[](std::size_t size) { return heap::take(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return heap::take(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
+void operator delete(void* p) noexcept { heap::give(p); }
+void operator delete[](void* p) noexcept { heap::give(p); }
+void operator delete(void* p, std::size_t) noexcept { heap::give(p); }
+void operator delete[](void* p, std::size_t) noexcept { heap::give(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { heap::give(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { heap::give(p); }
 
 namespace {
 
@@ -56,6 +102,38 @@ std::string readFile(const std::string& name) {
     return text;
 }
 
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// Reading the file and converting it to UTF-8 a piece at a time through the
+// C library's iconv, as the iconv program does: the least any reader of the
+// file does.
+double convertSeconds(const PackOnDisk& pack) {
+    const auto start = Clock::now();
+    const iconv_t converter = iconv_open("UTF-8", "CP1251");
+    if (converter == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("no iconv from CP1251");
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(pack.file().c_str(), "rb"), &std::fclose);
+    constexpr std::size_t kPiece = 1 << 15;
+    std::unique_ptr<char[]> piece(new char[kPiece]), utf8(new char[3 * kPiece]);
+    for (std::size_t got; (got = std::fread(piece.get(), 1, kPiece, in.get())) > 0;) {
+        char* from = piece.get();
+        char* to = utf8.get();
+        std::size_t fromLeft = got, toLeft = 3 * kPiece;
+        iconv(converter, &from, &fromLeft, &to, &toLeft);
+        benchmark::DoNotOptimize(to);
+        benchmark::ClobberMemory();
+    }
+    iconv_close(converter);
+    return secondsSince(start);
+}
+
+double checkSeconds(const PackOnDisk& pack) {
+    const auto start = Clock::now();
+    benchmark::DoNotOptimize(CHECKFILE(pack.file().c_str(), pack.folder().c_str()));
+    return secondsSince(start);
+}
+
 void checkFile(benchmark::State& state, const std::string& text) {
     const nortak::FixedToday today(std::chrono::year{2004} / 12 / 31);
     const PackOnDisk pack(text);
@@ -95,5 +173,44 @@ void BM_ReadMovementPack(benchmark::State& state) {
 }
 BENCHMARK(BM_CheckMovementPack)->Args({7955, 0})->Args({7955, 1})->Args({100000, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadMovementPack)->Args({7955, 0})->Args({7955, 1})->Args({100000, 1})->Unit(benchmark::kMillisecond);
+
+// One ПУ-2 document of distinct people: the check and the bare read and
+// conversion of the same file, one after the other in each iteration, and
+// their ratio; with the peak heap of one check against the file's size.
+void BM_CheckAgainstConvert(benchmark::State& state) {
+    const nortak::FixedToday today(std::chrono::year{2004} / 12 / 31);
+    const PackOnDisk pack(packgen::movementPack(state.range(0), false));
+    double check = 0, convert = 0;
+    for (auto _ : state) {
+        convert += convertSeconds(pack);
+        const std::size_t before = heap::inUse;
+        heap::peak = before;
+        const double seconds = checkSeconds(pack);
+        state.counters["peak/file"] = static_cast<double>(heap::peak - before) / static_cast<double>(pack.bytes());
+        check += seconds;
+        state.SetIterationTime(seconds);
+    }
+    report(state, pack);
+    state.counters["check ms"] = 1000 * check / static_cast<double>(state.iterations());
+    state.counters["convert ms"] = 1000 * convert / static_cast<double>(state.iterations());
+    state.counters["ratio"] = check / convert;
+}
+BENCHMARK(BM_CheckAgainstConvert)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same check at ten times the rows, in one run: how its time grows.
+void BM_CheckGrowth(benchmark::State& state) {
+    const nortak::FixedToday today(std::chrono::year{2004} / 12 / 31);
+    const PackOnDisk small(packgen::movementPack(state.range(0), false));
+    const PackOnDisk large(packgen::movementPack(10 * state.range(0), false));
+    double smallSeconds = 0, largeSeconds = 0;
+    for (auto _ : state) {
+        smallSeconds += checkSeconds(small);
+        const double seconds = checkSeconds(large);
+        largeSeconds += seconds;
+        state.SetIterationTime(seconds);
+    }
+    state.counters["growth"] = largeSeconds / smallSeconds;
+}
+BENCHMARK(BM_CheckGrowth)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
