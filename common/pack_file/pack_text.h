@@ -2,6 +2,7 @@
 // the fields of a line. Layouts are in pack_format.h.
 #pragma once
 
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,15 +35,21 @@ std::string_view textBeforeNul(std::string_view text);
 template <typename OnLine>
 void forEachLine(std::string_view text, OnLine&& onLine) {
     text = textBeforeNul(text);
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
-            onLine(text.substr(start));
-            return;
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    // The next LF, looked for again only once passed, so that a file of lone
+    // CRs is not searched to its end for every line.
+    const char* lf = nullptr;
+    while (at < end) {
+        if (!lf || lf < at) {
+            lf = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+            if (!lf) lf = end;
         }
-        onLine(text.substr(start, end - start));
-        start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+        const char* cr = static_cast<const char*>(std::memchr(at, '\r', static_cast<std::size_t>(lf - at)));
+        const char* lineEnd = cr ? cr : lf;
+        onLine(std::string_view(at, static_cast<std::size_t>(lineEnd - at)));
+        if (lineEnd == end) return;
+        at = lineEnd + (*lineEnd == '\r' && lineEnd + 1 < end && lineEnd[1] == '\n' ? 2 : 1);
     }
 }
 
