@@ -201,7 +201,9 @@ private:
         return value(text);
     }
 
-    std::string surname() { return value(random_.pick({"ИВАНОВ"_w, "ПЕТРОВ"_w, "СИДОРОВА"_w, "О'НИЛ"_w, "КОЗЛОВ-ЮЖНЫЙ"_w})); }
+    std::string surname() {
+        return value(random_.pick({"ИВАНОВ"_w, "ПЕТРОВ"_w, "СИДОРОВА"_w, "О'НИЛ"_w, "КОЗЛОВ-ЮЖНЫЙ"_w}));
+    }
     std::string givenName() { return value(random_.pick({"ИВАН"_w, "ПЁТР"_w, "АННА"_w, "ИВАНОВИЧ"_w})); }
     std::string initial() { return value(random_.pick({"И"_w, "П"_w, "А"_w})); }
 

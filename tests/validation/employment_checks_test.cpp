@@ -155,7 +155,8 @@ TEST_F(EmploymentDates, HiringDateOfARow) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(findingsOf([&] {
-                      checkHireDate(c.hire, c.type, c.dismiss, c.code, c.periodStart, c.periodEnd, c.version);
+                      checkHireDate(c.hire, c.type, c.dismiss, c.code,
+                                    reportingPeriod(c.periodStart, c.periodEnd, c.version));
                   }),
                   c.findings)
             << c.hire << " " << c.periodStart << " " << c.periodEnd << " " << c.version;
@@ -179,7 +180,9 @@ TEST_F(EmploymentDates, DismissalDateOfARow) {
         {"15/03/2003", "И"_w, "01/04/2003", "30/06/2003", "1.2", "1101"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(findingsOf([&] { checkDismissDate(c.dismiss, c.type, c.periodStart, c.periodEnd, c.version); }),
+        EXPECT_EQ(findingsOf([&] {
+                      checkDismissDate(c.dismiss, c.type, reportingPeriod(c.periodStart, c.periodEnd, c.version));
+                  }),
                   c.findings)
             << c.dismiss << " " << c.periodStart << " " << c.version;
 }

@@ -55,7 +55,8 @@ TEST_F(ServiceDates, StartOfService) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(findingsOf([&] {
-                      checkServiceStart(c.start, c.activity, c.end, c.periodStart, c.periodEnd, c.version);
+                      checkServiceStart(c.start, c.activity, c.end,
+                                        reportingPeriod(c.periodStart, c.periodEnd, c.version));
                   }),
                   c.findings)
             << c.start << " " << c.end << " " << c.periodStart << " " << c.version;
@@ -82,7 +83,9 @@ TEST_F(ServiceDates, EndOfService) {
         {"15/07/2003", kSpecial, "x", "30/06/2003", "1.2", ""},  // the end waits for a start
     };
     for (const auto& c : cases)
-        EXPECT_EQ(findingsOf([&] { checkServiceEnd(c.end, c.activity, c.periodStart, c.periodEnd, c.version); }),
+        EXPECT_EQ(findingsOf([&] {
+                      checkServiceEnd(c.end, c.activity, reportingPeriod(c.periodStart, c.periodEnd, c.version));
+                  }),
                   c.findings)
             << c.end << " " << c.periodStart << " " << c.version;
 }

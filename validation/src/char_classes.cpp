@@ -11,6 +11,15 @@ namespace {
 constexpr CharClass kCyrUpper = CharClass{}.withRange(kCyrUpperFirst, kCyrUpperLast).with("Ё"_w);
 }  // namespace
 
+const CharTable& upperCaseTable() {
+    static const CharTable table = [] {
+        CharTable t{};
+        for (int b = 0; b < 256; ++b) t[static_cast<std::size_t>(b)] = codec::toUpper(static_cast<char>(b));
+        return t;
+    }();
+    return table;
+}
+
 const CharClass kDigitChars = CharClass{}.withRange('0', '9');
 const CharClass kNameChars = kCyrUpper.with(" '-");
 const CharClass kNumberChars = kDigitChars.with("ABCEFGHKMPV");

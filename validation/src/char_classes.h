@@ -38,6 +38,14 @@ extern const CharClass kPassportNoChars;
 extern const CharClass kAddressChars;
 extern const CharClass kActivityChars;
 
+// A character for each Windows-1251 character, looked up by its byte.
+using CharTable = std::array<char, 256>;
+inline char mapped(const CharTable& table, char c) { return table[static_cast<unsigned char>(c)]; }
+
+// The upper case as codec::toUpper() gives it: the whole-file check
+// upper-cases every line it reads.
+const CharTable& upperCaseTable();
+
 // Cyrillic capitals А..Я and small а..я in Windows-1251.
 inline constexpr unsigned char kCyrUpperFirst = 0xC0, kCyrUpperLast = 0xDF;
 inline constexpr unsigned char kCyrLowerFirst = 0xE0, kCyrLowerLast = 0xFF;

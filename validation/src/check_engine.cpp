@@ -5,8 +5,8 @@
 #include <stdexcept>
 
 #include "error_list.h"
-#include "number_coding.h"
 #include "identifiers.h"
+#include "number_coding.h"
 #include "pack_file/pack_text.h"
 #include "record_checks.h"
 
@@ -58,11 +58,12 @@ CheckEngine::~CheckEngine() {
 CheckCounts CheckEngine::run() {
     state().withPersonalNumbers = 0;
     passOne();
+    index_.emplace(reader_);
     for (int line = 1; line <= reader_.count(); ++line) {
         currentLine_ = line;
         position_ = 1;
         checkLine(line);
-        previousTag_ = reader_.fieldAt(line, 1).substr(0, 5);
+        previous_ = reader_.recordAt(line);
     }
     // Error 7 keeps the position that line 1 left.
     if (currentLine_ == 1) {
@@ -78,28 +79,31 @@ CheckCounts CheckEngine::run() {
 // when every number it holds is coded, or when it holds none.
 void CheckEngine::passOne() {
     auto& s = state();
-    const auto plainNumber = [](std::string_view number) { return !isCodedNumber(number); };
+    // Once one plain number is found, the mode is settled.
+    const auto plainNumber = [&](int line, int n) {
+        return s.withPersonalNumbers == 0 && !isCodedNumber(reader_.fieldAt(line, n));
+    };
     for (int line = 1; line <= reader_.count(); ++line) {
         currentLine_ = line;
         const auto record = reader_.recordAt(line);
         if (!record) continue;
+        const std::string_view text = reader_.raw(line);
         switch (*record) {
             case Record::DocType: addChecked(tallies_.docTypeLines, 1); break;
             case Record::Pu1:
                 addChecked(tallies_.pu1Lines, 1);
-                if (reader_.fieldAt(line, 18) != kRefusedNumber && plainNumber(reader_.fieldAt(line, 24)))
-                    s.withPersonalNumbers = 1;
+                if (rawField(text, 18) != kRefusedNumber && plainNumber(line, 24)) s.withPersonalNumbers = 1;
                 break;
             case Record::Pu2: addChecked(tallies_.pu2Lines, 1); break;
             case Record::Movement:
-                if (plainNumber(reader_.fieldAt(line, 5))) s.withPersonalNumbers = 1;
+                if (plainNumber(line, 5)) s.withPersonalNumbers = 1;
                 break;
             case Record::Pu3:
                 addChecked(tallies_.pu3Lines, 1);
-                if (plainNumber(reader_.fieldAt(line, 4))) s.withPersonalNumbers = 1;
-                addChecked(tallies_.payments, summandOf(reader_.fieldAt(line, 13)));
-                addChecked(tallies_.benefits, summandOf(reader_.fieldAt(line, 14)));
-                addChecked(tallies_.contributions, summandOf(reader_.fieldAt(line, 15)));
+                if (plainNumber(line, 4)) s.withPersonalNumbers = 1;
+                addChecked(tallies_.payments, summandOf(rawField(text, 13)));
+                addChecked(tallies_.benefits, summandOf(rawField(text, 14)));
+                addChecked(tallies_.contributions, summandOf(rawField(text, 15)));
                 break;
             default: break;
         }
@@ -145,8 +149,6 @@ void CheckEngine::beginRecord(bool emptyIdentity) {
     if (emptyIdentity) identity_.clear();
 }
 
-bool CheckEngine::previousTagIs(Record record) const { return previousTag_ == packfile::tag(record); }
-
 void CheckEngine::checkOrder(Record record, std::string_view predecessors, int number) {
     addParam(packfile::tag(record));
     addParam(predecessors);
@@ -170,10 +172,10 @@ bool CheckEngine::readRecord(Record record) {
     letter_ = record;
     position_ = 1;
     for (int n = 1; n <= count; ++n) {
-        std::string& item = items_[static_cast<std::size_t>(n)];
+        std::string_view& item = items_[static_cast<std::size_t>(n)];
         const packfile::FieldMark mark = packfile::fieldMark(record, v, n);
         if (packfile::isBlank(item) || (mark != packfile::FieldMark::None && item == "0")) {
-            item.clear();
+            item = {};
         } else if (item == kNoText && mark != packfile::FieldMark::Optional) {
             addError(Kind::Error, 4);
             return false;
@@ -186,37 +188,17 @@ packfile::Version CheckEngine::version() const {
     return packfile::versionOf(state().formatVersion).value_or(packfile::Version::V1_3);
 }
 
-const QuestionnaireIndex& CheckEngine::questionnaires() {
-    if (!questionnaires_) questionnaires_.emplace(reader_);
-    return *questionnaires_;
-}
-
-const CategoryIndex& CheckEngine::categories() {
-    if (!categories_) categories_.emplace(reader_);
-    return *categories_;
-}
-
-std::pair<int, int> CheckEngine::runAround(Record record) const {
-    int first = currentLine_, last = currentLine_;
-    while (first > 1 && reader_.recordAt(first - 1) == record) --first;
-    while (last < reader_.count() && reader_.recordAt(last + 1) == record) ++last;
-    return {first, last};
-}
-
-const MovementRun& CheckEngine::movementRun() {
-    if (!movementRun_ || currentLine_ < movementRun_->first() || currentLine_ > movementRun_->last()) {
-        const auto [first, last] = runAround(Record::Movement);
-        movementRun_.emplace(reader_, first, last);
+const ReportingPeriod& CheckEngine::documentPeriod() {
+    const auto& context = state().recordContext;
+    const std::string& version = state().formatVersion;
+    if (!documentPeriod_ || context.documentPeriodStart != periodStart_ || context.documentPeriodEnd != periodEnd_ ||
+        version != periodVersion_) {
+        periodStart_ = context.documentPeriodStart;
+        periodEnd_ = context.documentPeriodEnd;
+        periodVersion_ = version;
+        documentPeriod_ = reportingPeriod(periodStart_, periodEnd_, periodVersion_);
     }
-    return *movementRun_;
-}
-
-const SeniorityRun& CheckEngine::seniorityRun() {
-    if (!seniorityRun_ || currentLine_ < seniorityRun_->first() || currentLine_ > seniorityRun_->last()) {
-        const auto [first, last] = runAround(Record::Seniority);
-        seniorityRun_.emplace(reader_, first, last);
-    }
-    return *seniorityRun_;
+    return *documentPeriod_;
 }
 
 }  // namespace nortak

@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "check_report.h"
+#include "clock.h"
+#include "dates.h"
 #include "document_file.h"
+#include "error_list.h"
 #include "library_state.h"
 #include "line_reader.h"
 #include "look_ahead_index.h"
@@ -68,54 +71,61 @@ public:
     // as message parameters; error `number` when the previous line's tag is
     // not among the record's predecessors.
     void checkOrder(packfile::Record record, std::string_view predecessors, int number);
-    bool previousTagIs(packfile::Record record) const;
+    bool previousTagIs(packfile::Record record) const { return previous_ == record; }
     // Splits the current line into the record's fields of the version, sets
     // the identity of a person's record, the record's letter and position 1,
     // and reads blanks (and "0" in marked fields) as empty. False, after
     // error 4, when a field that must have text has none.
     bool readRecord(packfile::Record record);
     // Splits the current line into items 1..count, nothing read as empty.
-    void splitLine(int count) { reader_.readItems(currentLine_, count, items_); }
-    // Field n of the record read (from 1).
-    const std::string& field(int n) const { return items_[static_cast<std::size_t>(n)]; }
-    const char* arg(int n) const { return field(n).c_str(); }
+    void splitLine(int count) { reader_.readItems(currentLine_, count, lineText_, items_); }
+    // Field n of the record read (from 1); valid until the next line is read.
+    std::string_view field(int n) const { return items_[static_cast<std::size_t>(n)]; }
+    // A field check at a position: its findings go to that field, from a
+    // fresh ErrorList, as each field check starts one.
+    void at(int position) {
+        resetErrors();
+        position_ = position;
+    }
     packfile::Version version() const;
 
     FileTallies& tallies() { return tallies_; }
     std::string_view fileStem() const { return fileStem_; }
 
+    // The reporting period of the document whose rows are checked, as the
+    // kept context gives it; worked out once for all of its rows.
+    const ReportingPeriod& documentPeriod();
+
     // --- Look-aheads ---
-    const QuestionnaireIndex& questionnaires();
-    const CategoryIndex& categories();
-    // The run of rows that holds the current line.
-    const MovementRun& movementRun();
-    const SeniorityRun& seniorityRun();
+    const LookAheadIndex& index() const { return *index_; }
 
 private:
     void onFinding(char kind, int number) override;
     void passOne();
     void checkLine(int line);
     void reportStructureError(int number);
-    // The first and last line of the run of `record` lines around the current one.
-    std::pair<int, int> runAround(packfile::Record record) const;
 
     LineReader reader_;
     std::string fileStem_;
     CheckReport report_;
     CheckCounts counts_;
     FileTallies tallies_;
+    HeldToday today_;
 
     int currentLine_ = 0;
     int position_ = 1;
     std::optional<packfile::Record> letter_;
     std::string identity_;
-    std::string previousTag_;
-    std::vector<std::string> items_;
+    // The record of the line checked before the current one; nothing for an
+    // unknown tag and before line 1.
+    std::optional<packfile::Record> previous_;
+    std::string lineText_;  // the current line in upper case; the items view it
+    std::vector<std::string_view> items_;
 
-    std::optional<QuestionnaireIndex> questionnaires_;
-    std::optional<CategoryIndex> categories_;
-    std::optional<MovementRun> movementRun_;
-    std::optional<SeniorityRun> seniorityRun_;
+    std::optional<LookAheadIndex> index_;
+    // The period texts and version documentPeriod_ was worked out from.
+    std::string periodStart_, periodEnd_, periodVersion_;
+    std::optional<ReportingPeriod> documentPeriod_;
 
     int uncaughtAtStart_;
 };

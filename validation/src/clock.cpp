@@ -11,6 +11,11 @@ std::optional<std::chrono::sys_days>& fixedToday() {
     return date;
 }
 
+std::optional<std::chrono::sys_days>& heldToday() {
+    static std::optional<std::chrono::sys_days> date;
+    return date;
+}
+
 std::chrono::sys_days localToday() {
     using namespace std::chrono;
     const std::time_t now = std::time(nullptr);
@@ -24,8 +29,13 @@ std::chrono::sys_days localToday() {
 
 std::chrono::sys_days today() {
     if (const auto& fixed = fixedToday()) return *fixed;
+    if (const auto& held = heldToday()) return *held;
     return localToday();
 }
+
+HeldToday::HeldToday() : before_(heldToday()) { heldToday() = today(); }
+
+HeldToday::~HeldToday() { heldToday() = before_; }
 
 void setToday(std::optional<std::chrono::sys_days> fixed) { fixedToday() = fixed; }
 

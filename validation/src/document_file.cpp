@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 
@@ -73,9 +74,13 @@ std::string temporaryPath(std::string_view outputFolder) {
 
 }  // namespace
 
-DocumentLines::DocumentLines(std::string text) : raw_(std::move(text)), upper_(codec::toUpper(raw_)) {
-    packfile::forEachLine(raw_, [&](std::string_view line) {
-        spans_.push_back({static_cast<std::size_t>(line.data() - raw_.data()), line.size()});
+DocumentLines::DocumentLines(std::string text) : text_(std::move(text)) {
+    if (text_.size() > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("the file is too large");
+    // About one line per 50 bytes in a pack file.
+    spans_.reserve(text_.size() / 48 + 1);
+    packfile::forEachLine(text_, [&](std::string_view line) {
+        const auto start = static_cast<std::uint32_t>(line.data() - text_.data());
+        spans_.push_back({start, static_cast<std::uint32_t>(line.size())});
     });
 }
 

@@ -4,33 +4,32 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace nortak {
 
-// The lines of the file under check, numbered from 1, each as loaded and
-// in upper case (Windows-1251 letters included).
+// The lines of the file under check, numbered from 1, as loaded.
 class DocumentLines {
 public:
     DocumentLines() = default;
+    // Throws std::length_error for a text of 4 GB or more.
     explicit DocumentLines(std::string text);
 
     int count() const { return static_cast<int>(spans_.size()); }
-    std::string_view raw(int line) const { return view(raw_, line); }
-    std::string_view upper(int line) const { return view(upper_, line); }
+    std::string_view raw(int line) const {
+        const Span& s = spans_[static_cast<std::size_t>(line - 1)];
+        return std::string_view(text_.data() + s.start, s.size);
+    }
 
 private:
     struct Span {
-        std::size_t start, size;
+        std::uint32_t start, size;
     };
-    std::string_view view(const std::string& text, int line) const {
-        const Span& s = spans_[static_cast<std::size_t>(line - 1)];
-        return std::string_view(text).substr(s.start, s.size);
-    }
 
-    std::string raw_, upper_;
+    std::string text_;
     std::vector<Span> spans_;
 };
 

@@ -119,8 +119,7 @@ void checkMovementInsuranceNumber(std::string_view insNo, bool isRegistration, b
 }
 
 void checkHireDate(std::string_view hireDate, std::string_view docType, std::string_view dismissDate,
-                   std::string_view hireCode, std::string_view periodStart, std::string_view periodEnd,
-                   std::string_view formatVersion) {
+                   std::string_view hireCode, const ReportingPeriod& period) {
     if (hireDate.empty()) {
         if (docType == kRegistration && isEmploymentOrMembership(hireCode)) error(38);
         if (dismissDate.empty() && isReport(docType)) error(29);
@@ -134,21 +133,20 @@ void checkHireDate(std::string_view hireDate, std::string_view docType, std::str
         if (isReport(docType))
             if (const auto dismissed = parseDate(dismissDate); dismissed && dateGreater(*hired, *dismissed))
                 error(59);
-        checkWithinPeriod(*hired, reportingPeriod(periodStart, periodEnd, formatVersion));
+        checkWithinPeriod(*hired, period);
     }
     if (docType == kCancelling) error(30);
     if (docType == kRegistration && hireCode == "03") error(116);
 }
 
-void checkDismissDate(std::string_view dismissDate, std::string_view docType, std::string_view periodStart,
-                      std::string_view periodEnd, std::string_view formatVersion) {
+void checkDismissDate(std::string_view dismissDate, std::string_view docType, const ReportingPeriod& period) {
     if (dismissDate.empty()) return;
     if (const auto dismissed = parseDate(dismissDate); !dismissed)
         error(57);
     else if (dateAfterToday(*dismissed))
         error(64);
     else
-        checkWithinPeriod(*dismissed, reportingPeriod(periodStart, periodEnd, formatVersion));
+        checkWithinPeriod(*dismissed, period);
     // A cancelling document names no movement; a registration no dismissal.
     if (docType == kCancelling)
         error(30);

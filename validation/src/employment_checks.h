@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "dates.h"
+
 namespace nortak {
 
 // A contract kind: digits, at most two of them.
@@ -30,12 +32,10 @@ void checkMovementName(std::string_view namePart, int which);
 void checkMovementInsuranceNumber(std::string_view insNo, bool isRegistration, bool withPersonalNumbers);
 
 // Hiring and dismissal dates of a row, within the document's reporting
-// period (quarters and year in the latest format, dates before it).
+// period (see reportingPeriod()).
 void checkHireDate(std::string_view hireDate, std::string_view docType, std::string_view dismissDate,
-                   std::string_view hireCode, std::string_view periodStart, std::string_view periodEnd,
-                   std::string_view formatVersion);
-void checkDismissDate(std::string_view dismissDate, std::string_view docType, std::string_view periodStart,
-                      std::string_view periodEnd, std::string_view formatVersion);
+                   std::string_view hireCode, const ReportingPeriod& period);
+void checkDismissDate(std::string_view dismissDate, std::string_view docType, const ReportingPeriod& period);
 
 void checkHireCode(std::string_view hireCode, std::string_view docType, std::string_view hireDate,
                    std::string_view formatVersion);

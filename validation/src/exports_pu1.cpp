@@ -6,8 +6,6 @@ using namespace nortak;
 
 namespace {
 
-NumberMode mode() { return state().withPersonalNumbers ? NumberMode::Normal : NumberMode::NoPersonalNumbers; }
-
 NamePart namePart(int which) { return static_cast<NamePart>(which & 0xFF); }
 
 }  // namespace
@@ -21,7 +19,7 @@ NORTAK_API const char* CheckA_02_FIO(const char* NamePart, const char* FormType,
 }
 
 NORTAK_API const char* CheckA_05_POL(const char* Sex, const char* FormType, const char* PersNo) {
-    return fieldCheck([&] { checkSex(text(Sex), text(FormType), text(PersNo), mode()); });
+    return fieldCheck([&] { checkSex(text(Sex), text(FormType), text(PersNo), libraryNumberMode()); });
 }
 
 NORTAK_API const char* CheckA_06_GR(const char* Citizenship, const char* FormType, const char*) {
@@ -30,11 +28,13 @@ NORTAK_API const char* CheckA_06_GR(const char* Citizenship, const char* FormTyp
 
 NORTAK_API const char* CheckA_07_DR(const char* BirthDate, const char* FormType, const char* FillDate,
                                     const char* PersNo) {
-    return fieldCheck([&] { checkBirthDate(text(BirthDate), text(FormType), text(FillDate), text(PersNo), mode()); });
+    return fieldCheck([&] {
+        checkBirthDate(text(BirthDate), text(FormType), text(FillDate), text(PersNo), libraryNumberMode());
+    });
 }
 
 NORTAK_API const char* CheckA_08_GOR(const char* Town, const char* FormType, const char* PersNo) {
-    return fieldCheck([&] { checkBirthTown(text(Town), text(FormType), text(PersNo), mode()); });
+    return fieldCheck([&] { checkBirthTown(text(Town), text(FormType), text(PersNo), libraryNumberMode()); });
 }
 
 NORTAK_API const char* CheckA_09_RAY(const char* District) {
@@ -46,39 +46,41 @@ NORTAK_API const char* CheckA_10_OBL(const char* Region) {
 }
 
 NORTAK_API const char* CheckA_11_STRN(const char* Country, const char* FormType, const char*, const char* PersNo) {
-    return fieldCheck([&] { checkBirthCountry(text(Country), text(FormType), text(PersNo), mode()); });
+    return fieldCheck([&] { checkBirthCountry(text(Country), text(FormType), text(PersNo), libraryNumberMode()); });
 }
 
 NORTAK_API const char* CheckA_12_PSER(const char* Series, const char* FormType, const char* Citizenship,
                                       const char* PassNo, const char* PersNo) {
     return fieldCheck([&] {
-        checkPassportSeries(text(Series), text(FormType), text(Citizenship), text(PassNo), text(PersNo), mode());
+        checkPassportSeries(text(Series), text(FormType), text(Citizenship), text(PassNo), text(PersNo),
+                            libraryNumberMode());
     });
 }
 
 NORTAK_API const char* CheckA_13_PNOM(const char* PassNo, const char* FormType, const char* Citizenship,
                                       const char* PersNo) {
-    return fieldCheck(
-        [&] { checkPassportNumber(text(PassNo), text(FormType), text(Citizenship), text(PersNo), mode()); });
+    return fieldCheck([&] {
+        checkPassportNumber(text(PassNo), text(FormType), text(Citizenship), text(PersNo), libraryNumberMode());
+    });
 }
 
 NORTAK_API const char* CheckA_14_PDV(const char* IssueDate, const char* FormType, const char* BirthDate,
                                      const char* FillDate, const char* PersNo) {
     return fieldCheck([&] {
         checkPassportIssueDate(text(IssueDate), text(FormType), text(BirthDate), text(FillDate), text(PersNo),
-                               mode());
+                               libraryNumberMode());
     });
 }
 
 NORTAK_API const char* CheckA_15_PKV(const char* Issuer, const char* FormType, const char* PersNo) {
-    return fieldCheck([&] { checkPassportIssuer(text(Issuer), text(FormType), text(PersNo), mode()); });
+    return fieldCheck([&] { checkPassportIssuer(text(Issuer), text(FormType), text(PersNo), libraryNumberMode()); });
 }
 
 NORTAK_API const char* CheckA_16_PLN(const char* PersNo, const char* FormType, const char* Sex, const char* BirthDate,
                                      const char* Citizenship, const char* Series) {
     return fieldCheck([&] {
         checkPersonalNumber(text(PersNo), text(FormType), text(Sex), text(BirthDate), text(Citizenship),
-                            text(Series), mode());
+                            text(Series), libraryNumberMode());
     });
 }
 
@@ -93,7 +95,8 @@ NORTAK_API const char* CheckA_18_ADDR(const char* Address, const char* FormType,
 NORTAK_API const char* CheckA_22_SNom(const char* InsNo, const char* FormType, const char* Sex, const char* BirthDate,
                                       const char* PersNo) {
     return fieldCheck([&] {
-        checkInsuranceNumberField(text(InsNo), text(FormType), text(Sex), text(BirthDate), text(PersNo), mode());
+        checkInsuranceNumberField(text(InsNo), text(FormType), text(Sex), text(BirthDate), text(PersNo),
+                                  libraryNumberMode());
     });
 }
 

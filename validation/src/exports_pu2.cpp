@@ -34,8 +34,8 @@ NORTAK_API const char* CheckD_04_SN(const char* InsNo, int IsReg) {
 NORTAK_API const char* CheckD_05_DPR(const char* HireDate, const char* DocType, const char* DismissDate,
                                      const char* HireCode, const char* PeriodStart, const char* PeriodEnd) {
     return fieldCheck([&] {
-        checkHireDate(text(HireDate), text(DocType), text(DismissDate), text(HireCode), text(PeriodStart),
-                      text(PeriodEnd), state().formatVersion);
+        checkHireDate(text(HireDate), text(DocType), text(DismissDate), text(HireCode),
+                      reportingPeriod(text(PeriodStart), text(PeriodEnd), state().formatVersion));
     });
 }
 
@@ -46,7 +46,8 @@ NORTAK_API const char* CheckD_06_KODP(const char* HireCode, const char* DocType,
 NORTAK_API const char* CheckD_07_DUV(const char* DismissDate, const char* DocType, const char* PeriodStart,
                                      const char* PeriodEnd) {
     return fieldCheck([&] {
-        checkDismissDate(text(DismissDate), text(DocType), text(PeriodStart), text(PeriodEnd), state().formatVersion);
+        checkDismissDate(text(DismissDate), text(DocType),
+                         reportingPeriod(text(PeriodStart), text(PeriodEnd), state().formatVersion));
     });
 }
 

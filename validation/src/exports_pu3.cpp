@@ -73,15 +73,16 @@ NORTAK_API const char* CheckN_04_VZ(const char* Contrib, const char* Pay) {
 NORTAK_API const char* CheckS_01_DNP(const char* Start, const char* Activity, const char* End,
                                      const char* PeriodStart, const char* PeriodEnd) {
     return fieldCheck([&] {
-        checkServiceStart(text(Start), text(Activity), text(End), text(PeriodStart), text(PeriodEnd),
-                          state().formatVersion);
+        checkServiceStart(text(Start), text(Activity), text(End),
+                          reportingPeriod(text(PeriodStart), text(PeriodEnd), state().formatVersion));
     });
 }
 
 NORTAK_API const char* CheckS_02_DKP(const char* End, const char* Activity, const char* PeriodStart,
                                      const char* PeriodEnd) {
     return fieldCheck([&] {
-        checkServiceEnd(text(End), text(Activity), text(PeriodStart), text(PeriodEnd), state().formatVersion);
+        checkServiceEnd(text(End), text(Activity),
+                        reportingPeriod(text(PeriodStart), text(PeriodEnd), state().formatVersion));
     });
 }
 

@@ -1,6 +1,7 @@
 #include "identifiers.h"
 
 #include <algorithm>
+#include <array>
 
 #include "char_classes.h"
 #include "codec/cp1251.h"
@@ -81,12 +82,22 @@ Consistency personalNumberConsistency(std::string_view number, std::string_view 
     return result;
 }
 
+char latinLookAlike(char c) {
+    static constexpr auto kTable = [] {
+        constexpr std::string_view kCyrillic = "ЕТОРАНКХСВМ"_w;
+        constexpr std::string_view kLatin = "ETOPAHKXCBM";
+        std::array<char, 256> table{};
+        for (int b = 0; b < 256; ++b) table[static_cast<std::size_t>(b)] = static_cast<char>(b);
+        for (std::size_t i = 0; i < kCyrillic.size(); ++i)
+            table[static_cast<unsigned char>(kCyrillic[i])] = kLatin[i];
+        return table;
+    }();
+    return kTable[static_cast<unsigned char>(c)];
+}
+
 std::string latinLookAlike(std::string_view value) {
-    static constexpr std::string_view kCyrillic = "ЕТОРАНКХСВМ"_w;
-    static constexpr std::string_view kLatin = "ETOPAHKXCBM";
     std::string out(value);
-    for (char& c : out)
-        if (const std::size_t at = kCyrillic.find(c); at != std::string_view::npos) c = kLatin[at];
+    for (char& c : out) c = latinLookAlike(c);
     return out;
 }
 

@@ -26,6 +26,7 @@ Consistency personalNumberConsistency(std::string_view number, std::string_view 
 
 // Cyrillic capitals that look like Latin ones become those Latin capitals.
 std::string latinLookAlike(std::string_view value);
+char latinLookAlike(char c);
 
 // The rule of an insurance number: characters and error 69.
 void checkInsuranceNumber(std::string_view value);

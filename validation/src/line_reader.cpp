@@ -1,49 +1,62 @@
 #include "line_reader.h"
 
+#include <cstring>
 #include <limits>
 
+#include "char_classes.h"
 #include "pack_file/pack_text.h"
 
 namespace nortak {
 
+namespace {
+
+void copyUpper(std::string_view text, std::string& upper) {
+    const CharTable& table = upperCaseTable();
+    upper.resize(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) upper[i] = mapped(table, text[i]);
+}
+
+std::string upperCopy(std::string_view text) {
+    std::string upper;
+    copyUpper(text, upper);
+    return upper;
+}
+
+}  // namespace
+
+std::string_view rawItem(std::string_view line, int n) {
+    const std::string_view field = packfile::fieldOf(line, n);
+    return field.empty() ? kNoText : field;
+}
+
+std::string_view rawField(std::string_view line, int n) {
+    const std::string_view field = packfile::fieldOf(line, n);
+    return field.empty() ? kNoText : packfile::stripUnitMarks(field);
+}
+
 LineReader::LineReader(const DocumentLines& lines) : lines_(lines) {
     records_.reserve(static_cast<std::size_t>(count()));
     for (int line = 1; line <= count(); ++line) {
-        const auto record = packfile::recordOfTag(fieldAt(line, 1));
+        const auto record = packfile::recordOfTag(upperCopy(rawField(raw(line), 1)));
         records_.push_back(record ? static_cast<std::int8_t>(*record) : std::int8_t{-1});
     }
 }
 
-std::optional<packfile::Record> LineReader::recordAt(int line) const {
-    const std::int8_t r = records_[static_cast<std::size_t>(line - 1)];
-    if (r < 0) return std::nullopt;
-    return static_cast<packfile::Record>(r);
-}
+std::string LineReader::itemAt(int line, int n) const { return upperCopy(rawItem(raw(line), n)); }
 
-std::string_view LineReader::fieldAt(int line, int n) const {
-    const std::string_view field = packfile::fieldOf(lines_.upper(line), n);
-    return field.empty() ? kNoText : packfile::stripUnitMarks(field);
-}
+std::string LineReader::fieldAt(int line, int n) const { return upperCopy(rawField(raw(line), n)); }
 
-std::string_view LineReader::itemAt(int line, int n) const {
-    const std::string_view field = packfile::fieldOf(lines_.upper(line), n);
-    return field.empty() ? kNoText : field;
-}
-
-void LineReader::readItems(int line, int count, std::vector<std::string>& items) const {
+void LineReader::readItems(int line, int count, std::string& upper, std::vector<std::string_view>& items) const {
+    copyUpper(raw(line), upper);
     if (items.size() < static_cast<std::size_t>(count) + 1) items.resize(static_cast<std::size_t>(count) + 1);
-    std::string_view rest = lines_.upper(line);
-    bool more = true;  // the line has text left to split
+    const char* at = upper.data();
+    const char* const end = at + upper.size();
     for (int i = 1; i <= count; ++i) {
         std::string_view field;
-        if (more) {
-            const std::size_t end = rest.find(packfile::kSeparator);
-            field = rest.substr(0, end);
-            if (end == std::string_view::npos) {
-                more = false;
-            } else {
-                rest.remove_prefix(end + 1);
-            }
+        if (at) {
+            const char* separator = static_cast<const char*>(std::memchr(at, packfile::kSeparator, end - at));
+            field = std::string_view(at, static_cast<std::size_t>((separator ? separator : end) - at));
+            at = separator ? separator + 1 : nullptr;
         }
         items[static_cast<std::size_t>(i)] = field.empty() ? kNoText : field;
     }

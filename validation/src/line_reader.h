@@ -1,5 +1,6 @@
 // How the whole-file check reads the lines of the file under check: the
-// record kind of each line and its fields, in upper case.
+// record kind of each line and its fields, in upper case. The file is kept
+// as loaded; a line is upper-cased when it is read.
 #pragma once
 
 #include <cstdint>
@@ -24,23 +25,35 @@ public:
     std::string_view raw(int line) const { return lines_.raw(line); }
 
     // The record kind of a line's tag; nothing for an unknown tag.
-    std::optional<packfile::Record> recordAt(int line) const;
+    std::optional<packfile::Record> recordAt(int line) const {
+        const std::int8_t r = records_[static_cast<std::size_t>(line - 1)];
+        if (r < 0) return std::nullopt;
+        return static_cast<packfile::Record>(r);
+    }
 
-    // Field n of a line, upper case, without a unit's "<" and ">"; "=" for a
-    // field with no text or past the end of the line. Field 1 is the tag.
-    std::string_view fieldAt(int line, int n) const;
+    // Field n of a line as readItems() gives it: upper case, with a unit's
+    // "<" and ">"; "=" for a field with no text or past the end of the line.
+    std::string itemAt(int line, int n) const;
 
-    // Field n of a line as readItems() gives it: with a unit's "<" and ">".
-    std::string_view itemAt(int line, int n) const;
+    // The same without a unit's "<" and ">". Field 1 is the tag.
+    std::string fieldAt(int line, int n) const;
 
-    // Fields 1..count of a line as items[1..count], upper case, with a unit's
-    // "<" and ">" kept; "=" for a field with no text.
-    void readItems(int line, int count, std::vector<std::string>& items) const;
+    // Puts the line in upper case into `upper` and its fields 1..count into
+    // items[1..count] as views of it, with a unit's "<" and ">" kept; "="
+    // for a field with no text.
+    void readItems(int line, int count, std::string& upper, std::vector<std::string_view>& items) const;
 
 private:
     const DocumentLines& lines_;
     std::vector<std::int8_t> records_;  // per line: a Record, or -1
 };
+
+// A field of a line as written, as fieldAt() reads it before the upper
+// case: without a unit's "<" and ">"; "=" for a field with no text.
+std::string_view rawField(std::string_view line, int n);
+
+// The same with a unit's "<" and ">" kept, as itemAt() reads it.
+std::string_view rawItem(std::string_view line, int n);
 
 // The value a sum or a count of the file adds: a decimal integer after any
 // leading blanks, with an optional sign; when a character that is not a digit

@@ -1,8 +1,13 @@
 #include "look_ahead_index.h"
 
-#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+#include <string>
+#include <string_view>
 
 #include "activity_kinds.h"
+#include "char_classes.h"
 #include "codec/cp1251.h"
 #include "identifiers.h"
 #include "pack_file/pack_text.h"
@@ -14,92 +19,272 @@ using packfile::Record;
 
 namespace {
 
+// How a personal or insurance number is compared: in upper case, with
+// Cyrillic look-alikes made Latin.
+const CharTable& numberKeyTable() {
+    static const CharTable table = [] {
+        const CharTable& upper = upperCaseTable();
+        CharTable t{};
+        for (int b = 0; b < 256; ++b)
+            t[static_cast<std::size_t>(b)] = latinLookAlike(mapped(upper, static_cast<char>(b)));
+        return t;
+    }();
+    return table;
+}
+
+bool sameNumber(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    const CharTable& key = numberKeyTable();
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (mapped(key, a[i]) != mapped(key, b[i])) return false;
+    return true;
+}
+
+std::uint32_t finish(std::uint64_t h) {
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDULL;
+    h ^= h >> 33;
+    return static_cast<std::uint32_t>(h);
+}
+
+std::uint32_t hashNumber(std::string_view number, char seed = 0) {
+    const CharTable& key = numberKeyTable();
+    std::uint64_t h = 0xCBF29CE484222325ULL ^ static_cast<unsigned char>(seed);
+    for (const char c : number) h = (h ^ static_cast<unsigned char>(mapped(key, c))) * 0x100000001B3ULL;
+    return finish(h);
+}
+
+// A text as written, eight bytes at a time.
+std::uint32_t hashText(std::string_view text) {
+    std::uint64_t h = 0x9E3779B97F4A7C15ULL ^ text.size();
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        h = (h ^ word) * 0xBF58476D1CE4E5B9ULL;
+        h ^= h >> 31;
+    }
+    std::uint64_t rest = 0;
+    std::memcpy(&rest, text.data() + i, text.size() - i);
+    return finish((h ^ rest) * 0x94D049BB133111EBULL);
+}
+
 std::string_view blankAsEmpty(std::string_view value) { return packfile::isBlank(value) ? std::string_view() : value; }
 
-std::string_view withoutUnitMarks(std::string_view line) { return packfile::stripUnitMarks(line); }
+// Fields 2, 3 and 4 of a ДВИЖ row in upper case, joined, each blank as
+// empty: the row's name. asItems: read as the row's own check reads them,
+// with a unit's "<" and ">"; otherwise as a later row is read.
+void nameOf(std::string_view line, bool asItems, std::string& name) {
+    const CharTable& upper = upperCaseTable();
+    name.clear();
+    for (int n = 2; n <= 4; ++n)
+        for (const char c : blankAsEmpty(asItems ? rawItem(line, n) : rawField(line, n))) name += mapped(upper, c);
+}
+
+// One character of a field in upper case is the whole field.
+bool isUpperCaseOf(std::string_view field, std::string_view character) {
+    return field.size() == 1 && mapped(upperCaseTable(), field[0]) == character[0];
+}
+
+bool isCancellingRow(std::string_view line) {
+    const std::string_view code = rawField(line, 5);
+    if (code.size() != 1) return false;
+    const char upper = mapped(upperCaseTable(), code[0]);
+    return isCancellingMark(std::string_view(&upper, 1));
+}
+
+// Open addressing with linear probing over slots whose `line` 0 is free,
+// with room for twice the keys it is made for.
+template <typename Slot>
+class FlatTable {
+public:
+    explicit FlatTable(std::size_t keys) : mask_(std::bit_ceil(2 * keys + 2) - 1), slots_(mask_ + 1) {}
+
+    // The live slot whose key is the one looked for (same), or else the
+    // first slot on its way that is free or no longer live, where the key
+    // goes.
+    template <typename Live, typename Same>
+    Slot& find(std::uint32_t hash, Live live, Same same) {
+        for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
+            Slot& slot = slots_[i];
+            if (!live(slot) || (slot.hash == hash && same(slot))) return slot;
+        }
+    }
+
+private:
+    std::size_t mask_;
+    std::vector<Slot> slots_;
+};
+
+struct LineSlot {
+    std::uint32_t hash = 0;
+    std::int32_t line = 0;  // the nearest later line with the key
+};
+
+// The later ДВИЖ rows of one insurance number in the run.
+struct PersonSlot {
+    std::uint32_t hash = 0;
+    std::int32_t line = 0;       // the nearest one
+    std::int32_t otherName = 0;  // the nearest one with a name other than the nearest one's
+    std::uint32_t nameHash = 0;  // of the nearest one's name
+};
+
+// Lines of each kind, for the size of the tables.
+std::array<std::size_t, packfile::kRecordCount> recordCounts(const LineReader& reader) {
+    std::array<std::size_t, packfile::kRecordCount> counts{};
+    for (int line = 1; line <= reader.count(); ++line)
+        if (const auto record = reader.recordAt(line)) ++counts[static_cast<std::size_t>(*record)];
+    return counts;
+}
+
+// Fills the answers walking from the last line to the first: a table holds,
+// for each key, the nearest later line met so far, so a line's answer is
+// looked up before the line itself goes in.
+class BackwardPass {
+public:
+    BackwardPass(const LineReader& reader, std::vector<std::int32_t>& later, std::vector<std::int32_t>& other)
+        : reader_(reader),
+          later_(later),
+          other_(other),
+          counts_(recordCounts(reader)),
+          questionnaires_(count(Record::Pu1)),
+          categories_(count(Record::Pu3)),
+          rows_(count(Record::Movement) + count(Record::Seniority)),
+          people_(count(Record::Movement)) {}
+
+    void run() {
+        for (int line = reader_.count(); line >= 1; --line) {
+            const auto record = reader_.recordAt(line);
+            if (!record) continue;
+            switch (*record) {
+                case Record::Pu1: questionnaire(line); break;
+                case Record::Pu3: individualData(line); break;
+                case Record::Movement:
+                    row(line, *record);
+                    movement(line);
+                    break;
+                case Record::Seniority:
+                    row(line, *record);
+                    seniority(line);
+                    break;
+                default: break;
+            }
+        }
+    }
+
+private:
+    std::size_t count(Record record) const { return counts_[static_cast<std::size_t>(record)]; }
+    std::string_view raw(int line) const { return reader_.raw(line); }
+    void setLater(int line, int value) { later_[static_cast<std::size_t>(line)] = value; }
+    void setOther(int line, int value) { other_[static_cast<std::size_t>(line)] = value; }
+
+    // ПУ-1: field 18 as the line's check reads it, against field 18 of the
+    // later lines.
+    void questionnaire(int line) {
+        const std::string_view mine = rawItem(raw(line), 18), asLater = rawField(raw(line), 18);
+        const auto live = [](const LineSlot& s) { return s.line != 0; };
+        const auto find = [&](std::string_view number) -> LineSlot& {
+            return questionnaires_.find(hashNumber(number), live, [&](const LineSlot& s) {
+                return sameNumber(rawField(raw(s.line), 18), number);
+            });
+        };
+        LineSlot& found = find(mine);
+        setLater(line, live(found) ? found.line : 0);
+        LineSlot& slot = mine == asLater ? found : find(asLater);
+        slot = {hashNumber(asLater), line};
+    }
+
+    // ПУ-3: the category and insurance number as the line's check reads
+    // them, against the later lines of type "И" in category "01" or "02".
+    void individualData(int line) {
+        const std::string_view text = raw(line);
+        const auto live = [](const LineSlot& s) { return s.line != 0; };
+        const auto find = [&](char category, std::string_view number) -> LineSlot& {
+            return categories_.find(hashNumber(number, category), live, [&](const LineSlot& s) {
+                return rawField(raw(s.line), 8)[1] == category && sameNumber(rawField(raw(s.line), 4), number);
+            });
+        };
+        const std::string_view category = rawItem(text, 8);
+        if (isFirstCategories(category)) {
+            const LineSlot& found = find(category[1], blankAsEmpty(rawItem(text, 4)));
+            setLater(line, live(found) ? found.line : 0);
+        }
+        const std::string_view type = rawField(text, 2), laterCategory = rawField(text, 8);
+        if (isUpperCaseOf(type, "И"_w) && isFirstCategories(laterCategory)) {
+            const std::string_view number = rawField(text, 4);
+            find(laterCategory[1], number) = {hashNumber(number, laterCategory[1]), line};
+        }
+    }
+    static bool isFirstCategories(std::string_view category) { return category == "01" || category == "02"; }
+
+    // ДВИЖ and СТАЖ rows: the next repeat within the run.
+    void row(int line, Record record) {
+        if (line == reader_.count() || reader_.recordAt(line + 1) != record) startRun(line);
+        const std::string_view text = packfile::stripUnitMarks(raw(line));
+        const std::uint32_t hash = hashText(text);
+        LineSlot& slot = rows_.find(hash, [&](const LineSlot& s) { return inRun(s.line); },
+                                    [&](const LineSlot& s) { return packfile::stripUnitMarks(raw(s.line)) == text; });
+        setLater(line, inRun(slot.line) ? slot.line : 0);
+        slot = {hash, line};
+    }
+
+    void startRun(int last) {
+        runLast_ = last;
+        nextCancelling_ = 0;
+    }
+    // Entries of runs further down the file are stale: their lines lie
+    // after the run being passed.
+    bool inRun(int line) const { return line != 0 && line <= runLast_; }
+
+    void seniority(int line) {
+        setOther(line, nextCancelling_);
+        if (isCancellingRow(raw(line))) nextCancelling_ = line;
+    }
+
+    // ДВИЖ: the number and name as the row's check reads them, against the
+    // number and name of the later rows of the run.
+    void movement(int line) {
+        const std::string_view text = raw(line);
+        const std::string_view mine = blankAsEmpty(rawItem(text, 5)), asLater = rawField(text, 5);
+        nameOf(text, true, myName_);
+        nameOf(text, false, laterName_);
+        const auto live = [&](const PersonSlot& s) { return inRun(s.line); };
+        const auto find = [&](std::string_view number) -> PersonSlot& {
+            return people_.find(hashNumber(number), live, [&](const PersonSlot& s) {
+                return sameNumber(rawField(raw(s.line), 5), number);
+            });
+        };
+        PersonSlot& found = find(mine);
+        const bool refused = mine == kRefusedNumber;
+        setOther(line, refused || !live(found) ? 0 : otherPerson(found, myName_));
+        PersonSlot& slot = mine == asLater ? found : find(asLater);
+        const int otherName = live(slot) ? otherPerson(slot, laterName_) : 0;
+        slot = {hashNumber(asLater), line, otherName, hashText(laterName_)};
+    }
+
+    // Of the later rows of a number, the nearest one whose name is not `name`.
+    int otherPerson(const PersonSlot& slot, const std::string& name) {
+        if (slot.nameHash != hashText(name)) return slot.line;
+        nameOf(raw(slot.line), false, slotName_);
+        return slotName_ != name ? slot.line : slot.otherName;
+    }
+
+    const LineReader& reader_;
+    std::vector<std::int32_t>& later_;
+    std::vector<std::int32_t>& other_;
+    std::array<std::size_t, packfile::kRecordCount> counts_;
+    FlatTable<LineSlot> questionnaires_, categories_, rows_;
+    FlatTable<PersonSlot> people_;
+    int runLast_ = 0;
+    int nextCancelling_ = 0;
+    std::string myName_, laterName_, slotName_;
+};
 
 }  // namespace
 
-std::vector<int>::const_iterator LineList::after(int line) const {
-    return std::upper_bound(lines_.begin(), lines_.end(), line);
-}
-
-int LineList::firstAfter(int line) const {
-    const auto it = after(line);
-    return it == lines_.end() ? 0 : *it;
-}
-
-QuestionnaireIndex::QuestionnaireIndex(const LineReader& reader) {
-    for (int line = 1; line <= reader.count(); ++line)
-        if (reader.recordAt(line) == Record::Pu1) byNumber_[latinLookAlike(reader.fieldAt(line, 18))].add(line);
-}
-
-int QuestionnaireIndex::nextWithNumber(std::string_view number, int line) const {
-    const auto it = byNumber_.find(std::string(number));
-    return it == byNumber_.end() ? 0 : it->second.firstAfter(line);
-}
-
-CategoryIndex::CategoryIndex(const LineReader& reader) {
-    for (int line = 1; line <= reader.count(); ++line) {
-        if (reader.recordAt(line) != Record::Pu3 || reader.fieldAt(line, 2) != "И"_w) continue;
-        const std::string_view category = reader.fieldAt(line, 8);
-        if (category != "01" && category != "02") continue;
-        byKey_[std::string(category) + latinLookAlike(reader.fieldAt(line, 4))].add(line);
-    }
-}
-
-int CategoryIndex::nextWithNumber(std::string_view category, std::string_view number, int line) const {
-    // Categories are two characters, so the key splits one way only.
-    const auto it = byKey_.find(std::string(category) + std::string(number));
-    return it == byKey_.end() ? 0 : it->second.firstAfter(line);
-}
-
-RowRun::RowRun(const LineReader& reader, int first, int last) : reader_(reader), first_(first), last_(last) {
-    for (int line = first; line <= last; ++line) byText_[withoutUnitMarks(reader.raw(line))].add(line);
-}
-
-int RowRun::nextRepeat(int line) const {
-    const auto it = byText_.find(withoutUnitMarks(reader_.raw(line)));
-    return it == byText_.end() ? 0 : it->second.firstAfter(line);
-}
-
-MovementRun::MovementRun(const LineReader& reader, int first, int last) : RowRun(reader, first, last) {
-    for (int line = first; line <= last; ++line) {
-        Group& group = byNumber_[latinLookAlike(reader.fieldAt(line, 5))];
-        group.rows.add(line);
-        group.names.push_back(nameOf(line));
-    }
-    for (auto& [number, group] : byNumber_) {
-        const int size = static_cast<int>(group.names.size());
-        group.nextOtherName.assign(static_cast<std::size_t>(size), size);
-        for (int p = size - 2; p >= 0; --p) {
-            const auto at = static_cast<std::size_t>(p);
-            group.nextOtherName[at] = group.names[at + 1] != group.names[at] ? p + 1 : group.nextOtherName[at + 1];
-        }
-    }
-}
-
-std::string MovementRun::nameOf(int line) const {
-    std::string name;
-    for (int field = 2; field <= 4; ++field) name += blankAsEmpty(reader_.fieldAt(line, field));
-    return name;
-}
-
-int MovementRun::nextOtherPerson(std::string_view number, std::string_view name, int line) const {
-    const auto it = byNumber_.find(std::string(number));
-    if (it == byNumber_.end()) return 0;
-    const Group& group = it->second;
-    const auto next = group.rows.after(line);
-    if (next == group.rows.end()) return 0;
-    const auto p = static_cast<std::size_t>(next - group.rows.begin());
-    if (group.names[p] != name) return *next;
-    const auto q = static_cast<std::size_t>(group.nextOtherName[p]);
-    return q == group.names.size() ? 0 : group.rows.begin()[static_cast<std::ptrdiff_t>(q)];
-}
-
-SeniorityRun::SeniorityRun(const LineReader& reader, int first, int last) : RowRun(reader, first, last) {
-    for (int line = first; line <= last; ++line)
-        if (isCancellingMark(reader.fieldAt(line, 5))) cancelling_.add(line);
+LookAheadIndex::LookAheadIndex(const LineReader& reader)
+    : later_(static_cast<std::size_t>(reader.count()) + 1), other_(static_cast<std::size_t>(reader.count()) + 1) {
+    BackwardPass(reader, later_, other_).run();
 }
 
 }  // namespace nortak

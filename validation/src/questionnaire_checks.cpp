@@ -7,6 +7,7 @@
 #include "dates.h"
 #include "error_list.h"
 #include "identifiers.h"
+#include "library_state.h"
 #include "number_coding.h"
 #include "place_words.h"
 #include "text_utils.h"
@@ -108,6 +109,10 @@ void reportConsistency(const Consistency& c, int centuryWarning) {
 }
 
 }  // namespace
+
+NumberMode libraryNumberMode() {
+    return state().withPersonalNumbers != 0 ? NumberMode::Normal : NumberMode::NoPersonalNumbers;
+}
 
 void checkFormTypePu1(std::string_view formType) {
     if (checkText(formType, kPu1TypeLetters, TextMode::Text) == 255) addError(Kind::Error, 38);

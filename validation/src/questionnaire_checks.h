@@ -12,6 +12,10 @@ namespace nortak {
 // be coded and a personal number of fourteen zeros counts as not given.
 enum class NumberMode { Normal, NoPersonalNumbers };
 
+// The mode the library is in: as SetModeNotLN set it, or as the whole-file
+// check decided it for the file under check.
+NumberMode libraryNumberMode();
+
 // Which part of a name a name field holds.
 enum class NamePart { Surname = 1, Name = 2, Patronymic = 3 };
 

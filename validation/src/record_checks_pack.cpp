@@ -2,9 +2,9 @@
 #include "check_engine.h"
 #include "codec/cp1251.h"
 #include "error_list.h"
-#include "nortak.h"
 #include "pack_checks.h"
 #include "record_checks.h"
+#include "shared_field_checks.h"
 
 namespace nortak {
 
@@ -42,16 +42,16 @@ void checkPackRecord(CheckEngine& e) {
     // "1.0" has no УНН: every later field stands one position lower.
     const Version version = e.version();
     const int shift = version == Version::V1_0 ? 1 : 0;
-    const auto at = [&](int field) -> const std::string& {
-        e.setPosition(field - shift);
+    const auto at = [&](int field) {
+        e.at(field - shift);
         return e.field(field - shift);
     };
     const std::string& formatVersion = state().formatVersion;
     auto& context = state().recordContext;
 
-    if (version != Version::V1_0) CheckP_01_UNN(at(2).c_str());
-    Check_00_RegNom(at(3).c_str(), "");
-    CheckP_03_N(at(4).c_str());
+    if (version != Version::V1_0) checkPayerUnn(at(2));
+    checkRegNom(at(3), "");
+    checkPayerName(at(4));
     verifyPackNo(at(5), e.fileStem());
     if (version == Version::V1_3) {
         context.packPeriodStart.clear();
@@ -71,7 +71,7 @@ void checkDocTypeRecord(CheckEngine& e) {
     e.checkOrder(Record::DocType, "ПАЧК"_w, 90);
     if (!e.readRecord(Record::DocType)) return;
 
-    const std::string& formCode = e.field(2);
+    const std::string_view formCode = e.field(2);
     e.setPosition(2);
     verifyTypeFormCode(formCode);
 

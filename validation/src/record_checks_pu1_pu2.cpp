@@ -4,11 +4,13 @@
 
 #include "check_engine.h"
 #include "codec/cp1251.h"
+#include "employment_checks.h"
 #include "error_list.h"
 #include "identifiers.h"
-#include "nortak.h"
 #include "pack_file/pack_text.h"
+#include "questionnaire_checks.h"
 #include "record_checks.h"
+#include "shared_field_checks.h"
 
 namespace nortak {
 
@@ -18,6 +20,7 @@ using packfile::Version;
 
 namespace {
 
+// Cyrillic look-alikes and letter case leave fourteen zeros as they are.
 bool refused(std::string_view number) { return number == kRefusedNumber; }
 
 // Error 121 at the record: a person who refused an insurance number belongs
@@ -31,10 +34,9 @@ void reportRefusedNumber(std::string_view number) {
 void scanDuplicateQuestionnaire(CheckEngine& e, std::string_view personalNumber) {
     resetErrors();
     const int line = e.currentLine();
-    const std::string number = latinLookAlike(personalNumber);
-    reportRefusedNumber(number);
-    if (refused(number)) return;
-    if (const int later = e.questionnaires().nextWithNumber(number, line)) {
+    reportRefusedNumber(personalNumber);
+    if (refused(personalNumber)) return;
+    if (const int later = e.index().laterQuestionnaire(line)) {
         e.setLine(later);
         e.setPosition(18);
         addError(Kind::Error, 76);
@@ -55,7 +57,7 @@ std::string personNamed(std::string_view surname, std::string_view name, std::st
     return std::string(surname) + ' ' + std::string(name) + ' ' + std::string(patronymic);
 }
 
-std::string_view blankAsEmpty(std::string_view value) { return packfile::isBlank(value) ? std::string_view() : value; }
+std::string blankAsEmpty(std::string value) { return packfile::isBlank(value) ? std::string() : value; }
 
 // Among the later rows of the same document: the row repeated (error 77),
 // or another person under the same insurance number (error 15), whichever
@@ -63,13 +65,10 @@ std::string_view blankAsEmpty(std::string_view value) { return packfile::isBlank
 void scanDuplicateMovement(CheckEngine& e) {
     resetErrors();
     const int line = e.currentLine();
-    const std::string number = latinLookAlike(e.field(5));
-    reportRefusedNumber(number);
+    reportRefusedNumber(e.field(5));
 
-    const MovementRun& run = e.movementRun();
-    const int repeat = run.nextRepeat(line);
-    const std::string name = e.field(2) + e.field(3) + e.field(4);
-    const int other = refused(number) ? 0 : run.nextOtherPerson(number, name, line);
+    const int repeat = e.index().laterRepeat(line);
+    const int other = e.index().laterOtherPerson(line);
     if (repeat != 0 && (other == 0 || repeat < other)) {
         e.setLine(repeat);
         e.setPosition(1);
@@ -93,48 +92,48 @@ void checkQuestionnaireRecord(CheckEngine& e) {
     e.checkOrder(Record::Pu1, "ТИПД"_w, 91);
     if (!e.readRecord(Record::Pu1)) return;
 
-    const auto f = [&](int n) { return e.arg(n); };
-    const char* type = f(2);
-    const char* personalNumber = f(18);
-    const auto at = [&](int position) { e.setPosition(position); };
+    const auto f = [&](int n) { return e.field(n); };
+    const std::string_view type = f(2);
+    const std::string_view personalNumber = f(18);
+    const NumberMode mode = libraryNumberMode();
 
-    at(2); CheckA_01_TYP(type);
-    at(3); Check_00_RegNom(f(3), "");
+    e.at(2); checkFormTypePu1(type);
+    e.at(3); checkRegNom(f(3), "");
     for (int part = 1; part <= 3; ++part) {
-        at(3 + part);
-        CheckA_02_FIO(f(3 + part), type, part, 1);
+        e.at(3 + part);
+        checkPersonName(f(3 + part), type, static_cast<NamePart>(part), true);
     }
-    at(7); CheckA_05_POL(f(7), type, personalNumber);
-    at(8); CheckA_06_GR(f(8), type, personalNumber);
-    at(9); CheckA_07_DR(f(9), type, f(23), personalNumber);
-    at(10); CheckA_08_GOR(f(10), type, personalNumber);
-    at(11); CheckA_09_RAY(f(11));
-    at(12); CheckA_10_OBL(f(12));
-    at(13); CheckA_11_STRN(f(13), type, f(8), personalNumber);
-    at(14); CheckA_12_PSER(f(14), type, f(8), f(15), personalNumber);
-    at(15); CheckA_13_PNOM(f(15), type, f(8), personalNumber);
-    at(16); CheckA_14_PDV(f(16), type, f(9), f(23), personalNumber);
-    at(17); CheckA_15_PKV(f(17), type, personalNumber);
-    at(18); CheckA_16_PLN(personalNumber, type, f(7), f(9), f(8), f(14));
-    at(19); CheckA_17_IND(f(19), type, personalNumber);
-    at(20); CheckA_18_ADDR(f(20), type, personalNumber);
-    at(21); Check_00_Tel(f(21));
-    at(22); Check_00_Tel(f(22));
-    at(23); Check_00_DDOC(f(23));
-    at(24); CheckA_22_SNom(f(24), type, f(7), f(28), personalNumber);
+    e.at(7); checkSex(f(7), type, personalNumber, mode);
+    e.at(8); checkCitizenship(f(8), type);
+    e.at(9); checkBirthDate(f(9), type, f(23), personalNumber, mode);
+    e.at(10); checkBirthTown(f(10), type, personalNumber, mode);
+    e.at(11); checkBirthDistrict(f(11));
+    e.at(12); checkBirthRegion(f(12));
+    e.at(13); checkBirthCountry(f(13), type, personalNumber, mode);
+    e.at(14); checkPassportSeries(f(14), type, f(8), f(15), personalNumber, mode);
+    e.at(15); checkPassportNumber(f(15), type, f(8), personalNumber, mode);
+    e.at(16); checkPassportIssueDate(f(16), type, f(9), f(23), personalNumber, mode);
+    e.at(17); checkPassportIssuer(f(17), type, personalNumber, mode);
+    e.at(18); checkPersonalNumber(personalNumber, type, f(7), f(9), f(8), f(14), mode);
+    e.at(19); checkPostalIndex(f(19), type, personalNumber);
+    e.at(20); checkAddress(f(20), type, personalNumber);
+    e.at(21); checkPhone(f(21));
+    e.at(22); checkPhone(f(22));
+    e.at(23); checkFillDate(f(23));
+    e.at(24); checkInsuranceNumberField(f(24), type, f(7), f(28), personalNumber, mode);
     for (int part = 1; part <= 3; ++part) {
-        at(24 + part);
-        CheckA_23_FIO(f(24 + part), type, part);
+        e.at(24 + part);
+        checkEarlierName(f(24 + part), type, static_cast<NamePart>(part));
     }
-    at(28); CheckA_26_DR(f(28), type, f(23));
+    e.at(28); checkEarlierBirthDate(f(28), type, f(23));
 
     // A change form that changes nothing.
     e.setPosition(1);
-    bool nothingChanged = e.field(2) == "И"_w;
-    for (int n = 4; n <= 22 && nothingChanged; ++n) nothingChanged = e.field(n).empty();
+    bool nothingChanged = type == "И"_w;
+    for (int n = 4; n <= 22 && nothingChanged; ++n) nothingChanged = f(n).empty();
     if (nothingChanged) addError(Kind::Error, 118);
 
-    if (!e.field(18).empty()) scanDuplicateQuestionnaire(e, e.field(18));
+    if (!personalNumber.empty()) scanDuplicateQuestionnaire(e, personalNumber);
 }
 
 void checkMovementHeaderRecord(CheckEngine& e) {
@@ -145,30 +144,30 @@ void checkMovementHeaderRecord(CheckEngine& e) {
     if (!e.readRecord(Record::Pu2)) return;
 
     const bool quarters = e.version() == Version::V1_3;
+    const std::string& version = state().formatVersion;
     auto& context = state().recordContext;
-    const auto f = [&](int n) { return e.arg(n); };
-    const auto at = [&](int position) { e.setPosition(position); };
-    const char* type = f(2);
+    const auto f = [&](int n) { return e.field(n); };
+    const std::string_view type = f(2);
 
-    at(2); CheckC_01_TYP(type);
+    e.at(2); checkEmploymentFormType(type);
     context.documentType = type;
-    at(3); Check_00_RegNom(f(3), "");
-    at(4);
-    context.documentPeriodStart = quarters ? "" : e.field(4);
-    CheckC_02_DNP(f(4), f(5), f(8), context.packPeriodStart.c_str());
-    at(5);
-    context.documentPeriodEnd = quarters ? "" : e.field(5);
-    CheckC_03_DKP(f(5), f(4), context.packPeriodEnd.c_str());
-    at(6); CheckC_04_KOL(f(6), type, rows);
-    at(7); Check_00_Tel(f(7));
-    at(8); Check_00_DDOC(f(8));
+    e.at(3); checkRegNom(f(3), "");
+    e.at(4);
+    context.documentPeriodStart = quarters ? std::string_view() : f(4);
+    checkEmploymentPeriodStart(f(4), f(5), f(8), context.packPeriodStart, version);
+    e.at(5);
+    context.documentPeriodEnd = quarters ? std::string_view() : f(5);
+    checkEmploymentPeriodEnd(f(5), f(4), context.packPeriodEnd, version);
+    e.at(6); checkMovementCount(f(6), type, rows);
+    e.at(7); checkPhone(f(7));
+    e.at(8); checkFillDate(f(8));
     if (!quarters) return;
-    at(9);
-    context.documentPeriodStart = e.field(9);
-    Check_00_KVRT(f(9), type, f(8));
-    at(10);
-    context.documentPeriodEnd = e.field(10);
-    Check_00_YEAR(f(10), f(8));
+    e.at(9);
+    context.documentPeriodStart = f(9);
+    checkQuarters(f(9), type, f(8));
+    e.at(10);
+    context.documentPeriodEnd = f(10);
+    checkReportYear(f(10), f(8));
 }
 
 void checkMovementRecord(CheckEngine& e) {
@@ -177,23 +176,20 @@ void checkMovementRecord(CheckEngine& e) {
     if (!e.readRecord(Record::Movement)) return;
 
     // The document's type and period as its ПУ-2 line left them.
-    const auto context = state().recordContext;
-    const char* type = context.documentType.c_str();
-    const char* start = context.documentPeriodStart.c_str();
-    const char* end = context.documentPeriodEnd.c_str();
-    const auto f = [&](int n) { return e.arg(n); };
-    const auto at = [&](int position) { e.setPosition(position); };
+    const std::string_view type = state().recordContext.documentType;
+    const ReportingPeriod& period = e.documentPeriod();
+    const auto f = [&](int n) { return e.field(n); };
 
     for (int part = 1; part <= 3; ++part) {
-        at(1 + part);
-        CheckD_01_FIO(f(1 + part), part);
+        e.at(1 + part);
+        checkMovementName(f(1 + part), part);
     }
-    at(5); CheckD_04_SN(f(5), context.documentType == "Р"_w);
-    at(6); CheckD_05_DPR(f(6), type, f(8), f(7), start, end);
-    at(7); CheckD_06_KODP(f(7), type, f(6));
-    at(8); CheckD_07_DUV(f(8), type, start, end);
-    at(9); CheckD_08_KODU(f(9), type, f(7), f(8));
-    at(10); CheckD_09_PRU(f(10), type);
+    e.at(5); checkMovementInsuranceNumber(f(5), type == "Р"_w, state().withPersonalNumbers != 0);
+    e.at(6); checkHireDate(f(6), type, f(8), f(7), period);
+    e.at(7); checkHireCode(f(7), type, f(6), state().formatVersion);
+    e.at(8); checkDismissDate(f(8), type, period);
+    e.at(9); checkDismissCode(f(9), type, f(7), f(8), state().formatVersion);
+    e.at(10); checkDismissReason(f(10), type);
 
     scanDuplicateMovement(e);
 }

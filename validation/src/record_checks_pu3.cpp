@@ -1,16 +1,21 @@
 // Record checks of the individual information document: its ПУ-3 header
 // line, its accrual rows (НЧСЛ) and its periods of service (СТАЖ).
 #include <algorithm>
+#include <limits>
 #include <string>
 
+#include "accrual_checks.h"
+#include "activity_kinds.h"
 #include "check_engine.h"
 #include "codec/cp1251.h"
 #include "error_list.h"
-#include "activity_kinds.h"
+#include "employment_checks.h"
 #include "identifiers.h"
 #include "individual_checks.h"
-#include "nortak.h"
+#include "questionnaire_checks.h"
 #include "record_checks.h"
+#include "service_checks.h"
+#include "shared_field_checks.h"
 
 namespace nortak {
 
@@ -44,10 +49,12 @@ DocumentRows lookAheadIndividualData(const CheckEngine& e) {
     for (int line = e.currentLine() + 1; line <= r.count(); ++line) {
         const auto record = r.recordAt(line);
         if (record == Record::Accrual) {
+            // Sums read signs and digits, which have no case.
+            const std::string_view text = r.raw(line);
             countRow(rows.accrualRows);
-            addChecked(rows.payments, summandOf(r.itemAt(line, 3)));
-            addChecked(rows.benefits, summandOf(r.itemAt(line, 4)));
-            addChecked(rows.contributions, summandOf(r.itemAt(line, 5)));
+            addChecked(rows.payments, summandOf(rawItem(text, 3)));
+            addChecked(rows.benefits, summandOf(rawItem(text, 4)));
+            addChecked(rows.contributions, summandOf(rawItem(text, 5)));
         } else if (record == Record::Seniority) {
             countRow(rows.serviceRows);
             noteActivity(r.itemAt(line, 5));
@@ -60,12 +67,12 @@ DocumentRows lookAheadIndividualData(const CheckEngine& e) {
 
 // The next first-report document of the same person in category "01" or
 // "02", reported at its insurance number with the line of this one.
-void scanDuplicateCategory(CheckEngine& e, std::string_view insuranceNumber, std::string_view category) {
+void scanDuplicateCategory(CheckEngine& e, std::string_view insuranceNumber) {
     resetErrors();
     const int line = e.currentLine();
     const std::string number = latinLookAlike(insuranceNumber);
     if (number == kRefusedNumber && state().withPersonalNumbers != 0) addError(Kind::Error, 121);
-    if (const int later = e.categories().nextWithNumber(category, number, line)) {
+    if (const int later = e.index().laterCategory(line)) {
         addParam(number);
         addParam(("[" + std::to_string(line) + "] ").substr(0, 10));
         e.setLine(later);
@@ -83,13 +90,13 @@ void scanDuplicateCategory(CheckEngine& e, std::string_view insuranceNumber, std
 void scanDuplicateSeniority(CheckEngine& e) {
     resetErrors();
     const int line = e.currentLine();
-    const SeniorityRun& run = e.seniorityRun();
-    const int repeat = run.nextRepeat(line);
+    const LookAheadIndex& index = e.index();
+    const int repeat = index.laterRepeat(line);
     if (isCancellingMark(e.field(5))) {
-        const int walkEnd = std::min(repeat != 0 ? repeat : run.last() + 1, line + kMaxDocumentRows);
-        const LineList& cancelling = run.cancellingRows();
-        for (auto later = cancelling.after(line); later != cancelling.end() && *later < walkEnd; ++later) {
-            e.setLine(*later);
+        const int walkEnd = std::min(repeat != 0 ? repeat : std::numeric_limits<int>::max(), line + kMaxDocumentRows);
+        for (int later = index.laterCancelling(line); later != 0 && later < walkEnd;
+             later = index.laterCancelling(later)) {
+            e.setLine(later);
             e.setPosition(5);
             addError(Kind::Error, 107);
         }
@@ -114,48 +121,50 @@ void checkIndividualDataRecord(CheckEngine& e) {
     if (!e.readRecord(Record::Pu3)) return;
 
     const bool quarters = e.version() == Version::V1_3;
+    const std::string& version = state().formatVersion;
     auto& context = state().recordContext;
-    const auto f = [&](int n) { return e.arg(n); };
-    const auto at = [&](int position) { e.setPosition(position); };
-    const char* type = f(2);
-    const char* category = f(8);
+    const auto f = [&](int n) { return e.field(n); };
+    const std::string_view type = f(2);
+    const std::string_view category = f(8);
 
-    at(2); CheckI_01_TYP(type);
-    if (e.field(2) != "О"_w && rows.accrualRows == 0 && rows.serviceRows == 0) addError(Kind::Error, 119);
+    e.at(2); checkIndividualFormType(type);
+    if (type != "О"_w && rows.accrualRows == 0 && rows.serviceRows == 0) addError(Kind::Error, 119);
     context.documentType = type;
-    at(3); Check_00_RegNom(f(3), "");
-    at(4); CheckA_22_SNom(f(4), "И"_w.data(), "", "", "");
+    e.at(3); checkRegNom(f(3), "");
+    // The insurance number as a change questionnaire's, without sex, birth
+    // date or personal number.
+    e.at(4); checkInsuranceNumberField(f(4), "И"_w, "", "", "", libraryNumberMode());
     for (int part = 1; part <= 3; ++part) {
-        at(4 + part);
-        CheckD_01_FIO(f(4 + part), part);
+        e.at(4 + part);
+        checkMovementName(f(4 + part), part);
     }
-    at(8);
+    e.at(8);
     context.category = category;
-    CheckI_07_KZL(category, type);
-    at(9); CheckI_08_NoD(f(9), category);
-    at(10); CheckI_09_DD(f(10), category);
-    at(11);
-    context.documentPeriodStart = quarters ? "" : e.field(11);
-    CheckI_10_DNP(f(11), context.packPeriodStart.c_str());
-    at(12);
-    context.documentPeriodEnd = quarters ? "" : e.field(12);
-    CheckI_11_DKP(f(12), context.packPeriodEnd.c_str());
-    at(13); CheckI_12_VYP(f(13), rows.payments);
-    at(14); CheckI_13_POS(f(14), rows.benefits);
-    at(15); CheckI_14_SVZ(f(15), rows.contributions);
-    at(16); CheckI_15_KN(f(16), rows.accrualRows);
-    at(17); CheckI_16_KS(f(17), rows.serviceRows);
-    at(18); Check_00_DDOC(f(18));
+    checkCategory(category, type, activityFlags());
+    e.at(9); checkContractNumber(f(9), category);
+    e.at(10); checkContractDate(f(10), category);
+    e.at(11);
+    context.documentPeriodStart = quarters ? std::string_view() : f(11);
+    checkIndividualPeriodStart(f(11), context.packPeriodStart, version);
+    e.at(12);
+    context.documentPeriodEnd = quarters ? std::string_view() : f(12);
+    checkIndividualPeriodEnd(f(12), context.packPeriodEnd, version);
+    e.at(13); checkAccrualTotal(f(13), rows.payments, 81);
+    e.at(14); checkAccrualTotal(f(14), rows.benefits, 82);
+    e.at(15); checkAccrualTotal(f(15), rows.contributions, 83);
+    e.at(16); checkRowTotal(f(16), rows.accrualRows, 84);
+    e.at(17); checkRowTotal(f(17), rows.serviceRows, 85);
+    e.at(18); checkFillDate(f(18));
     if (quarters) {
-        at(19);
-        context.documentPeriodStart = e.field(19);
-        Check_00_KVRT(f(19), "", f(18));
-        at(20);
-        context.documentPeriodEnd = e.field(20);
-        Check_00_YEAR(f(20), f(18));
+        e.at(19);
+        context.documentPeriodStart = f(19);
+        checkQuarters(f(19), "", f(18));
+        e.at(20);
+        context.documentPeriodEnd = f(20);
+        checkReportYear(f(20), f(18));
     }
 
-    if (e.field(8) == "01" || e.field(8) == "02") scanDuplicateCategory(e, e.field(4), e.field(8));
+    if (category == "01" || category == "02") scanDuplicateCategory(e, f(4));
     forgetActivities();
 }
 
@@ -165,15 +174,13 @@ void checkAccrualRecord(CheckEngine& e) {
     if (!e.readRecord(Record::Accrual)) return;
 
     // The contract date and the period as the document's ПУ-3 line left them.
-    const std::string contractDate = keptContractDate();
-    const auto context = state().recordContext;
-    const auto f = [&](int n) { return e.arg(n); };
-    const auto at = [&](int position) { e.setPosition(position); };
+    const auto& context = state().recordContext;
+    const auto f = [&](int n) { return e.field(n); };
 
-    at(2); CheckN_01_M(f(2), f(3), f(4), contractDate.c_str(), context.documentPeriodEnd.c_str(), 1);
-    at(3); CheckN_02_VP(f(3), f(4), f(5), context.documentType.c_str());
-    at(4); CheckN_03_BL(f(4));
-    at(5); CheckN_04_VZ(f(5), f(3));
+    e.at(2); checkAccrualMonth(f(2), keptContractDate(), context.documentPeriodEnd, true);
+    e.at(3); checkPayments(f(3), f(4), f(5), context.documentType);
+    e.at(4); checkBenefits(f(4));
+    e.at(5); checkContributions(f(5), f(3));
 }
 
 void checkSeniorityRecord(CheckEngine& e) {
@@ -181,19 +188,17 @@ void checkSeniorityRecord(CheckEngine& e) {
     e.checkOrder(Record::Seniority, "ПУ-3\", либо \"НЧСЛ\""_w, 91);
     if (!e.readRecord(Record::Seniority)) return;
 
-    const auto context = state().recordContext;
-    const char* start = context.documentPeriodStart.c_str();
-    const char* end = context.documentPeriodEnd.c_str();
-    const auto f = [&](int n) { return e.arg(n); };
-    const auto at = [&](int position) { e.setPosition(position); };
-    const char* activity = f(5);
+    const auto& context = state().recordContext;
+    const ReportingPeriod& period = e.documentPeriod();
+    const auto f = [&](int n) { return e.field(n); };
+    const std::string_view activity = f(5);
 
-    at(2); CheckS_01_DNP(f(2), activity, f(3), start, end);
-    at(3); CheckS_02_DKP(f(3), activity, start, end);
-    at(4); CheckS_03_OKPD(f(4), activity);
-    at(5); CheckS_04_VD(activity, context.documentType.c_str(), context.category.c_str());
-    at(6); CheckS_05_PKZ(f(6), activity);
-    at(7); CheckS_06_RN(f(7), activity, f(4));
+    e.at(2); checkServiceStart(f(2), activity, f(3), period);
+    e.at(3); checkServiceEnd(f(3), activity, period);
+    e.at(4); checkProfessionCode(f(4), activity);
+    e.at(5); checkActivity(activity, context.documentType, context.category);
+    e.at(6); checkAdditionalFigure(f(6), activity);
+    e.at(7); checkWorkingWeek(f(7), activity, f(4));
 
     scanDuplicateSeniority(e);
 }

@@ -43,7 +43,7 @@ void checkFilledByUnit(std::string_view value, const ActivityKind* kind) {
 }  // namespace
 
 void checkServiceStart(std::string_view start, std::string_view activity, std::string_view end,
-                       std::string_view periodStart, std::string_view periodEnd, std::string_view formatVersion) {
+                       const ReportingPeriod& period) {
     if (isCancellingMark(activity)) {
         if (!start.empty()) error(41);
         return;
@@ -54,7 +54,6 @@ void checkServiceStart(std::string_view start, std::string_view activity, std::s
     if (dateAfterToday(*date)) {
         error(64);
     } else {
-        const ReportingPeriod period = reportingPeriod(periodStart, periodEnd, formatVersion);
         if (activity != activity::kContract && period.start && dateGreater(*period.start, *date)) error(101);
         if (const auto endDate = parseDate(end); endDate && dateGreater(*date, *endDate)) error(125);
         if (period.end && dateGreater(*date, *period.end)) error(102);
@@ -62,8 +61,7 @@ void checkServiceStart(std::string_view start, std::string_view activity, std::s
     if (date->year < 2000) error(66);
 }
 
-void checkServiceEnd(std::string_view end, std::string_view activity, std::string_view periodStart,
-                     std::string_view periodEnd, std::string_view formatVersion) {
+void checkServiceEnd(std::string_view end, std::string_view activity, const ReportingPeriod& period) {
     if (isCancellingMark(activity)) {
         if (!end.empty()) error(41);
         return;
@@ -73,7 +71,7 @@ void checkServiceEnd(std::string_view end, std::string_view activity, std::strin
     if (!date) return error(57);
     if (dateAfterToday(*date)) {
         error(64);
-    } else if (const ReportingPeriod period = reportingPeriod(periodStart, periodEnd, formatVersion); period.start) {
+    } else if (period.start) {
         if (dateGreater(*period.start, *date)) {
             if (activity != activity::kContract) error(101);
         } else if (period.end && dateGreater(*date, *period.end)) {

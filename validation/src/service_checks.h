@@ -4,15 +4,16 @@
 
 #include <string_view>
 
+#include "dates.h"
+
 namespace nortak {
 
 // Start and end of the period of service, within the document's reporting
-// period (quarters and year in the latest format, dates before it); a
-// contract may have begun before the period. A cancelling row has no dates.
+// period (see reportingPeriod()); a contract may have begun before the
+// period. A cancelling row has no dates.
 void checkServiceStart(std::string_view start, std::string_view activity, std::string_view end,
-                       std::string_view periodStart, std::string_view periodEnd, std::string_view formatVersion);
-void checkServiceEnd(std::string_view end, std::string_view activity, std::string_view periodStart,
-                     std::string_view periodEnd, std::string_view formatVersion);
+                       const ReportingPeriod& period);
+void checkServiceEnd(std::string_view end, std::string_view activity, const ReportingPeriod& period);
 
 // The profession code, which only a few activity kinds take.
 void checkProfessionCode(std::string_view profCode, std::string_view activity);
