@@ -111,6 +111,9 @@ public:
         }
     }
 
+    // Starts fetching the first slot of a key from memory.
+    void prefetch(std::uint32_t hash) const { __builtin_prefetch(&slots_[hash & mask_]); }
+
 private:
     std::size_t mask_;
     std::vector<Slot> slots_;
@@ -137,9 +140,23 @@ std::array<std::size_t, packfile::kRecordCount> recordCounts(const LineReader& r
     return counts;
 }
 
+bool isFirstCategories(std::string_view category) { return category == "01" || category == "02"; }
+
+// The keys under which a line goes into the tables, as a later line is
+// read: a row's text without a unit's "<" and ">", and the number of a
+// person (ДВИЖ field 5, ПУ-1 field 18, ПУ-3 field 4 of a first report in
+// category "01" or "02", whose hash also holds the category).
+struct LineKeys {
+    std::string_view text, number;
+    std::uint32_t textHash = 0, numberHash = 0;
+    bool hasNumber = false;
+};
+
 // Fills the answers walking from the last line to the first: a table holds,
 // for each key, the nearest later line met so far, so a line's answer is
-// looked up before the line itself goes in.
+// looked up before the line itself goes in. A line's keys are worked out a
+// few lines before its turn, and their slots fetched meanwhile: the tables
+// are too large for the cache, and each line touches them at random.
 class BackwardPass {
 public:
     BackwardPass(const LineReader& reader, std::vector<std::int32_t>& later, std::vector<std::int32_t>& other)
@@ -153,18 +170,22 @@ public:
           people_(count(Record::Movement)) {}
 
     void run() {
-        for (int line = reader_.count(); line >= 1; --line) {
+        const int last = reader_.count();
+        for (int line = last; line > last - kAhead && line >= 1; --line) prepare(line);
+        for (int line = last; line >= 1; --line) {
+            if (line > kAhead) prepare(line - kAhead);
             const auto record = reader_.recordAt(line);
             if (!record) continue;
+            const LineKeys& keys = ahead_[static_cast<std::size_t>(line) % ahead_.size()];
             switch (*record) {
-                case Record::Pu1: questionnaire(line); break;
-                case Record::Pu3: individualData(line); break;
+                case Record::Pu1: questionnaire(line, keys); break;
+                case Record::Pu3: individualData(line, keys); break;
                 case Record::Movement:
-                    row(line, *record);
-                    movement(line);
+                    row(line, *record, keys);
+                    movement(line, keys);
                     break;
                 case Record::Seniority:
-                    row(line, *record);
+                    row(line, *record, keys);
                     seniority(line);
                     break;
                 default: break;
@@ -173,59 +194,94 @@ public:
     }
 
 private:
+    static constexpr int kAhead = 8;
+
     std::size_t count(Record record) const { return counts_[static_cast<std::size_t>(record)]; }
     std::string_view raw(int line) const { return reader_.raw(line); }
     void setLater(int line, int value) { later_[static_cast<std::size_t>(line)] = value; }
     void setOther(int line, int value) { other_[static_cast<std::size_t>(line)] = value; }
 
+    void prepare(int line) {
+        LineKeys& keys = ahead_[static_cast<std::size_t>(line) % ahead_.size()];
+        keys = {};
+        const auto record = reader_.recordAt(line);
+        if (!record) return;
+        const std::string_view text = raw(line);
+        const auto withNumber = [&](std::string_view number, char seed) {
+            keys.number = number;
+            keys.numberHash = hashNumber(number, seed);
+            keys.hasNumber = true;
+        };
+        switch (*record) {
+            case Record::Pu1:
+                withNumber(rawField(text, 18), 0);
+                questionnaires_.prefetch(keys.numberHash);
+                break;
+            case Record::Pu3:
+                if (const std::string_view category = rawField(text, 8);
+                    isUpperCaseOf(rawField(text, 2), "И"_w) && isFirstCategories(category)) {
+                    withNumber(rawField(text, 4), category[1]);
+                    categories_.prefetch(keys.numberHash);
+                }
+                break;
+            case Record::Movement:
+                withNumber(rawField(text, 5), 0);
+                people_.prefetch(keys.numberHash);
+                [[fallthrough]];
+            case Record::Seniority:
+                keys.text = packfile::stripUnitMarks(text);
+                keys.textHash = hashText(keys.text);
+                rows_.prefetch(keys.textHash);
+                break;
+            default: break;
+        }
+    }
+
     // ПУ-1: field 18 as the line's check reads it, against field 18 of the
     // later lines.
-    void questionnaire(int line) {
-        const std::string_view mine = rawItem(raw(line), 18), asLater = rawField(raw(line), 18);
+    void questionnaire(int line, const LineKeys& keys) {
+        const std::string_view mine = rawItem(raw(line), 18);
         const auto live = [](const LineSlot& s) { return s.line != 0; };
-        const auto find = [&](std::string_view number) -> LineSlot& {
-            return questionnaires_.find(hashNumber(number), live, [&](const LineSlot& s) {
+        const auto find = [&](std::string_view number, std::uint32_t hash) -> LineSlot& {
+            return questionnaires_.find(hash, live, [&](const LineSlot& s) {
                 return sameNumber(rawField(raw(s.line), 18), number);
             });
         };
-        LineSlot& found = find(mine);
+        const bool asLater = mine == keys.number;
+        LineSlot& found = find(mine, asLater ? keys.numberHash : hashNumber(mine));
         setLater(line, live(found) ? found.line : 0);
-        LineSlot& slot = mine == asLater ? found : find(asLater);
-        slot = {hashNumber(asLater), line};
+        LineSlot& slot = asLater ? found : find(keys.number, keys.numberHash);
+        slot = {keys.numberHash, line};
     }
 
     // ПУ-3: the category and insurance number as the line's check reads
     // them, against the later lines of type "И" in category "01" or "02".
-    void individualData(int line) {
+    void individualData(int line, const LineKeys& keys) {
         const std::string_view text = raw(line);
         const auto live = [](const LineSlot& s) { return s.line != 0; };
-        const auto find = [&](char category, std::string_view number) -> LineSlot& {
-            return categories_.find(hashNumber(number, category), live, [&](const LineSlot& s) {
+        const auto find = [&](char category, std::string_view number, std::uint32_t hash) -> LineSlot& {
+            return categories_.find(hash, live, [&](const LineSlot& s) {
                 return rawField(raw(s.line), 8)[1] == category && sameNumber(rawField(raw(s.line), 4), number);
             });
         };
-        const std::string_view category = rawItem(text, 8);
-        if (isFirstCategories(category)) {
-            const LineSlot& found = find(category[1], blankAsEmpty(rawItem(text, 4)));
+        if (const std::string_view category = rawItem(text, 8); isFirstCategories(category)) {
+            const std::string_view number = blankAsEmpty(rawItem(text, 4));
+            const LineSlot& found = find(category[1], number, hashNumber(number, category[1]));
             setLater(line, live(found) ? found.line : 0);
         }
-        const std::string_view type = rawField(text, 2), laterCategory = rawField(text, 8);
-        if (isUpperCaseOf(type, "И"_w) && isFirstCategories(laterCategory)) {
-            const std::string_view number = rawField(text, 4);
-            find(laterCategory[1], number) = {hashNumber(number, laterCategory[1]), line};
+        if (keys.hasNumber) {
+            const char category = rawField(text, 8)[1];
+            find(category, keys.number, keys.numberHash) = {keys.numberHash, line};
         }
     }
-    static bool isFirstCategories(std::string_view category) { return category == "01" || category == "02"; }
 
     // ДВИЖ and СТАЖ rows: the next repeat within the run.
-    void row(int line, Record record) {
+    void row(int line, Record record, const LineKeys& keys) {
         if (line == reader_.count() || reader_.recordAt(line + 1) != record) startRun(line);
-        const std::string_view text = packfile::stripUnitMarks(raw(line));
-        const std::uint32_t hash = hashText(text);
-        LineSlot& slot = rows_.find(hash, [&](const LineSlot& s) { return inRun(s.line); },
-                                    [&](const LineSlot& s) { return packfile::stripUnitMarks(raw(s.line)) == text; });
+        LineSlot& slot = rows_.find(keys.textHash, [&](const LineSlot& s) { return inRun(s.line); },
+                                    [&](const LineSlot& s) { return packfile::stripUnitMarks(raw(s.line)) == keys.text; });
         setLater(line, inRun(slot.line) ? slot.line : 0);
-        slot = {hash, line};
+        slot = {keys.textHash, line};
     }
 
     void startRun(int last) {
@@ -243,23 +299,24 @@ private:
 
     // ДВИЖ: the number and name as the row's check reads them, against the
     // number and name of the later rows of the run.
-    void movement(int line) {
+    void movement(int line, const LineKeys& keys) {
         const std::string_view text = raw(line);
-        const std::string_view mine = blankAsEmpty(rawItem(text, 5)), asLater = rawField(text, 5);
+        const std::string_view mine = blankAsEmpty(rawItem(text, 5));
         nameOf(text, true, myName_);
         nameOf(text, false, laterName_);
         const auto live = [&](const PersonSlot& s) { return inRun(s.line); };
-        const auto find = [&](std::string_view number) -> PersonSlot& {
-            return people_.find(hashNumber(number), live, [&](const PersonSlot& s) {
+        const auto find = [&](std::string_view number, std::uint32_t hash) -> PersonSlot& {
+            return people_.find(hash, live, [&](const PersonSlot& s) {
                 return sameNumber(rawField(raw(s.line), 5), number);
             });
         };
-        PersonSlot& found = find(mine);
+        const bool asLater = mine == keys.number;
+        PersonSlot& found = find(mine, asLater ? keys.numberHash : hashNumber(mine));
         const bool refused = mine == kRefusedNumber;
         setOther(line, refused || !live(found) ? 0 : otherPerson(found, myName_));
-        PersonSlot& slot = mine == asLater ? found : find(asLater);
+        PersonSlot& slot = asLater ? found : find(keys.number, keys.numberHash);
         const int otherName = live(slot) ? otherPerson(slot, laterName_) : 0;
-        slot = {hashNumber(asLater), line, otherName, hashText(laterName_)};
+        slot = {keys.numberHash, line, otherName, hashText(laterName_)};
     }
 
     // Of the later rows of a number, the nearest one whose name is not `name`.
@@ -275,6 +332,7 @@ private:
     std::array<std::size_t, packfile::kRecordCount> counts_;
     FlatTable<LineSlot> questionnaires_, categories_, rows_;
     FlatTable<PersonSlot> people_;
+    std::array<LineKeys, 2 * kAhead> ahead_{};
     int runLast_ = 0;
     int nextCancelling_ = 0;
     std::string myName_, laterName_, slotName_;
