@@ -28,7 +28,7 @@ enum class ReadResult { Read, CannotOpen };
 // The whole file, read into a buffer of the file's size. A file that cannot
 // be opened, is no regular file, or fails at its first read cannot be
 // opened; a later read failure throws.
-ReadResult readWholeFile(std::string_view name, std::string& content) {
+ReadResult readWholeFile(std::string_view name, LargeVector<char>& content) {
     auto file = InputFile::open(name);
     if (!file) return ReadResult::CannotOpen;
     // One byte more than the file holds, so that its end is seen without
@@ -58,12 +58,13 @@ void writeWholeFile(const std::string& path, std::string_view content) {
 
 // Every line converted, each followed by CR LF, as the copy of a CP866 file
 // is written.
-std::string convertedFromCp866(std::string_view content) {
-    std::string text;
+LargeVector<char> convertedFromCp866(std::string_view content) {
+    LargeVector<char> text;
     text.reserve(content.size() + content.size() / 16);
     packfile::forEachLine(content, [&](std::string_view line) {
-        text += codec::cp866ToCp1251(line);
-        text += packfile::kLineEnd;
+        const std::string converted = codec::cp866ToCp1251(line);
+        text.insert(text.end(), converted.begin(), converted.end());
+        text.insert(text.end(), packfile::kLineEnd.begin(), packfile::kLineEnd.end());
     });
     return text;
 }
@@ -74,11 +75,11 @@ std::string temporaryPath(std::string_view outputFolder) {
 
 }  // namespace
 
-DocumentLines::DocumentLines(std::string text) : text_(std::move(text)) {
+DocumentLines::DocumentLines(LargeVector<char> text) : text_(std::move(text)) {
     if (text_.size() > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("the file is too large");
     // About one line per 50 bytes in a pack file.
     spans_.reserve(text_.size() / 48 + 1);
-    packfile::forEachLine(text_, [&](std::string_view line) {
+    packfile::forEachLine({text_.data(), text_.size()}, [&](std::string_view line) {
         const auto start = static_cast<std::uint32_t>(line.data() - text_.data());
         spans_.push_back({start, static_cast<std::uint32_t>(line.size())});
     });
@@ -86,16 +87,17 @@ DocumentLines::DocumentLines(std::string text) : text_(std::move(text)) {
 
 LoadResult loadDocumentFile(std::string_view fileName, std::string_view outputFolder, DocumentLines& lines) {
     lines = DocumentLines();
-    std::string content;
+    LargeVector<char> content;
     if (readWholeFile(fileName, content) == ReadResult::CannotOpen) return LoadResult::CannotOpen;
     if (!removeTemporaryCopy(outputFolder)) return LoadResult::CannotDeleteTemporary;
 
-    switch (packfile::detectCodePage(content)) {
+    const auto text = [&] { return std::string_view(content.data(), content.size()); };
+    switch (packfile::detectCodePage(text())) {
         case packfile::CodePage::Windows1251: break;
-        case packfile::CodePage::Cp866: content = convertedFromCp866(content); break;
+        case packfile::CodePage::Cp866: content = convertedFromCp866(text()); break;
         case packfile::CodePage::Unknown: return LoadResult::UnknownFormat;
     }
-    writeWholeFile(temporaryPath(outputFolder), content);
+    writeWholeFile(temporaryPath(outputFolder), text());
     lines = DocumentLines(std::move(content));
     return LoadResult::Loaded;
 }

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "large_buffer.h"
+
 namespace nortak {
 
 // The lines of the file under check, numbered from 1, as loaded.
@@ -16,7 +18,7 @@ class DocumentLines {
 public:
     DocumentLines() = default;
     // Throws std::length_error for a text of 4 GB or more.
-    explicit DocumentLines(std::string text);
+    explicit DocumentLines(LargeVector<char> text);
 
     int count() const { return static_cast<int>(spans_.size()); }
     std::string_view raw(int line) const {
@@ -29,8 +31,8 @@ private:
         std::uint32_t start, size;
     };
 
-    std::string text_;
-    std::vector<Span> spans_;
+    LargeVector<char> text_;
+    LargeVector<Span> spans_;
 };
 
 enum class LoadResult { Loaded = 0, CannotOpen = 1, UnknownFormat = 2, CannotDeleteTemporary = 3 };

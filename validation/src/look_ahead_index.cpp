@@ -116,7 +116,7 @@ public:
 
 private:
     std::size_t mask_;
-    std::vector<Slot> slots_;
+    LargeVector<Slot> slots_;
 };
 
 struct LineSlot {
@@ -159,7 +159,7 @@ struct LineKeys {
 // are too large for the cache, and each line touches them at random.
 class BackwardPass {
 public:
-    BackwardPass(const LineReader& reader, std::vector<std::int32_t>& later, std::vector<std::int32_t>& other)
+    BackwardPass(const LineReader& reader, LargeVector<std::int32_t>& later, LargeVector<std::int32_t>& other)
         : reader_(reader),
           later_(later),
           other_(other),
@@ -327,8 +327,8 @@ private:
     }
 
     const LineReader& reader_;
-    std::vector<std::int32_t>& later_;
-    std::vector<std::int32_t>& other_;
+    LargeVector<std::int32_t>& later_;
+    LargeVector<std::int32_t>& other_;
     std::array<std::size_t, packfile::kRecordCount> counts_;
     FlatTable<LineSlot> questionnaires_, categories_, rows_;
     FlatTable<PersonSlot> people_;

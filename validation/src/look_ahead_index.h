@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "large_buffer.h"
 #include "line_reader.h"
 
 namespace nortak {
@@ -45,7 +46,7 @@ private:
     int later(int line) const { return later_[static_cast<std::size_t>(line)]; }
     int other(int line) const { return other_[static_cast<std::size_t>(line)]; }
 
-    std::vector<std::int32_t> later_, other_;
+    LargeVector<std::int32_t> later_, other_;
 };
 
 }  // namespace nortak
