@@ -136,10 +136,10 @@ void CheckEngine::onFinding(char kind, int number) {
     const bool isError = kind == static_cast<char>(Kind::Error);
     const Record letterRecord = letter_.value_or(Record::Header);
     s.fieldCaption = packfile::fieldName(letterRecord, position_);
-    const auto message = errorText(isError ? 1000 + number : number);
+    message_.clear();
+    appendErrorText(isError ? 1000 + number : number, message_);
     ++(isError ? counts_.errors : counts_.warnings);
-    report_.add(isError, packfile::recordLetter(letterRecord), currentLine_, position_, message.value_or(""),
-                identity_);
+    report_.add(isError, packfile::recordLetter(letterRecord), currentLine_, position_, message_, identity_);
 }
 
 void CheckEngine::beginRecord(bool emptyIdentity) {

@@ -116,6 +116,7 @@ private:
     int position_ = 1;
     std::optional<packfile::Record> letter_;
     std::string identity_;
+    std::string message_;  // the text of the finding being reported
     // The record of the line checked before the current one; nothing for an
     // unknown tag and before line 1.
     std::optional<packfile::Record> previous_;

@@ -1,5 +1,6 @@
 #include "check_report.h"
 
+#include <charconv>
 #include <stdexcept>
 
 #include "document_file.h"
@@ -7,9 +8,22 @@
 
 namespace nortak {
 
+namespace {
+
+// What a report file gathers before it is written.
+constexpr std::size_t kPiece = std::size_t{1} << 18;
+
+void appendNumber(std::string& text, int value) {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    text.append(digits, end);
+}
+
+}  // namespace
+
 CheckReport::CheckReport(std::string_view outputFolder)
-    : errors_(create(systemPath(outputFolder) + "errors.txt")),
-      identities_(create(systemPath(outputFolder) + "errorskv.txt")) {}
+    : errors_{create(systemPath(outputFolder) + "errors.txt"), {}},
+      identities_{create(systemPath(outputFolder) + "errorskv.txt"), {}} {}
 
 CheckReport::File CheckReport::create(const std::string& path) {
     File file(std::fopen(path.c_str(), "wb"));
@@ -19,33 +33,42 @@ CheckReport::File CheckReport::create(const std::string& path) {
 
 void CheckReport::add(bool isError, char letter, int line, int position, std::string_view message,
                       std::string_view identity) {
-    line_.clear();
-    line_ += letter;
-    line_ += " [";
-    line_ += std::to_string(line);
-    line_ += ':';
-    line_ += std::to_string(position);
-    line_ += "] ";
-    line_ += message;
-    line_ += packfile::kLineEnd;
-    write(errors_.get(), line_);
+    std::string& errors = errors_.pending;
+    errors += letter;
+    errors += " [";
+    appendNumber(errors, line);
+    errors += ':';
+    appendNumber(errors, position);
+    errors += "] ";
+    errors += message;
+    errors += packfile::kLineEnd;
+    flushIfFull(errors_);
     if (!isError) return;
 
-    line_.assign(identity);
-    line_ += packfile::kLineEnd;
-    line_ += message;
-    line_ += packfile::kLineEnd;
-    write(identities_.get(), line_);
+    std::string& identities = identities_.pending;
+    identities += identity;
+    identities += packfile::kLineEnd;
+    identities += message;
+    identities += packfile::kLineEnd;
+    flushIfFull(identities_);
 }
 
-void CheckReport::write(std::FILE* file, std::string_view text) {
+void CheckReport::flushIfFull(Output& output) {
+    if (output.pending.size() >= kPiece) flush(output);
+}
+
+void CheckReport::flush(Output& output) {
     // A failed write is remembered; close() reports it.
-    if (!failed_ && std::fwrite(text.data(), 1, text.size(), file) != text.size()) failed_ = true;
+    const std::string& text = output.pending;
+    if (!failed_ && std::fwrite(text.data(), 1, text.size(), output.file.get()) != text.size()) failed_ = true;
+    output.pending.clear();
 }
 
 void CheckReport::close() {
-    const bool errorsClosed = std::fclose(errors_.release()) == 0;
-    const bool identitiesClosed = std::fclose(identities_.release()) == 0;
+    flush(errors_);
+    flush(identities_);
+    const bool errorsClosed = std::fclose(errors_.file.release()) == 0;
+    const bool identitiesClosed = std::fclose(identities_.file.release()) == 0;
     if (failed_ || !errorsClosed || !identitiesClosed) throw std::runtime_error("a report file could not be written");
 }
 

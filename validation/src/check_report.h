@@ -21,7 +21,8 @@ public:
     void add(bool isError, char letter, int line, int position, std::string_view message,
              std::string_view identity);
 
-    // Closes both files; throws when anything failed to reach them.
+    // Writes what is held and closes both files; throws when anything
+    // failed to reach them.
     void close();
 
 private:
@@ -30,11 +31,18 @@ private:
     };
     using File = std::unique_ptr<std::FILE, Closer>;
 
-    static File create(const std::string& path);
-    void write(std::FILE* file, std::string_view text);
+    // A file with the text that has yet to reach it: report lines are
+    // gathered and written a large piece at a time.
+    struct Output {
+        File file;
+        std::string pending;
+    };
 
-    File errors_, identities_;
-    std::string line_;
+    static File create(const std::string& path);
+    void flushIfFull(Output& output);
+    void flush(Output& output);
+
+    Output errors_, identities_;
     bool failed_ = false;
 };
 

@@ -11,7 +11,7 @@ using namespace codec::literals;
 void resetErrors() {
     auto& s = state();
     s.errorList.clear();
-    s.params = {};
+    for (std::string& param : s.params) param.clear();
     s.paramSlot = 0;
 }
 
@@ -51,30 +51,40 @@ int errorNumberAt(std::string_view list, long long position) {
 }
 
 std::optional<std::string> errorText(int code) {
+    std::string text;
+    if (!appendErrorText(code, text)) return std::nullopt;
+    return text;
+}
+
+bool appendErrorText(int code, std::string& text) {
     const bool isError = code >= 1000;
     const int number = isError ? code - 1000 : code;
-    if (number < 0 || number >= kMessageCount) return std::nullopt;
+    if (number < 0 || number >= kMessageCount) return false;
 
     auto& s = state();
     const std::string_view message = messageText(number);
-    std::string text(isError ? "Ошибка:"_w : "Предупреждение:"_w);
+    text += isError ? "Ошибка:"_w : "Предупреждение:"_w;
     bool captionDone = false;
     s.paramSlot = 0;
-    // Placeholders come from the message only: inserted texts are never rescanned.
-    for (std::size_t i = 0; i < message.size(); ++i) {
-        if (message[i] == '#' && i + 1 < message.size() && message[i + 1] == '1') {
+    // Placeholders come from the message only: inserted texts are never
+    // rescanned. A "#" that starts no placeholder is text.
+    std::size_t copied = 0;
+    for (std::size_t at = message.find('#'); at != std::string_view::npos && at + 1 < message.size();
+         at = message.find('#', at + 1)) {
+        const char which = message[at + 1];
+        if (which != '1' && (which != '2' || captionDone)) continue;
+        text += message.substr(copied, at - copied);
+        if (which == '1') {
             text += s.params[s.paramSlot];
             s.paramSlot = 1;
-            ++i;
-        } else if (message[i] == '#' && i + 1 < message.size() && message[i + 1] == '2' && !captionDone) {
+        } else {
             text += s.fieldCaption;
             captionDone = true;
-            ++i;
-        } else {
-            text += message[i];
         }
+        copied = ++at + 1;
     }
-    return text;
+    text += message.substr(copied);
+    return true;
 }
 
 }  // namespace nortak

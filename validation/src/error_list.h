@@ -31,4 +31,8 @@ int errorNumberAt(std::string_view list, long long position);
 // The prefixed message text of a code, or nothing outside the catalogue.
 std::optional<std::string> errorText(int code);
 
+// The same appended to `text`; false, with nothing appended, outside the
+// catalogue.
+bool appendErrorText(int code, std::string& text);
+
 }  // namespace nortak
