@@ -4,15 +4,12 @@
 // the cost of the check itself; the check should scale like the bare pass.
 #include <benchmark/benchmark.h>
 #include <iconv.h>
-#include <malloc.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
-#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -20,44 +17,6 @@
 #include "nortak.h"
 #include "pack_file/pack_text.h"
 #include "pack_generator.h"
-
-// Heap in use and its peak, counted at every allocation of the program, so
-// that the peak memory of one check can be read off.
-namespace heap {
-std::atomic<std::size_t> inUse{0}, peak{0};
-
-void* take(std::size_t size) {
-    void* p = std::malloc(size == 0 ? 1 : size);
-    if (!p) throw std::bad_alloc();
-    const std::size_t now = inUse += malloc_usable_size(p);
-    for (std::size_t seen = peak; now > seen && !peak.compare_exchange_weak(seen, now);) {
-    }
-    return p;
-}
-
-void give(void* p) noexcept {
-    if (!p) return;
-    inUse -= malloc_usable_size(p);
-    std::free(p);
-}
-}  // namespace heap
-
-void* operator new(std::size_t size) { return heap::take(size); }
-void* operator new[](std::size_t size) { return heap::take(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return heap::take(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p) noexcept { heap::give(p); }
-void operator delete[](void* p) noexcept { heap::give(p); }
-void operator delete(void* p, std::size_t) noexcept { heap::give(p); }
-void operator delete[](void* p, std::size_t) noexcept { heap::give(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { heap::give(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { heap::give(p); }
 
 namespace {
 
@@ -101,6 +60,18 @@ std::string readFile(const std::string& name) {
     for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, in.get())) > 0;) text.append(buffer, got);
     return text;
 }
+
+// The process's resident memory in bytes: now ("VmRSS") or at its peak
+// ("VmHWM").
+std::size_t residentBytes(std::string_view which) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with(which)) return std::stoul(line.substr(which.size() + 1)) * 1024;
+    return 0;
+}
+
+// Makes the peak the resident memory of now.
+void resetResidentPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 using Clock = std::chrono::steady_clock;
 
@@ -176,17 +147,19 @@ BENCHMARK(BM_ReadMovementPack)->Args({7955, 0})->Args({7955, 1})->Args({100000, 
 
 // One ПУ-2 document of distinct people: the check and the bare read and
 // conversion of the same file, one after the other in each iteration, and
-// their ratio; with the peak heap of one check against the file's size.
+// their ratio; with the peak memory that one check adds against the file's
+// size.
 void BM_CheckAgainstConvert(benchmark::State& state) {
     const nortak::FixedToday today(std::chrono::year{2004} / 12 / 31);
     const PackOnDisk pack(packgen::movementPack(state.range(0), false));
     double check = 0, convert = 0;
     for (auto _ : state) {
         convert += convertSeconds(pack);
-        const std::size_t before = heap::inUse;
-        heap::peak = before;
+        resetResidentPeak();
+        const std::size_t before = residentBytes("VmRSS");
         const double seconds = checkSeconds(pack);
-        state.counters["peak/file"] = static_cast<double>(heap::peak - before) / static_cast<double>(pack.bytes());
+        const double added = static_cast<double>(residentBytes("VmHWM") - before);
+        state.counters["peak/file"] = std::max(state.counters["peak/file"].value, added / static_cast<double>(pack.bytes()));
         check += seconds;
         state.SetIterationTime(seconds);
     }
