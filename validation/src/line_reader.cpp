@@ -1,6 +1,5 @@
 #include "line_reader.h"
 
-#include <cstring>
 #include <limits>
 
 #include "char_classes.h"
@@ -10,28 +9,32 @@ namespace nortak {
 
 namespace {
 
-void copyUpper(std::string_view text, std::string& upper) {
-    const CharTable& table = upperCaseTable();
-    upper.resize(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) upper[i] = mapped(table, text[i]);
-}
-
 std::string upperCopy(std::string_view text) {
-    std::string upper;
-    copyUpper(text, upper);
+    const CharTable& table = upperCaseTable();
+    std::string upper(text.size(), '\0');
+    for (std::size_t i = 0; i < text.size(); ++i) upper[i] = mapped(table, text[i]);
     return upper;
 }
 
 }  // namespace
 
-std::string_view rawItem(std::string_view line, int n) {
-    const std::string_view field = packfile::fieldOf(line, n);
-    return field.empty() ? kNoText : field;
-}
+std::string_view rawItem(std::string_view line, int n) { return asItem(packfile::fieldOf(line, n)); }
 
-std::string_view rawField(std::string_view line, int n) {
-    const std::string_view field = packfile::fieldOf(line, n);
-    return field.empty() ? kNoText : packfile::stripUnitMarks(field);
+std::string_view rawField(std::string_view line, int n) { return asField(packfile::fieldOf(line, n)); }
+
+void writtenFields(std::string_view line, std::span<std::string_view> fields) {
+    std::size_t start = 0;
+    bool more = true;  // the line has text left to split
+    for (std::size_t i = 1; i < fields.size(); ++i) {
+        if (!more) {
+            fields[i] = {};
+            continue;
+        }
+        const std::size_t end = line.find(packfile::kSeparator, start);
+        fields[i] = line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        more = end != std::string_view::npos;
+        start = end + 1;
+    }
 }
 
 LineReader::LineReader(const DocumentLines& lines) : lines_(lines) {
@@ -47,19 +50,25 @@ std::string LineReader::itemAt(int line, int n) const { return upperCopy(rawItem
 std::string LineReader::fieldAt(int line, int n) const { return upperCopy(rawField(raw(line), n)); }
 
 void LineReader::readItems(int line, int count, std::string& upper, std::vector<std::string_view>& items) const {
-    copyUpper(raw(line), upper);
+    const std::string_view text = raw(line);
+    const CharTable& table = upperCaseTable();
+    upper.resize(text.size());
     if (items.size() < static_cast<std::size_t>(count) + 1) items.resize(static_cast<std::size_t>(count) + 1);
-    const char* at = upper.data();
-    const char* const end = at + upper.size();
-    for (int i = 1; i <= count; ++i) {
-        std::string_view field;
-        if (at) {
-            const char* separator = static_cast<const char*>(std::memchr(at, packfile::kSeparator, end - at));
-            field = std::string_view(at, static_cast<std::size_t>((separator ? separator : end) - at));
-            at = separator ? separator + 1 : nullptr;
+    // One pass: each character upper-cased, each "=" closing a field, until
+    // the fields asked for are there.
+    const std::string_view fields(upper);
+    int n = 1;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size() && n <= count; ++i) {
+        upper[i] = mapped(table, text[i]);
+        if (upper[i] == packfile::kSeparator) {
+            items[static_cast<std::size_t>(n++)] = asItem(fields.substr(start, i - start));
+            start = i + 1;
         }
-        items[static_cast<std::size_t>(i)] = field.empty() ? kNoText : field;
     }
+    // The text after the last "=" is one more field; then no text.
+    if (n <= count) items[static_cast<std::size_t>(n++)] = asItem(fields.substr(start));
+    for (; n <= count; ++n) items[static_cast<std::size_t>(n)] = kNoText;
 }
 
 std::int64_t summandOf(std::string_view value) {

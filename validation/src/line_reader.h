@@ -5,12 +5,14 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "document_file.h"
 #include "pack_file/pack_format.h"
+#include "pack_file/pack_text.h"
 
 namespace nortak {
 
@@ -48,12 +50,24 @@ private:
     std::vector<std::int8_t> records_;  // per line: a Record, or -1
 };
 
-// A field of a line as written, as fieldAt() reads it before the upper
-// case: without a unit's "<" and ">"; "=" for a field with no text.
-std::string_view rawField(std::string_view line, int n);
+// A field as written (packfile::fieldOf()) as readItems() reads it before
+// the upper case: "=" for a field with no text.
+inline std::string_view asItem(std::string_view written) { return written.empty() ? kNoText : written; }
 
-// The same with a unit's "<" and ">" kept, as itemAt() reads it.
+// As fieldAt() reads it before the upper case: also without a unit's "<"
+// and ">".
+inline std::string_view asField(std::string_view written) {
+    return written.empty() ? kNoText : packfile::stripUnitMarks(written);
+}
+
+// Field n of a line as written, read by asField() or asItem().
+std::string_view rawField(std::string_view line, int n);
 std::string_view rawItem(std::string_view line, int n);
+
+// Fields 1..fields.size() - 1 of a line as written into fields[1..], in one
+// pass over the line; the empty text for a field with no text and past the
+// end of the line.
+void writtenFields(std::string_view line, std::span<std::string_view> fields);
 
 // The value a sum or a count of the file adds: a decimal integer after any
 // leading blanks, with an optional sign; when a character that is not a digit

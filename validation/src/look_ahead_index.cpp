@@ -1,7 +1,6 @@
 #include "look_ahead_index.h"
 
 #include <array>
-#include <bit>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -71,14 +70,19 @@ std::uint32_t hashText(std::string_view text) {
 
 std::string_view blankAsEmpty(std::string_view value) { return packfile::isBlank(value) ? std::string_view() : value; }
 
+// Fields 1 to 5 of a ДВИЖ row as written, in [1..5].
+using RowFields = std::array<std::string_view, 6>;
+
 // Fields 2, 3 and 4 of a ДВИЖ row in upper case, joined, each blank as
 // empty: the row's name. asItems: read as the row's own check reads them,
 // with a unit's "<" and ">"; otherwise as a later row is read.
-void nameOf(std::string_view line, bool asItems, std::string& name) {
+void nameOf(const RowFields& fields, bool asItems, std::string& name) {
     const CharTable& upper = upperCaseTable();
     name.clear();
-    for (int n = 2; n <= 4; ++n)
-        for (const char c : blankAsEmpty(asItems ? rawItem(line, n) : rawField(line, n))) name += mapped(upper, c);
+    for (int n = 2; n <= 4; ++n) {
+        const std::string_view written = fields[static_cast<std::size_t>(n)];
+        for (const char c : blankAsEmpty(asItems ? asItem(written) : asField(written))) name += mapped(upper, c);
+    }
 }
 
 // One character of a field in upper case is the whole field.
@@ -94,28 +98,31 @@ bool isCancellingRow(std::string_view line) {
 }
 
 // Open addressing with linear probing over slots whose `line` 0 is free,
-// with room for twice the keys it is made for.
+// with half as much room again as the keys it is made for.
 template <typename Slot>
 class FlatTable {
 public:
-    explicit FlatTable(std::size_t keys) : mask_(std::bit_ceil(2 * keys + 2) - 1), slots_(mask_ + 1) {}
+    explicit FlatTable(std::size_t keys) : slots_(keys + keys / 2 + 1) {}
 
     // The live slot whose key is the one looked for (same), or else the
     // first slot on its way that is free or no longer live, where the key
     // goes.
     template <typename Live, typename Same>
     Slot& find(std::uint32_t hash, Live live, Same same) {
-        for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
+        for (std::size_t i = home(hash);; i = i + 1 == slots_.size() ? 0 : i + 1) {
             Slot& slot = slots_[i];
             if (!live(slot) || (slot.hash == hash && same(slot))) return slot;
         }
     }
 
     // Starts fetching the first slot of a key from memory.
-    void prefetch(std::uint32_t hash) const { __builtin_prefetch(&slots_[hash & mask_]); }
+    void prefetch(std::uint32_t hash) const { __builtin_prefetch(&slots_[home(hash)]); }
 
 private:
-    std::size_t mask_;
+    std::size_t home(std::uint32_t hash) const {
+        return static_cast<std::size_t>((std::uint64_t{hash} * slots_.size()) >> 32);
+    }
+
     LargeVector<Slot> slots_;
 };
 
@@ -129,7 +136,6 @@ struct PersonSlot {
     std::uint32_t hash = 0;
     std::int32_t line = 0;       // the nearest one
     std::int32_t otherName = 0;  // the nearest one with a name other than the nearest one's
-    std::uint32_t nameHash = 0;  // of the nearest one's name
 };
 
 // Lines of each kind, for the size of the tables.
@@ -145,11 +151,13 @@ bool isFirstCategories(std::string_view category) { return category == "01" || c
 // The keys under which a line goes into the tables, as a later line is
 // read: a row's text without a unit's "<" and ">", and the number of a
 // person (ДВИЖ field 5, ПУ-1 field 18, ПУ-3 field 4 of a first report in
-// category "01" or "02", whose hash also holds the category).
+// category "01" or "02", whose hash also holds the category); with the
+// fields of a ДВИЖ row.
 struct LineKeys {
     std::string_view text, number;
     std::uint32_t textHash = 0, numberHash = 0;
     bool hasNumber = false;
+    RowFields fields;
 };
 
 // Fills the answers walking from the last line to the first: a table holds,
@@ -225,7 +233,8 @@ private:
                 }
                 break;
             case Record::Movement:
-                withNumber(rawField(text, 5), 0);
+                writtenFields(text, keys.fields);
+                withNumber(asField(keys.fields[5]), 0);
                 people_.prefetch(keys.numberHash);
                 [[fallthrough]];
             case Record::Seniority:
@@ -300,10 +309,9 @@ private:
     // ДВИЖ: the number and name as the row's check reads them, against the
     // number and name of the later rows of the run.
     void movement(int line, const LineKeys& keys) {
-        const std::string_view text = raw(line);
-        const std::string_view mine = blankAsEmpty(rawItem(text, 5));
-        nameOf(text, true, myName_);
-        nameOf(text, false, laterName_);
+        const std::string_view mine = blankAsEmpty(asItem(keys.fields[5]));
+        nameOf(keys.fields, true, myName_);
+        nameOf(keys.fields, false, laterName_);
         const auto live = [&](const PersonSlot& s) { return inRun(s.line); };
         const auto find = [&](std::string_view number, std::uint32_t hash) -> PersonSlot& {
             return people_.find(hash, live, [&](const PersonSlot& s) {
@@ -312,17 +320,19 @@ private:
         };
         const bool asLater = mine == keys.number;
         PersonSlot& found = find(mine, asLater ? keys.numberHash : hashNumber(mine));
-        const bool refused = mine == kRefusedNumber;
-        setOther(line, refused || !live(found) ? 0 : otherPerson(found, myName_));
+        const int other = live(found) ? otherPerson(found, myName_) : 0;
+        setOther(line, mine == kRefusedNumber ? 0 : other);
         PersonSlot& slot = asLater ? found : find(keys.number, keys.numberHash);
-        const int otherName = live(slot) ? otherPerson(slot, laterName_) : 0;
-        slot = {keys.numberHash, line, otherName, hashText(laterName_)};
+        int otherName = 0;
+        if (live(slot)) otherName = asLater && myName_ == laterName_ ? other : otherPerson(slot, laterName_);
+        slot = {keys.numberHash, line, otherName};
     }
 
     // Of the later rows of a number, the nearest one whose name is not `name`.
     int otherPerson(const PersonSlot& slot, const std::string& name) {
-        if (slot.nameHash != hashText(name)) return slot.line;
-        nameOf(raw(slot.line), false, slotName_);
+        RowFields fields;
+        writtenFields(raw(slot.line), fields);
+        nameOf(fields, false, slotName_);
         return slotName_ != name ? slot.line : slot.otherName;
     }
 
