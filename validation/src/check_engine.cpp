@@ -42,6 +42,7 @@ CheckEngine::CheckEngine(const DocumentLines& lines, std::string_view fileName, 
     : reader_(lines),
       fileStem_(nameStem(fileName)),
       report_(outputFolder),
+      version_(packfile::versionOf(state().formatVersion).value_or(packfile::kWrittenVersion)),
       uncaughtAtStart_(std::uncaught_exceptions()) {
     state().observer = this;
 }
@@ -173,10 +174,19 @@ bool CheckEngine::readRecord(Record record) {
     position_ = 1;
     for (int n = 1; n <= count; ++n) {
         std::string_view& item = items_[static_cast<std::size_t>(n)];
-        const packfile::FieldMark mark = packfile::fieldMark(record, v, n);
-        if (packfile::isBlank(item) || (mark != packfile::FieldMark::None && item == "0")) {
+        // Only a value of one character reads otherwise: a blank, "0", or
+        // the "=" of a field with no text.
+        if (item.size() != 1) continue;
+        if (item[0] == packfile::kBlank[0]) {
             item = {};
-        } else if (item == kNoText && mark != packfile::FieldMark::Optional) {
+            continue;
+        }
+        const bool zero = item[0] == '0';
+        if (!zero && item[0] != kNoText[0]) continue;
+        const packfile::FieldMark mark = packfile::fieldMark(record, v, n);
+        if (zero && mark != packfile::FieldMark::None) {
+            item = {};
+        } else if (!zero && mark != packfile::FieldMark::Optional) {
             addError(Kind::Error, 4);
             return false;
         }
@@ -184,19 +194,19 @@ bool CheckEngine::readRecord(Record record) {
     return true;
 }
 
-packfile::Version CheckEngine::version() const {
-    return packfile::versionOf(state().formatVersion).value_or(packfile::Version::V1_3);
+void CheckEngine::setVersion(packfile::Version version) {
+    version_ = version;
+    state().formatVersion = packfile::versionText(version);
 }
 
 const ReportingPeriod& CheckEngine::documentPeriod() {
     const auto& context = state().recordContext;
-    const std::string& version = state().formatVersion;
     if (!documentPeriod_ || context.documentPeriodStart != periodStart_ || context.documentPeriodEnd != periodEnd_ ||
-        version != periodVersion_) {
+        version_ != periodVersion_) {
         periodStart_ = context.documentPeriodStart;
         periodEnd_ = context.documentPeriodEnd;
-        periodVersion_ = version;
-        documentPeriod_ = reportingPeriod(periodStart_, periodEnd_, periodVersion_);
+        periodVersion_ = version_;
+        documentPeriod_ = reportingPeriod(periodStart_, periodEnd_, packfile::versionText(periodVersion_));
     }
     return *documentPeriod_;
 }

@@ -87,7 +87,10 @@ public:
         resetErrors();
         position_ = position;
     }
-    packfile::Version version() const;
+    // The version of the file, as line 1 names it; otherwise the version of
+    // the last file that named one.
+    packfile::Version version() const { return version_; }
+    void setVersion(packfile::Version version);
 
     FileTallies& tallies() { return tallies_; }
     std::string_view fileStem() const { return fileStem_; }
@@ -123,9 +126,11 @@ private:
     std::string lineText_;  // the current line in upper case; the items view it
     std::vector<std::string_view> items_;
 
+    packfile::Version version_;
     std::optional<LookAheadIndex> index_;
     // The period texts and version documentPeriod_ was worked out from.
-    std::string periodStart_, periodEnd_, periodVersion_;
+    std::string periodStart_, periodEnd_;
+    packfile::Version periodVersion_ = packfile::kWrittenVersion;
     std::optional<ReportingPeriod> documentPeriod_;
 
     int uncaughtAtStart_;

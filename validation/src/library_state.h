@@ -60,6 +60,11 @@ struct LibraryState {
     } recordContext;
 };
 
-LibraryState& state();
+// Made on first use, so that no order of start-up finds it unmade; inline,
+// since the rules ask for it at every step.
+inline LibraryState& state() {
+    static LibraryState instance;
+    return instance;
+}
 
 }  // namespace nortak

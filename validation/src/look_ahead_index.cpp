@@ -307,11 +307,10 @@ private:
     }
 
     // ДВИЖ: the number and name as the row's check reads them, against the
-    // number and name of the later rows of the run.
+    // number and name of the later rows of the run. Names are read only for
+    // a number met before.
     void movement(int line, const LineKeys& keys) {
         const std::string_view mine = blankAsEmpty(asItem(keys.fields[5]));
-        nameOf(keys.fields, true, myName_);
-        nameOf(keys.fields, false, laterName_);
         const auto live = [&](const PersonSlot& s) { return inRun(s.line); };
         const auto find = [&](std::string_view number, std::uint32_t hash) -> PersonSlot& {
             return people_.find(hash, live, [&](const PersonSlot& s) {
@@ -320,11 +319,18 @@ private:
         };
         const bool asLater = mine == keys.number;
         PersonSlot& found = find(mine, asLater ? keys.numberHash : hashNumber(mine));
-        const int other = live(found) ? otherPerson(found, myName_) : 0;
+        int other = 0;
+        if (live(found)) {
+            nameOf(keys.fields, true, myName_);
+            other = otherPerson(found, myName_);
+        }
         setOther(line, mine == kRefusedNumber ? 0 : other);
         PersonSlot& slot = asLater ? found : find(keys.number, keys.numberHash);
         int otherName = 0;
-        if (live(slot)) otherName = asLater && myName_ == laterName_ ? other : otherPerson(slot, laterName_);
+        if (live(slot)) {
+            nameOf(keys.fields, false, laterName_);
+            otherName = asLater && myName_ == laterName_ ? other : otherPerson(slot, laterName_);
+        }
         slot = {keys.numberHash, line, otherName};
     }
 

@@ -25,7 +25,7 @@ void checkHeaderRecord(CheckEngine& e) {
 
     // Only line 1 sets the version; an unknown one leaves the last version read.
     if (const auto version = packfile::versionOf(e.field(2))) {
-        if (e.currentLine() == 1) state().formatVersion = packfile::versionText(*version);
+        if (e.currentLine() == 1) e.setVersion(*version);
     } else {
         e.setPosition(2);
         addError(Kind::Error, 2);

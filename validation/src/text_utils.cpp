@@ -23,7 +23,9 @@ std::int64_t accumulateDigits(std::string_view digits) {
 }  // namespace
 
 bool allDigits(std::string_view text) {
-    return text.find_first_not_of("0123456789") == std::string_view::npos;
+    for (const char c : text)
+        if (c < '0' || c > '9') return false;
+    return true;
 }
 
 std::optional<std::int64_t> parseInteger(std::string_view text) {
