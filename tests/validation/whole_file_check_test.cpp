@@ -13,6 +13,7 @@
 #include "clock.h"
 #include "codec/cp1251.h"
 #include "library_state.h"
+#include "line_reader.h"
 #include "nortak.h"
 #include "pack_generator.h"
 
@@ -86,6 +87,33 @@ TEST(WholeFileCheck, CancellingRowsOutsideADocumentReachAsFarAsADocumentWould) {
     long long expected = 0;
     for (int row = 0; row < kRows; ++row) expected += std::min(kRows - 1 - row, 254);
     EXPECT_EQ(reported, expected);
+}
+
+// A line is read in upper case, in place when it is written in capitals
+// already: every character that upper case changes is found, wherever it
+// stands in the line.
+TEST(LineReading, EveryCharacterIsReadInUpperCase) {
+    std::string text;
+    std::vector<std::string> expected;
+    for (int b = 1; b < 256; ++b) {
+        const char c = static_cast<char>(b);
+        if (c == '\r' || c == '\n' || c == '=') continue;
+        for (std::size_t before = 0; before < 16; ++before) {
+            const std::string field = std::string(before, 'A') + c;
+            text += field + "=\r\n";
+            expected.push_back(codec::toUpper(field));
+        }
+    }
+    const nortak::DocumentLines lines(nortak::LargeVector<char>(text.begin(), text.end()));
+    const nortak::LineReader reader(lines);
+    ASSERT_EQ(reader.count(), static_cast<int>(expected.size()));
+    std::string upper;
+    std::vector<std::string_view> items;
+    for (int line = 1; line <= reader.count(); ++line) {
+        reader.readItems(line, 2, upper, items);
+        EXPECT_EQ(items[1], expected[static_cast<std::size_t>(line - 1)]) << "line " << line;
+        EXPECT_EQ(items[2], nortak::kNoText);
+    }
 }
 
 // Large generated packs with planted duplicates of every kind the

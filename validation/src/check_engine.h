@@ -57,11 +57,7 @@ public:
     void setLine(int line) { currentLine_ = line; }
 
     // --- Where the next finding goes ---
-    // The record class of findings; nothing (or the header) for a blank letter.
-    void setLetter(std::optional<packfile::Record> record) { letter_ = record; }
     void setPosition(int position) { position_ = position; }
-    int position() const { return position_; }
-    std::string& identity() { return identity_; }
 
     // --- The steps every record check shares ---
     // A fresh ErrorList, a blank letter at position 1; the identity emptied
@@ -123,7 +119,9 @@ private:
     // The record of the line checked before the current one; nothing for an
     // unknown tag and before line 1.
     std::optional<packfile::Record> previous_;
-    std::string lineText_;  // the current line in upper case; the items view it
+    // The current line in upper case, when that differs from the file's;
+    // the items view it or the file.
+    std::string lineText_;
     std::vector<std::string_view> items_;
 
     packfile::Version version_;
