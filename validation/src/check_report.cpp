@@ -25,6 +25,11 @@ CheckReport::CheckReport(std::string_view outputFolder)
     : errors_{create(systemPath(outputFolder) + "errors.txt"), {}},
       identities_{create(systemPath(outputFolder) + "errorskv.txt"), {}} {}
 
+CheckReport::~CheckReport() {
+    for (Output* output : {&errors_, &identities_})
+        if (output->file) flush(*output);
+}
+
 CheckReport::File CheckReport::create(const std::string& path) {
     File file(std::fopen(path.c_str(), "wb"));
     if (!file) throw std::runtime_error("a report file could not be created");

@@ -15,6 +15,11 @@ public:
     // Creates (or empties) both files in the folder, which ends with "/".
     // Throws when a file cannot be created.
     explicit CheckReport(std::string_view outputFolder);
+    // A check cut short leaves the report lines made so far, as close()
+    // would.
+    ~CheckReport();
+    CheckReport(const CheckReport&) = delete;
+    CheckReport& operator=(const CheckReport&) = delete;
 
     // letter: the record class, a blank for none; message: the finding's
     // full text ("Ошибка:..." or "Предупреждение:...").
