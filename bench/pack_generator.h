@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "codec/cp1251.h"
-#include "number_coding.h"
+#include "nortak.h"
 
 namespace packgen {
 
@@ -189,7 +189,7 @@ private:
                 if (const std::size_t at = std::string_view("ABCEHKMP").find(c); at != std::string_view::npos)
                     c = "АВСЕНКМР"_w[at];
         if (random_.chance(3)) n = codec::toLower(n);
-        if (pack_.codedNumbers) n = nortak::codeNumber(n);
+        if (pack_.codedNumbers) n = CodeLn(n.c_str());
         return value(n);
     }
 
