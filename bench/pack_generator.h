@@ -196,7 +196,7 @@ private:
     std::string date() {
         const int day = 1 + random_.below(28);
         const int month = 1 + random_.below(12);
-        char text[16];
+        char text[32];
         std::snprintf(text, sizeof text, "%02d/%02d/2004", day, month);
         return value(text);
     }
