@@ -168,7 +168,9 @@ void BM_CheckAgainstConvert(benchmark::State& state) {
     state.counters["convert ms"] = 1000 * convert / static_cast<double>(state.iterations());
     state.counters["ratio"] = check / convert;
 }
-BENCHMARK(BM_CheckAgainstConvert)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Several iterations even of the largest file: the first check in a process
+// also pays for memory the system has not handed out before.
+BENCHMARK(BM_CheckAgainstConvert)->Arg(100000)->Arg(1000000)->MinTime(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The same check at ten times the rows, in one run: how its time grows.
 void BM_CheckGrowth(benchmark::State& state) {
@@ -184,6 +186,6 @@ void BM_CheckGrowth(benchmark::State& state) {
     }
     state.counters["growth"] = largeSeconds / smallSeconds;
 }
-BENCHMARK(BM_CheckGrowth)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckGrowth)->Arg(100000)->MinTime(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
