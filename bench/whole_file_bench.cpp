@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <iconv.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -158,8 +159,8 @@ void BM_CheckAgainstConvert(benchmark::State& state) {
         resetResidentPeak();
         const std::size_t before = residentBytes("VmRSS");
         const double seconds = checkSeconds(pack);
-        const double added = static_cast<double>(residentBytes("VmHWM") - before);
-        state.counters["peak/file"] = std::max(state.counters["peak/file"].value, added / static_cast<double>(pack.bytes()));
+        const double added = static_cast<double>(residentBytes("VmHWM") - before) / static_cast<double>(pack.bytes());
+        state.counters["peak/file"] = std::max(state.counters["peak/file"].value, added);
         check += seconds;
         state.SetIterationTime(seconds);
     }
@@ -170,7 +171,12 @@ void BM_CheckAgainstConvert(benchmark::State& state) {
 }
 // Several iterations even of the largest file: the first check in a process
 // also pays for memory the system has not handed out before.
-BENCHMARK(BM_CheckAgainstConvert)->Arg(100000)->Arg(1000000)->MinTime(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckAgainstConvert)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->MinTime(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The same check at ten times the rows, in one run: how its time grows.
 void BM_CheckGrowth(benchmark::State& state) {

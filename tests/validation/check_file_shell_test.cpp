@@ -145,13 +145,14 @@ TEST_F(CheckFileShell, TooManyRowsInOneDocumentEndTheCheck) {
 TEST_F(CheckFileShell, ACheckCutShortKeepsTheReportLinesMadeBefore) {
     // The pack number does not match the file name; then a document with
     // too many rows ends the check.
-    std::string text = lines({"ЗГЛВ=1.3="_w, "<ПАЧК=100000007=123456789=ООО РОМАШКА=2= = =1="_w, "ТИПД=ПУ-3=1= = = =>"_w,
-                              "<ПУ-3=И=123456789=3150475A001PB8=ИВАНОВ=И=И=01= = = = = = = = =01/06/2004=1=2004="_w});
+    std::string text =
+        lines({"ЗГЛВ=1.3="_w, "<ПАЧК=100000007=123456789=ООО РОМАШКА=2= = =1="_w, "ТИПД=ПУ-3=1= = = =>"_w,
+               "<ПУ-3=И=123456789=3150475A001PB8=ИВАНОВ=И=И=01= = = = = = = = =01/06/2004=1=2004="_w});
     for (int i = 0; i < 256; ++i) text += lines({"НЧСЛ=1=0=0=0="_w});
     EXPECT_DOUBLE_EQ(check(text), -4.0);
-    EXPECT_EQ(codec::toUtf8(folder.read("errors.txt")),
-              "П [2:5] Ошибка:Имя файла должно соответствовать номеру пачки\r\n");
-    EXPECT_EQ(folder.read("errorskv.txt"), "\r\n" + std::string("Ошибка:Имя файла должно соответствовать номеру пачки\r\n"_w));
+    const std::string message(std::string("Ошибка:Имя файла должно соответствовать номеру пачки"_w));
+    EXPECT_EQ(folder.read("errors.txt"), std::string("П [2:5] "_w) + message + "\r\n");
+    EXPECT_EQ(folder.read("errorskv.txt"), "\r\n" + message + "\r\n");
 }
 
 TEST_F(CheckFileShell, CheckLeavesTheNormalModeAndNoCaption) {

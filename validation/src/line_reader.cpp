@@ -92,8 +92,8 @@ void writtenFields(std::string_view line, std::span<std::string_view> fields) {
     const char* const text = line.data();
     std::size_t n = 1, start = 0;
     for (std::size_t at = 0; at < line.size() && n < fields.size(); at += 8) {
-        for (std::uint64_t found = bytesEqualTo(wordAt(line, at), packfile::kSeparator); found != 0 && n < fields.size();
-             found &= found - 1) {
+        std::uint64_t found = bytesEqualTo(wordAt(line, at), packfile::kSeparator);
+        for (; found != 0 && n < fields.size(); found &= found - 1) {
             const std::size_t separator = at + static_cast<std::size_t>(std::countr_zero(found)) / 8;
             fields[n++] = std::string_view(text + start, separator - start);
             start = separator + 1;

@@ -287,8 +287,9 @@ private:
     // ДВИЖ and СТАЖ rows: the next repeat within the run.
     void row(int line, Record record, const LineKeys& keys) {
         if (line == reader_.count() || reader_.recordAt(line + 1) != record) startRun(line);
-        LineSlot& slot = rows_.find(keys.textHash, [&](const LineSlot& s) { return inRun(s.line); },
-                                    [&](const LineSlot& s) { return packfile::stripUnitMarks(raw(s.line)) == keys.text; });
+        const auto live = [&](const LineSlot& s) { return inRun(s.line); };
+        const auto same = [&](const LineSlot& s) { return packfile::stripUnitMarks(raw(s.line)) == keys.text; };
+        LineSlot& slot = rows_.find(keys.textHash, live, same);
         setLater(line, inRun(slot.line) ? slot.line : 0);
         slot = {keys.textHash, line};
     }
