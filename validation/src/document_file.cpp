@@ -1,6 +1,8 @@
 #include "document_file.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <memory>
@@ -57,13 +59,20 @@ void writeWholeFile(const std::string& path, std::string_view content) {
 }
 
 // Every line converted, each followed by CR LF, as the copy of a CP866 file
-// is written.
-LargeVector<char> convertedFromCp866(std::string_view content) {
+// is written. The conversion keeps every byte below 0x80, line ends among
+// them, and the length of the text: so the text is converted where it
+// stands, a large piece at a time, before it is split into lines.
+LargeVector<char> convertedFromCp866(LargeVector<char>& content) {
+    constexpr std::size_t kPiece = std::size_t{1} << 16;
+    for (std::size_t at = 0; at < content.size(); at += kPiece) {
+        const std::size_t size = std::min(kPiece, content.size() - at);
+        const std::string converted = codec::cp866ToCp1251({content.data() + at, size});
+        std::memcpy(content.data() + at, converted.data(), size);
+    }
     LargeVector<char> text;
     text.reserve(content.size() + content.size() / 16);
-    packfile::forEachLine(content, [&](std::string_view line) {
-        const std::string converted = codec::cp866ToCp1251(line);
-        text.insert(text.end(), converted.begin(), converted.end());
+    packfile::forEachLine({content.data(), content.size()}, [&](std::string_view line) {
+        text.insert(text.end(), line.begin(), line.end());
         text.insert(text.end(), packfile::kLineEnd.begin(), packfile::kLineEnd.end());
     });
     return text;
@@ -94,7 +103,7 @@ LoadResult loadDocumentFile(std::string_view fileName, std::string_view outputFo
     const auto text = [&] { return std::string_view(content.data(), content.size()); };
     switch (packfile::detectCodePage(text())) {
         case packfile::CodePage::Windows1251: break;
-        case packfile::CodePage::Cp866: content = convertedFromCp866(text()); break;
+        case packfile::CodePage::Cp866: content = convertedFromCp866(content); break;
         case packfile::CodePage::Unknown: return LoadResult::UnknownFormat;
     }
     writeWholeFile(temporaryPath(outputFolder), text());
