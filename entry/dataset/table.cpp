@@ -949,6 +949,48 @@ Status Table::removeWhere(const std::function<bool(const RowRef&)>& condition) {
     return finishViewChange(previous);
 }
 
+// ---- batches --------------------------------------------------------------------
+
+Status Table::beginBatch() {
+    if (!open_) return Status::failed("Таблица закрыта.");
+    return file_ ? file_->beginBatch() : Status::done();
+}
+
+Status Table::commitBatch() {
+    if (!file_ || !file_->inBatch()) return Status::done();
+    const Status committed = file_->commitBatch();
+    if (committed.ok()) return committed;
+    (void)reloadRows();
+    return committed;
+}
+
+Status Table::rollbackBatch() {
+    if (!file_ || !file_->inBatch()) return Status::done();
+    file_->rollbackBatch();
+    return reloadRows();
+}
+
+// The rows read again from the file, the current record kept where it is
+// still there. A file that cannot be read again closes the table rather
+// than show rows that are not on disk.
+Status Table::reloadRows() {
+    const std::int64_t currentKey = currentSlot() == kNoSlot ? -1 : store_.key(currentSlot());
+    discardEdit();
+    std::vector<Misfit> misfits;  // none: opening put them right in the file
+    if (const FileError error = loadFrom(*file_, false, misfits); error.failed()) {
+        close();
+        return Status::failed(error.text());
+    }
+    sortAll();
+    rebuildView();
+    const auto kept = std::find_if(view_.begin(), view_.end(), [&](Slot slot) { return store_.key(slot) == currentKey; });
+    placeCursor(kept == view_.end() ? 0 : int(kept - view_.begin()));
+    notify(TableObserver::Change::Reset);
+    Status result = notifyDetails();
+    if (Status s = call(events_.afterScroll); result.ok()) result = std::move(s);
+    return result;
+}
+
 // ---- aggregates ----------------------------------------------------------------
 
 void Table::addAggregate(std::string name, std::string_view column, std::string_view groupColumn) {

@@ -205,6 +205,15 @@ public:
     Status cancel();
     Status remove();
 
+    // Posts and deletions until commitBatch go into one transaction of the
+    // table's file: many rows are written at the cost of one, and none is
+    // on disk before the commit. rollbackBatch gives the file and the rows in
+    // memory back their state before beginBatch. A table without a file
+    // keeps its rows.
+    Status beginBatch();
+    Status commitBatch();
+    Status rollbackBatch();
+
     // Views.
     Status setFilter(const Filter& filter);
     const Filter& filter() const { return filter_; }
@@ -304,6 +313,7 @@ private:
     std::string misfitNotice(const std::filesystem::path& path, const std::vector<Misfit>& misfits) const;
     Status convertValue(int column, const Value& value, Value& out, bool checkBounds) const;
     void storeRecord(Slot slot, const std::vector<Value>& record);
+    Status reloadRows();
 
     Schema schema_;
     RowStore store_;
