@@ -31,6 +31,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -279,6 +280,7 @@ private:
     Status compile(const Filter& filter, std::vector<Compiled>& out) const;
     bool meets(Slot slot, const std::vector<Compiled>& conditions) const;
     bool passes(Slot slot) const;
+    std::span<const Slot> candidates(const std::vector<Compiled>& conditions, Scope scope) const;
     int compareColumn(Slot a, Slot b, int column) const;
     int compareToValue(Slot slot, int column, const Value& value) const;
     bool before(Slot a, Slot b) const;

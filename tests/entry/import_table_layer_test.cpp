@@ -1,7 +1,8 @@
-// Batches of the table layer, on which the imports write: rows of a batch are
-// on disk only after its commit, a rollback or a failed commit gives the
-// file and the rows in memory back their state before the batch, and a
-// batch of several tables rolls back every table that was not committed.
+// What the imports need of the table layer. Batches: rows of a batch are on
+// disk only after its commit, a rollback or a failed commit gives the file
+// and the rows in memory back their state before the batch, and a batch of
+// several tables rolls back every table that was not committed. Finding the
+// rows of one document among many by its key.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -22,7 +23,7 @@ Schema rowSchema(std::string name) {
     return {std::move(name), {textColumn("NAME", 28), int32Column("OWNER"), autoIncColumn("IPU")}};
 }
 
-class BatchTest : public ::testing::Test {
+class TableLayerTest : public ::testing::Test {
 protected:
     fs::path dir;
     Table documents{rowSchema("Documents")};
@@ -60,7 +61,7 @@ protected:
     }
 };
 
-TEST_F(BatchTest, RowsOfACommittedBatchAreOnDiskAndKeepTheirKeys) {
+TEST_F(TableLayerTest, RowsOfACommittedBatchAreOnDiskAndKeepTheirKeys) {
     {
         Batch batch({&rows, &documents});
         ASSERT_OK(batch.started());
@@ -79,7 +80,7 @@ TEST_F(BatchTest, RowsOfACommittedBatchAreOnDiskAndKeepTheirKeys) {
     EXPECT_EQ(rows.recordCount(), 2);
 }
 
-TEST_F(BatchTest, ABatchNotCommittedLeavesFileAndMemoryAsBefore) {
+TEST_F(TableLayerTest, ABatchNotCommittedLeavesFileAndMemoryAsBefore) {
     ASSERT_OK(documents.first());
     {
         Batch batch({&rows, &documents});
@@ -98,7 +99,7 @@ TEST_F(BatchTest, ABatchNotCommittedLeavesFileAndMemoryAsBefore) {
     EXPECT_TRUE(rows.isEmpty());
 }
 
-TEST_F(BatchTest, ACommitOnAFullDiskLeavesNothingOfTheBatch) {
+TEST_F(TableLayerTest, ACommitOnAFullDiskLeavesNothingOfTheBatch) {
     Batch batch({&rows, &documents});
     ASSERT_OK(batch.started());
     for (int i = 0; i < 50; ++i) add(rows, "row", 1);
@@ -116,7 +117,7 @@ TEST_F(BatchTest, ACommitOnAFullDiskLeavesNothingOfTheBatch) {
 
 // A disk that fails every write fails the rollback too: a table that cannot
 // read its rows again is closed rather than show rows that are not on disk.
-TEST_F(BatchTest, OnAFailingDiskNoTableShowsRowsOfTheBatch) {
+TEST_F(TableLayerTest, OnAFailingDiskNoTableShowsRowsOfTheBatch) {
     Batch batch({&rows, &documents});
     ASSERT_OK(batch.started());
     for (int i = 0; i < 50; ++i) add(rows, "row", 1);
@@ -131,7 +132,7 @@ TEST_F(BatchTest, OnAFailingDiskNoTableShowsRowsOfTheBatch) {
     EXPECT_EQ(documents.recordCount(), 1);
 }
 
-TEST_F(BatchTest, ATableThatIsClosedCannotStartABatch) {
+TEST_F(TableLayerTest, ATableThatIsClosedCannotStartABatch) {
     rows.close();
     Batch batch({&documents, &rows});
     EXPECT_TRUE(batch.started().isFailed());
@@ -140,6 +141,38 @@ TEST_F(BatchTest, ATableThatIsClosedCannotStartABatch) {
     documents.close();
     ASSERT_OK(documents.open(dir / "documents.cds"));
     EXPECT_EQ(documents.recordCount(), 2);
+}
+
+// Rows looked up by the key that leads their order are found among the run
+// of that key only; the answers are those of a walk over every row.
+TEST_F(TableLayerTest, RowsOfOneOwnerAreFoundByTheKeyThatLeadsTheirOrder) {
+    ASSERT_OK(rows.setOrder({"OWNER", "NAME"}));
+    Batch batch({&rows});
+    for (int owner : {3, 1, 2, 2, 0, 2})
+        for (const char* name : {"b", "a"}) add(rows, name, owner);
+    ASSERT_OK(rows.append());
+    ASSERT_OK(rows.setValue("NAME", Value::text("a")));
+    ASSERT_OK(rows.post());  // no owner
+    ASSERT_OK(batch.commit());
+
+    const auto owned = [](int owner) { return whereEqual("OWNER", Value::integer(owner)); };
+    EXPECT_EQ(rows.count(owned(2), Scope::AllRows), 6);
+    EXPECT_EQ(rows.count(owned(2).where("NAME", Op::Equal, Value::text("b")), Scope::AllRows), 3);
+    EXPECT_EQ(rows.count(owned(4), Scope::AllRows), 0);
+    EXPECT_EQ(rows.count(Filter().where("OWNER", Op::IsNull), Scope::AllRows), 1);
+    EXPECT_EQ(rows.count(Filter().where("OWNER", Op::Greater, Value::integer(1)), Scope::AllRows), 8);
+    const RowRef first = rows.lookup(owned(3), Scope::AllRows);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first.text("NAME"), "a");
+    EXPECT_FALSE(rows.lookup(owned(3).where("NAME", Op::Equal, Value::text("c")), Scope::AllRows));
+    std::vector<std::string> names;
+    rows.forEach(owned(1), Scope::AllRows, [&](const RowRef& r) { names.push_back(r.text("NAME")); });
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "b"}));
+    // The view, filtered, the same way.
+    ASSERT_OK(rows.setFilter(Filter().where("NAME", Op::Equal, Value::text("b"))));
+    ASSERT_OK(rows.setFiltered(true));
+    EXPECT_EQ(rows.count(owned(2)), 3);
+    EXPECT_EQ(rows.lookup(owned(0)).text("NAME"), "b");
 }
 
 }  // namespace
