@@ -94,13 +94,13 @@ std::string named(const fs::path& file) { return "«" + file.filename().string()
 // go under the headers this file created, never under others.
 class TextImport {
 public:
-    TextImport(DataModule& module, std::vector<TxtFields> lines) : module_(module), lines_(std::move(lines)) {}
+    TextImport(DataModule& module, std::vector<std::string_view> lines) : module_(module), lines_(std::move(lines)) {}
 
     int documents() const { return documents_; }
 
     Status run() {
-        for (const TxtFields& fields : lines_)
-            if (Status s = importLine(fields); !s.ok()) return s;
+        for (std::string_view line : lines_)
+            if (Status s = importLine(getTxtField(line)); !s.ok()) return s;
         return Status::done();
     }
 
@@ -108,13 +108,15 @@ public:
     // refused.
     std::optional<Message> importPackHeader(const fs::path& file) {
         const std::string refused = "Файл " + named(file) + " не загружен в архив: ";
-        if (lines_.size() <= 3 || lines_[0][1] != packfile::tag(Record::Header) || lines_[1][1] != packfile::tag(Record::Pack) ||
-            lines_[2][1] != packfile::tag(Record::DocType))
+        std::vector<TxtFields> head;
+        for (std::size_t i = 0; i < lines_.size() && i < 4; ++i) head.push_back(getTxtField(lines_[i]));
+        if (head.size() <= 3 || head[0][1] != packfile::tag(Record::Header) || head[1][1] != packfile::tag(Record::Pack) ||
+            head[2][1] != packfile::tag(Record::DocType))
             return warning(refused + "файл должен начинаться строками «ЗГЛВ», «ПАЧК» и «ТИПД», за которыми идут документы.");
-        const std::string_view number = trimmed(lines_[1][5]);
+        const std::string_view number = trimmed(head[1][5]);
         if (!isWholeNumber(number) || number.size() > 5 || std::stoi(std::string(number)) < 1)
-            return warning(refused + "номер пачки «" + codec::toUtf8(lines_[1][5]) + "» должен быть целым числом от 1 до 99999.");
-        const std::string formCode = lines_[2][2];
+            return warning(refused + "номер пачки «" + codec::toUtf8(head[1][5]) + "» должен быть целым числом от 1 до 99999.");
+        const std::string formCode = head[2][2];
         const auto form = packfile::formOfCode(formCode);
         if (!form)
             return warning(refused + "тип документов пачки «" + codec::toUtf8(formCode) + "» должен быть ПУ-1, ПУ-2 или ПУ-3.");
@@ -127,7 +129,7 @@ public:
         });
         if (exists) return warning("Пачка с таким номером уже есть в архиве!", Icon::Error);
 
-        std::string year = lines_[3][std::size_t(fillingDateField(*form))];
+        std::string year = head[3][std::size_t(fillingDateField(*form))];
         if (year == kEmpty) year.clear();
         if (year.size() > 4) year.erase(0, year.size() - 4);
         const data_module::FlagScope creating = module_.packCreationScope();
@@ -202,7 +204,7 @@ private:
     }
 
     DataModule& module_;
-    std::vector<TxtFields> lines_;
+    std::vector<std::string_view> lines_;
     Value pu2_, pu3_;
     int documents_ = 0;
 };
@@ -231,8 +233,7 @@ std::optional<Message> importFromText(DataModule& module, const fs::path& file, 
     if (packfile::detectCodePage(text.substr(0, packfile::kCodePageProbeSize)) == packfile::CodePage::Cp866)
         return warning("Файл " + named(file) +
                        " записан в кодировке DOS (CP866), а загружаются файлы в кодировке Windows-1251. Ничего не загружено.");
-    std::vector<TxtFields> lines;
-    packfile::forEachLine(text, [&](std::string_view line) { lines.push_back(getTxtField(line)); });
+    const std::vector<std::string_view> lines = packfile::splitLines(text);
 
     const ImportSession session(module);
     std::vector<Table*> targets;
@@ -240,7 +241,7 @@ std::optional<Message> importFromText(DataModule& module, const fs::path& file, 
     if (archive) targets.push_back(&module.table(TableId::APach));
     Batch batch(targets);
     if (!batch.started().ok()) return failure(batch.started().message(), file);
-    TextImport import(module, std::move(lines));
+    TextImport import(module, lines);
     if (archive)
         if (auto refused = import.importPackHeader(file)) return refused;
     if (Status s = import.run(); !s.ok()) return failure(s.message(), file);
