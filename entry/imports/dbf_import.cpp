@@ -54,15 +54,9 @@ std::vector<TableId> targetsOf(int kind) {
     }
 }
 
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-}
-
 Value trimmedText(const Value& v) {
     if (v.kind() != Value::Kind::Text) return v;
-    const std::string_view s = trimmed(v.asText());
+    const std::string_view s = trimBlanks(v.asText());
     return s.empty() ? Value() : Value::text(s);
 }
 
@@ -70,7 +64,7 @@ Value trimmedText(const Value& v) {
 std::optional<std::int64_t> wholeNumber(const Value& v) {
     if (v.kind() == Value::Kind::Integer) return v.asInteger();
     if (v.kind() != Value::Kind::Text) return std::nullopt;
-    const std::string_view s = trimmed(v.asText());
+    const std::string_view s = trimBlanks(v.asText());
     if (s.empty() || s.size() > 9 || s.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
     return std::stoll(std::string(s));
 }

@@ -28,12 +28,6 @@ namespace {
 
 constexpr std::string_view kEmpty = "=";
 
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-}
-
 bool isWholeNumber(std::string_view s) {
     return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
 }
@@ -78,7 +72,7 @@ Status assignRuns(Table& t, const TxtFields& f, Record record) {
     for (const FieldRun& run : runsOf(record))
         for (const auto& [slot, column] : run) {
             if (f[std::size_t(slot)] == kEmpty) break;
-            if (trimmed(f[std::size_t(slot)]).empty()) continue;
+            if (trimBlanks(f[std::size_t(slot)]).empty()) continue;
             if (Status s = assign(t, column, Value::text(f[std::size_t(slot)])); !s.ok()) return s;
         }
     return Status::done();
@@ -113,7 +107,7 @@ public:
         if (head.size() <= 3 || head[0][1] != packfile::tag(Record::Header) || head[1][1] != packfile::tag(Record::Pack) ||
             head[2][1] != packfile::tag(Record::DocType))
             return warning(refused + "файл должен начинаться строками «ЗГЛВ», «ПАЧК» и «ТИПД», за которыми идут документы.");
-        const std::string_view number = trimmed(head[1][5]);
+        const std::string_view number = trimBlanks(head[1][5]);
         if (!isWholeNumber(number) || number.size() > 5 || std::stoi(std::string(number)) < 1)
             return warning(refused + "номер пачки «" + codec::toUtf8(head[1][5]) + "» должен быть целым числом от 1 до 99999.");
         const std::string formCode = head[2][2];
@@ -124,7 +118,7 @@ public:
         const std::string five = fiveDigits(number);
         bool exists = false;
         packs.forEach({}, Scope::AllRows, [&](const RowRef& pack) {
-            const std::string stored(trimmed(pack.text("NOMPACH")));
+            const std::string stored(trimBlanks(pack.text("NOMPACH")));
             exists = exists || stored == five || (isWholeNumber(stored) && stored.size() < 10 && std::stoi(stored) == std::stoi(five));
         });
         if (exists) return warning("Пачка с таким номером уже есть в архиве!", Icon::Error);
@@ -190,7 +184,7 @@ private:
     // The month's amounts go to the month row of the current ПУ-3 when the
     // month lies within its period.
     Status importAccrual(const TxtFields& f) {
-        const std::string_view month = trimmed(f[2]);
+        const std::string_view month = trimBlanks(f[2]);
         if (!isWholeNumber(month) || month.size() > 9) return Status::done();
         const int m = std::stoi(std::string(month));
         if (m < 1 || m > 12) return Status::done();

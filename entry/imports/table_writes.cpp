@@ -9,12 +9,6 @@ using namespace dataset;
 
 namespace {
 
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-}
-
 // The values as the table stores them (a text cut to its column's width, a
 // number as its text in a text column); a value the column cannot take
 // matches only an empty column.
@@ -84,8 +78,14 @@ Status addRow(Table& table, const Fill& fill) { return finish(table, fill, table
 
 Status changeRow(Table& table, const Fill& fill) { return finish(table, fill, table.edit()); }
 
+std::string_view trimBlanks(std::string_view s) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return s;
+}
+
 bool monthInPeriod(int month, std::string_view period) {
-    period = trimmed(period);
+    period = trimBlanks(period);
     return month >= data_module::periodMonthBound(period, false) && month <= data_module::periodMonthBound(period, true);
 }
 
