@@ -109,7 +109,8 @@ public:
             return warning(refused + "файл должен начинаться строками «ЗГЛВ», «ПАЧК» и «ТИПД», за которыми идут документы.");
         const std::string_view number = trimBlanks(head[1][5]);
         if (!isWholeNumber(number) || number.size() > 5 || std::stoi(std::string(number)) < 1)
-            return warning(refused + "номер пачки «" + codec::toUtf8(head[1][5]) + "» должен быть целым числом от 1 до 99999.");
+            return warning(refused + "номер пачки «" + codec::toUtf8(head[1][5] == kEmpty ? "" : head[1][5]) +
+                           "» должен быть целым числом от 1 до 99999.");
         const std::string formCode = head[2][2];
         const auto form = packfile::formOfCode(formCode);
         if (!form)
