@@ -5,7 +5,7 @@
 #include <gmock/gmock.h>
 
 #include "imports/pack_import.h"
-#include "nortak.h"
+#include "library_check.h"
 #include "pack_clean_documents.h"
 #include "pack_fixture.h"
 
@@ -14,14 +14,6 @@ namespace {
 
 class ImportRoundTripTest : public PackTest {
 protected:
-    double check(const fs::path& file, std::string& findings) {
-        const fs::path reports = dir / "reports";
-        fs::create_directories(reports);
-        const double result = CHECKFILE(file.string().c_str(), reports.string().c_str());
-        std::ifstream in(reports / "errors.txt", std::ios::binary);
-        findings = codec::toUtf8(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
-        return result;
-    }
     // The document lines of a pack file: all after the pack's header.
     std::vector<std::string> documentLines(const fs::path& file) {
         std::ifstream in(file, std::ios::binary);
@@ -70,7 +62,7 @@ TEST_F(ImportRoundTripTest, CleanPacksImportedAndFormedAgainCarryTheSameDocument
     ASSERT_EQ(second.packs.size(), first.packs.size());
     for (std::size_t i = 0; i < second.packs.size(); ++i) {
         std::string findings;
-        EXPECT_EQ(check(packs() / second.packs[i].fileName, findings), 0.0) << second.packs[i].fileName << "\n" << findings;
+        EXPECT_EQ(checkWholeFile(packs() / second.packs[i].fileName, dir / "reports", findings), 0.0) << second.packs[i].fileName << "\n" << findings;
         const auto lines = documentLines(packs() / second.packs[i].fileName);
         EXPECT_FALSE(lines.empty());
         EXPECT_EQ(lines, documentLines(originals / first.packs[i].fileName));
