@@ -33,6 +33,7 @@
 #include "error_panel.h"
 #include "field_panel.h"
 #include "help_window.h"
+#include "imports/dbf_import.h"
 #include "message_box.h"
 #include "month_totals.h"
 #include "payer_page.h"
@@ -245,9 +246,11 @@ void MainWindow::setUpCommands() {
     for (const auto& [action, check] : checks)
         connect(action, &QAction::triggered, this, [this, check] { command([&] { (checkCommands_.get()->*check)(); }); });
     connect(ui.MForm, &QAction::triggered, this, [this] { command([&] { makeElectronicDocuments(); }); });
+    connect(ui.N8, &QAction::triggered, this, [this] { command([&] { importFromDbf(imports::DbfRun::Menu); }); });
+    connect(ui.N11, &QAction::triggered, this, [this] { command([&] { importFromText(); }); });
 
     // Commands whose work is not in this build yet: the user is told so.
-    for (QAction* action : {ui.N14, ui.N15, ui.MClearZL, ui.N8, ui.N11, ui.ToolButtonGoZ, ui.MChangeNom})
+    for (QAction* action : {ui.N14, ui.N15, ui.MClearZL, ui.ToolButtonGoZ, ui.MChangeNom})
         connect(action, &QAction::triggered, this, [this, action] { notAvailableYet(action->text()); });
     connect(ui.ToolButtonZapros, &QAction::triggered, this, [this](bool down) {
         if (!down) return;
@@ -340,9 +343,7 @@ void MainWindow::saveSettings() { (void)settings_->save(); }
 void MainWindow::offerEarlierData() {
     const Answer answer = ask({"Хотите загрузить данные из прошлой версии программы?", "Вопрос", Icon::Question,
                                Buttons::YesNo});
-    if (answer == Answer::Yes)
-        ask({"Загрузка данных из прошлой версии программы пока недоступна.", "Информация", Icon::Information,
-             Buttons::Ok});
+    if (answer == Answer::Yes) importFromDbf(imports::DbfRun::FirstRun);
 }
 
 void MainWindow::bringToFront() {

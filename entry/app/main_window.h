@@ -56,6 +56,10 @@ struct FormChoice;
 struct RegisteredPack;
 }  // namespace ambrel::pack_writer
 
+namespace ambrel::imports {
+enum class DbfRun;
+}  // namespace ambrel::imports
+
 namespace ambrel::app {
 
 class CheckCommands;
@@ -202,6 +206,9 @@ private:
     void makeElectronicDocuments();
     dialogs::ControlPassOutcome runControlPass(const pack_writer::FormChoice& forms);
     void moveWrittenPacksToArchive(const std::vector<pack_writer::RegisteredPack>& registry);
+    // The imports (import_commands.cpp).
+    void importFromDbf(imports::DbfRun run);
+    void importFromText();
 
     std::unique_ptr<Ui::AmbrelMainWindow> ui_;
     std::filesystem::path appDir_;

@@ -718,10 +718,29 @@ Located Table::locate(const Filter& condition) {
     return {};
 }
 
+// The rows that can meet the conditions, in the order: with an equality on
+// the first order column (a number or a date, as the links of rows to their
+// documents are), only the run of rows that hold that value.
+std::span<const Slot> Table::candidates(const std::vector<Compiled>& conditions, Scope scope) const {
+    const std::vector<Slot>& rows = scope == Scope::View ? view_ : ordered_;
+    if (order_.empty() || schema_.columns[order_.front()].type == ColumnType::Text) return rows;
+    for (const Compiled& c : conditions) {
+        if (c.column != order_.front() || c.op != Op::Equal || c.operand.isNull()) continue;
+        const auto from = std::lower_bound(rows.begin(), rows.end(), 0, [&](Slot s, int) {
+            return compareToValue(s, c.column, c.operand) < 0;
+        });
+        const auto to = std::upper_bound(from, rows.end(), 0, [&](int, Slot s) {
+            return compareToValue(s, c.column, c.operand) > 0;
+        });
+        return {from, to};
+    }
+    return rows;
+}
+
 void Table::forEach(const Filter& condition, Scope scope, const std::function<void(const RowRef&)>& visit) const {
     std::vector<Compiled> compiled;
     if (!open_ || !compile(condition, compiled).ok()) return;
-    for (Slot slot : scope == Scope::View ? view_ : ordered_)
+    for (Slot slot : candidates(compiled, scope))
         if (meets(slot, compiled)) visit(RowRef(this, slot));
 }
 
@@ -734,7 +753,7 @@ int Table::count(const Filter& condition, Scope scope) const {
 RowRef Table::lookup(const Filter& condition, Scope scope) const {
     std::vector<Compiled> compiled;
     if (!open_ || !compile(condition, compiled).ok()) return {};
-    for (Slot slot : scope == Scope::View ? view_ : ordered_)
+    for (Slot slot : candidates(compiled, scope))
         if (meets(slot, compiled)) return RowRef(this, slot);
     return {};
 }
@@ -947,6 +966,48 @@ Status Table::removeWhere(const std::function<bool(const RowRef&)>& condition) {
         return result;
     }
     return finishViewChange(previous);
+}
+
+// ---- batches --------------------------------------------------------------------
+
+Status Table::beginBatch() {
+    if (!open_) return Status::failed("Таблица закрыта.");
+    return file_ ? file_->beginBatch() : Status::done();
+}
+
+Status Table::commitBatch() {
+    if (!file_ || !file_->inBatch()) return Status::done();
+    const Status committed = file_->commitBatch();
+    if (committed.ok()) return committed;
+    (void)reloadRows();
+    return committed;
+}
+
+Status Table::rollbackBatch() {
+    if (!file_ || !file_->inBatch()) return Status::done();
+    file_->rollbackBatch();
+    return reloadRows();
+}
+
+// The rows read again from the file, the current record kept where it is
+// still there. A file that cannot be read again closes the table rather
+// than show rows that are not on disk.
+Status Table::reloadRows() {
+    const std::int64_t currentKey = currentSlot() == kNoSlot ? -1 : store_.key(currentSlot());
+    discardEdit();
+    std::vector<Misfit> misfits;  // none: opening put them right in the file
+    if (const FileError error = loadFrom(*file_, false, misfits); error.failed()) {
+        close();
+        return Status::failed(error.text());
+    }
+    sortAll();
+    rebuildView();
+    const auto kept = std::find_if(view_.begin(), view_.end(), [&](Slot slot) { return store_.key(slot) == currentKey; });
+    placeCursor(kept == view_.end() ? 0 : int(kept - view_.begin()));
+    notify(TableObserver::Change::Reset);
+    Status result = notifyDetails();
+    if (Status s = call(events_.afterScroll); result.ok()) result = std::move(s);
+    return result;
 }
 
 // ---- aggregates ----------------------------------------------------------------

@@ -31,6 +31,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -205,6 +206,15 @@ public:
     Status cancel();
     Status remove();
 
+    // Posts and deletions until commitBatch go into one transaction of the
+    // table's file: many rows are written at the cost of one, and none is
+    // on disk before the commit. rollbackBatch gives the file and the rows in
+    // memory back their state before beginBatch. A table without a file
+    // keeps its rows.
+    Status beginBatch();
+    Status commitBatch();
+    Status rollbackBatch();
+
     // Views.
     Status setFilter(const Filter& filter);
     const Filter& filter() const { return filter_; }
@@ -270,6 +280,7 @@ private:
     Status compile(const Filter& filter, std::vector<Compiled>& out) const;
     bool meets(Slot slot, const std::vector<Compiled>& conditions) const;
     bool passes(Slot slot) const;
+    std::span<const Slot> candidates(const std::vector<Compiled>& conditions, Scope scope) const;
     int compareColumn(Slot a, Slot b, int column) const;
     int compareToValue(Slot slot, int column, const Value& value) const;
     bool before(Slot a, Slot b) const;
@@ -304,6 +315,7 @@ private:
     std::string misfitNotice(const std::filesystem::path& path, const std::vector<Misfit>& misfits) const;
     Status convertValue(int column, const Value& value, Value& out, bool checkBounds) const;
     void storeRecord(Slot slot, const std::vector<Value>& record);
+    Status reloadRows();
 
     Schema schema_;
     RowStore store_;

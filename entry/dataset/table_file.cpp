@@ -374,12 +374,43 @@ Status TableFile::failure(const char* what, int rc) const {
 // Runs the steps as one transaction: all of them are in the file when it
 // returns done, none of them otherwise.
 Status TableFile::inTransaction(const char* what, const std::function<Status()>& steps) {
+    if (batch_) return batchOpen() ? steps() : batchBroken();
     if (const int rc = exec(db_, "BEGIN IMMEDIATE"); rc != SQLITE_OK) return failure(what, rc);
     Status result = steps();
     if (result.ok())
         if (const int rc = exec(db_, "COMMIT"); rc != SQLITE_OK) result = failure(what, rc);
     if (!sqlite3_get_autocommit(db_)) exec(db_, "ROLLBACK");
     return result;
+}
+
+// Inside a batch the steps join its transaction, which must still be open:
+// after a failure SQLite may have ended it, and a later write would then
+// stand on its own.
+bool TableFile::batchOpen() const { return !sqlite3_get_autocommit(db_); }
+
+Status TableFile::batchBroken() const {
+    return Status::failed("Изменения файла таблицы " + inQuotes(path_) + " прерваны ошибкой. Изменение не сохранено.");
+}
+
+Status TableFile::beginBatch() {
+    if (batch_) return Status::failed("Изменения файла таблицы " + inQuotes(path_) + " уже собираются.");
+    if (const int rc = exec(db_, "BEGIN IMMEDIATE"); rc != SQLITE_OK) return failure("начать запись", rc);
+    batch_ = true;
+    return Status::done();
+}
+
+Status TableFile::commitBatch() {
+    if (!batch_) return Status::done();
+    Status result = batchOpen() ? Status::done() : batchBroken();
+    if (result.ok())
+        if (const int rc = exec(db_, "COMMIT"); rc != SQLITE_OK) result = failure("сохранить изменения", rc);
+    rollbackBatch();
+    return result;
+}
+
+void TableFile::rollbackBatch() {
+    if (!sqlite3_get_autocommit(db_)) exec(db_, "ROLLBACK");
+    batch_ = false;
 }
 
 // Runs a bound statement that must change exactly one row.

@@ -86,11 +86,21 @@ public:
     Status deleteRow(std::int64_t key);
     Status deleteRows(const std::vector<std::int64_t>& keys);
 
+    // Writes until commitBatch go into one transaction: none of them is on
+    // disk before the commit, and rollbackBatch undoes them all. A write that
+    // fails inside a batch leaves it to be rolled back.
+    Status beginBatch();
+    Status commitBatch();
+    void rollbackBatch();
+    bool inBatch() const { return batch_; }
+
 private:
     TableFile() = default;
     Status inTransaction(const char* what, const std::function<Status()>& steps);
     Status changeOne(sqlite3_stmt* statement, const char* what);
     Status failure(const char* what, int rc) const;
+    bool batchOpen() const;
+    Status batchBroken() const;
 
     std::filesystem::path path_;
     std::string tableName_;
@@ -99,6 +109,7 @@ private:
     sqlite3_stmt* insert_ = nullptr;
     sqlite3_stmt* update_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;
+    bool batch_ = false;
 };
 
 // Moves a bad table file together with its journal and log files aside

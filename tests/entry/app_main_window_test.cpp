@@ -95,15 +95,6 @@ TEST_F(AmbrelWindowTest, AFreshFolderGetsItsFoldersTablesAndTheFirstRunQuestion)
     EXPECT_TRUE(window->firstRun());  // No leaves it set
 }
 
-TEST_F(AmbrelWindowTest, YesToTheFirstRunQuestionSaysTheLoadingIsNotThereYet) {
-    answers = {Answer::Yes};
-    auto window = makeWindow();
-    start(*window);
-    ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[1].caption, "Информация");
-    EXPECT_FALSE(window->terminating());
-}
-
 TEST_F(AmbrelWindowTest, AFolderWithAnyTableFileIsNoFirstRunAndTheActivityKindsAreWrittenAfresh) {
     fs::create_directories(dir / "ARXIV");
     fs::create_directories(dir / "OPER");

@@ -4,25 +4,14 @@
 #include <gmock/gmock.h>
 
 #include "checks/document_checks.h"
-#include "nortak.h"
+#include "library_check.h"
 #include "pack_clean_documents.h"
 #include "pack_fixture.h"
 
 namespace pack_test {
 namespace {
 
-class PackLibraryTest : public PackTest {
-protected:
-    // The check's result for a written file; its findings when it has some.
-    double check(const std::string& file, std::string& findings) {
-        const fs::path reports = dir / "reports";
-        fs::create_directories(reports);
-        const double result = CHECKFILE((packs() / file).string().c_str(), reports.string().c_str());
-        std::ifstream in(reports / "errors.txt", std::ios::binary);
-        findings = codec::toUtf8(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
-        return result;
-    }
-};
+class PackLibraryTest : public PackTest {};
 
 TEST_F(PackLibraryTest, EveryPackOfCleanDocumentsPassesTheWholeFileCheck) {
     addDocument(TableId::OPU1, clean::pu1("Р", "АНКЕТОВ", 1));
@@ -55,7 +44,7 @@ TEST_F(PackLibraryTest, EveryPackOfCleanDocumentsPassesTheWholeFileCheck) {
     ASSERT_EQ(g.packs.size(), 5u);
     for (const WrittenPack& pack : g.packs) {
         std::string findings;
-        EXPECT_EQ(check(pack.fileName, findings), 0.0) << pack.fileName << "\n" << findings;
+        EXPECT_EQ(checkWholeFile(packs() / pack.fileName, dir / "reports", findings), 0.0) << pack.fileName << "\n" << findings;
     }
 }
 

@@ -1,0 +1,79 @@
+// The main window's import commands: "Загрузка из DBF" (and the first run's
+// offer to load the earlier version's data) and "Загрузка из текстового
+// файла". The work is in the imports; here are the dialogs, the progress
+// and the messages.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileDialog>
+
+#include "dialogs/progress.h"
+#include "imports/dbf_import.h"
+#include "imports/pack_import.h"
+#include "main_window.h"
+
+namespace ambrel::app {
+
+using data_module::Buttons;
+using data_module::Icon;
+
+namespace {
+
+// How long the import may keep the window's events waiting.
+constexpr int kKeepAliveMs = 50;
+
+// The folder dialog, starting at the folder chosen before; empty when
+// cancelled.
+QString askFolder(QWidget* parent, const QString& start) {
+    QFileDialog dialog(parent, QStringLiteral("Укажите папку, содержащую Базу данных"), start);
+    dialog.setObjectName(QStringLiteral("FolderDialogDbf"));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().front();
+}
+
+}  // namespace
+
+// The folder is asked again until one with the earlier version's files has
+// been read, or the dialog is cancelled.
+void MainWindow::importFromDbf(imports::DbfRun run) {
+    QString folder;
+    for (;;) {
+        folder = askFolder(this, folder);
+        if (folder.isEmpty()) break;
+        imports::DbfFolderImport result;
+        {
+            const dialogs::ProgressScope progress(*progress_, QStringLiteral("Загрузка..."));
+            QElapsedTimer alive;
+            alive.start();
+            result = imports::importDbfFolder(*data_, folder.toStdString(), run, [&alive] {
+                if (alive.elapsed() < kKeepAliveMs) return;
+                QCoreApplication::processEvents();
+                alive.restart();
+            });
+        }
+        if (!result.problems.empty()) {
+            std::string text = "Не загружены файлы:";
+            for (const std::string& problem : result.problems) text += "\r" + problem;
+            ask({text, "Ошибка", Icon::Error, Buttons::Ok});
+        }
+        if (result.found) break;
+        ask({"База данных не обнаружена!", "Предупреждение", Icon::Warning, Buttons::Ok});
+    }
+    pageChanged();
+}
+
+// Into the working set, or in the archive mode as a new archive pack.
+void MainWindow::importFromText() {
+    QFileDialog dialog(this, QStringLiteral("Выберите файл"), QString::fromStdString(data_->tables().dataFolder().string()),
+                       QStringLiteral("*.txt"));
+    dialog.setObjectName(QStringLiteral("OpenDialogImp"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    const std::filesystem::path file = dialog.selectedFiles().front().toStdString();
+    if (const auto told = imports::importFromText(*data_, file, dataMode_ == DataMode::Archive)) ask(*told);
+    pageChanged();
+}
+
+}  // namespace ambrel::app

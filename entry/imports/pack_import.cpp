@@ -1,0 +1,249 @@
+#include "pack_import.h"
+
+#include <fstream>
+#include <iterator>
+#include <utility>
+#include <vector>
+
+#include "codec/cp1251.h"
+#include "dataset/batch.h"
+#include "import_session.h"
+#include "pack_file/pack_format.h"
+#include "pack_file/pack_text.h"
+#include "table_writes.h"
+
+namespace ambrel::imports {
+
+namespace fs = std::filesystem;
+using namespace dataset;
+using data_module::Buttons;
+using data_module::DataModule;
+using data_module::Icon;
+using data_module::Message;
+using packfile::Record;
+using tables::TableId;
+using tables::View;
+
+namespace {
+
+constexpr std::string_view kEmpty = "=";
+
+bool isWholeNumber(std::string_view s) {
+    return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// Fields taken one after another until the first empty one: (slot, column).
+using FieldRun = std::vector<std::pair<int, const char*>>;
+
+const std::vector<FieldRun>& runsOf(Record record) {
+    static const std::vector<FieldRun> pu1 = {
+        {{4, "CFZL"},     {5, "CIZL"},     {6, "COZL"},      {7, "CPZL"},     {8, "CGRZL"},     {9, "DRZL"},
+         {10, "CMRPUN"},  {11, "CMRRAY"},  {12, "CMROBL"},   {13, "CMRSTRAN"}, {14, "CPASSER"}, {15, "NPASNOM"},
+         {16, "DPASDVYD"}, {17, "CPASNVYD"}, {18, "CPASLNOM"}, {19, "NPINDEX"}, {20, "CPADRES"},  {21, "CRTEL"},
+         {22, "CDTEL"},   {23, "DDOC"},    {24, "CSSSNZL"},  {25, "CSSSFZL"}, {26, "CSSSIZL"},  {27, "CSSSOZL"},
+         {28, "DSSSRZL"}}};
+    static const std::vector<FieldRun> pu2 = {{{7, "CTELNAN"}, {8, "DDOC"}, {9, "PERIOD"}, {10, "GOD"}}};
+    static const std::vector<FieldRun> movement = {{{2, "CFZL"}, {3, "CIZL"}, {4, "COZL"}, {5, "CNZL"}, {6, "DPRI"},
+                                                    {7, "NKVDP"}, {8, "DUVOL"}, {9, "NKVDU"}, {10, "NKPU"}}};
+    static const std::vector<FieldRun> pu3 = {
+        {{4, "CNZL"}, {5, "CFZL"}, {6, "CIZL"}, {7, "COZL"}, {8, "CKKZL"}, {9, "CNDOG"}, {10, "DDOG"}},
+        {{18, "DDOC"}, {19, "PERIOD"}, {20, "GOD"}}};
+    static const std::vector<FieldRun> accrual = {{{3, "VYPLAT"}, {4, "BOLNICH"}, {5, "STVZNOS"}}};
+    static const std::vector<FieldRun> seniority = {
+        {{2, "DNPRAB"}, {3, "DNKRAB"}, {4, "KOKPD"}, {5, "KVD"}, {6, "POKAZ"}, {7, "RDN"}}};
+    static const std::vector<FieldRun> none;
+    switch (record) {
+        case Record::Pu1: return pu1;
+        case Record::Pu2: return pu2;
+        case Record::Movement: return movement;
+        case Record::Pu3: return pu3;
+        case Record::Accrual: return accrual;
+        case Record::Seniority: return seniority;
+        default: return none;
+    }
+}
+
+// The field of the first document line that holds the filling date.
+int fillingDateField(Record form) { return form == Record::Pu1 ? 23 : form == Record::Pu2 ? 8 : 18; }
+
+// The fields of a line into its record's columns: a blank field leaves the
+// column as the new record has it, an empty one ends its run.
+Status assignRuns(Table& t, const TxtFields& f, Record record) {
+    for (const FieldRun& run : runsOf(record))
+        for (const auto& [slot, column] : run) {
+            if (f[std::size_t(slot)] == kEmpty) break;
+            if (trimBlanks(f[std::size_t(slot)]).empty()) continue;
+            if (Status s = assign(t, column, Value::text(f[std::size_t(slot)])); !s.ok()) return s;
+        }
+    return Status::done();
+}
+
+Message warning(std::string text, Icon icon = Icon::Warning) {
+    return {std::move(text), "Предупреждение", icon, Buttons::Ok};
+}
+
+std::string named(const fs::path& file) { return "«" + file.filename().string() + "»"; }
+
+// The lines of the file, each taken as the import reads it; its documents
+// go under the headers this file created, never under others.
+class TextImport {
+public:
+    TextImport(DataModule& module, std::vector<std::string_view> lines) : module_(module), lines_(std::move(lines)) {}
+
+    int documents() const { return documents_; }
+
+    Status run() {
+        for (std::string_view line : lines_)
+            if (Status s = importLine(getTxtField(line)); !s.ok()) return s;
+        return Status::done();
+    }
+
+    // The archive's new pack from the file's header, or why the file is
+    // refused.
+    std::optional<Message> importPackHeader(const fs::path& file) {
+        const std::string refused = "Файл " + named(file) + " не загружен в архив: ";
+        std::vector<TxtFields> head;
+        for (std::size_t i = 0; i < lines_.size() && i < 4; ++i) head.push_back(getTxtField(lines_[i]));
+        if (head.size() <= 3 || head[0][1] != packfile::tag(Record::Header) || head[1][1] != packfile::tag(Record::Pack) ||
+            head[2][1] != packfile::tag(Record::DocType))
+            return warning(refused + "файл должен начинаться строками «ЗГЛВ», «ПАЧК» и «ТИПД», за которыми идут документы.");
+        const std::string_view number = trimBlanks(head[1][5]);
+        if (!isWholeNumber(number) || number.size() > 5 || std::stoi(std::string(number)) < 1)
+            return warning(refused + "номер пачки «" + codec::toUtf8(head[1][5] == kEmpty ? "" : head[1][5]) +
+                           "» должен быть целым числом от 1 до 99999.");
+        const std::string formCode = head[2][2];
+        const auto form = packfile::formOfCode(formCode);
+        if (!form)
+            return warning(refused + "тип документов пачки «" + codec::toUtf8(formCode) + "» должен быть ПУ-1, ПУ-2 или ПУ-3.");
+        Table& packs = module_.table(TableId::APach);
+        const std::string five = fiveDigits(number);
+        bool exists = false;
+        packs.forEach({}, Scope::AllRows, [&](const RowRef& pack) {
+            const std::string stored(trimBlanks(pack.text("NOMPACH")));
+            exists = exists || stored == five || (isWholeNumber(stored) && stored.size() < 10 && std::stoi(stored) == std::stoi(five));
+        });
+        if (exists) return warning("Пачка с таким номером уже есть в архиве!", Icon::Error);
+
+        std::string year = head[3][std::size_t(fillingDateField(*form))];
+        if (year == kEmpty) year.clear();
+        if (year.size() > 4) year.erase(0, year.size() - 4);
+        const data_module::FlagScope creating = module_.packCreationScope();
+        const Status created = addRow(packs, [&](Table& t) {
+            Status s = assign(t, "NOMPACH", Value::text(five));
+            if (s.ok()) s = assign(t, "TYPD", Value::text(formCode));
+            if (s.ok()) s = assign(t, "GODPACH", Value::text(year));
+            return s;
+        });
+        if (!created.ok()) return Message{created.message(), "Ошибка", Icon::Error, Buttons::Ok};
+        module_.tables().setArchiveReadOnly(false);
+        return std::nullopt;
+    }
+
+private:
+    Table& view(View v) { return module_.view(v); }
+
+    Status importLine(const TxtFields& f) {
+        const auto record = packfile::recordOfTag(f[1]);
+        if (!record) return Status::done();
+        switch (*record) {
+            case Record::Pu1: return addDocument(View::PU1, f, *record, nullptr);
+            case Record::Pu2: return addDocument(View::PU2, f, *record, &pu2_);
+            case Record::Pu3: return addDocument(View::PU3, f, *record, &pu3_);
+            case Record::Movement: return addRowOf(View::PU2, pu2_, View::Dvig, f, *record);
+            case Record::Seniority: return addRowOf(View::PU3, pu3_, View::Staj, f, *record);
+            case Record::Accrual: return importAccrual(f);
+            default: return Status::done();
+        }
+    }
+
+    // A new document; the type is taken whatever it holds.
+    Status addDocument(View v, const TxtFields& f, Record record, Value* key) {
+        Table& documents = view(v);
+        const Status s = addRow(documents, [&](Table& t) {
+            if (Status s = assign(t, "CTIPF", Value::text(f[2])); !s.ok()) return s;
+            return assignRuns(t, f, record);
+        });
+        if (!s.ok()) return s;
+        ++documents_;
+        if (key) *key = documents.value("IPU");
+        return s;
+    }
+
+    // Makes this file's document current for its rows; false when the file
+    // has none before them.
+    Located selectDocument(View v, const Value& key) {
+        if (key.isNull()) return {};
+        return locateRow(view(v), {{"IPU", key}});
+    }
+
+    Status addRowOf(View documents, const Value& key, View rows, const TxtFields& f, Record record) {
+        const Located document = selectDocument(documents, key);
+        if (!document.found) return document.status;
+        return addRow(view(rows), [&](Table& t) { return assignRuns(t, f, record); });
+    }
+
+    // The month's amounts go to the month row of the current ПУ-3 when the
+    // month lies within its period.
+    Status importAccrual(const TxtFields& f) {
+        const std::string_view month = trimBlanks(f[2]);
+        if (!isWholeNumber(month) || month.size() > 9) return Status::done();
+        const int m = std::stoi(std::string(month));
+        if (m < 1 || m > 12) return Status::done();
+        const Located document = selectDocument(View::PU3, pu3_);
+        if (!document.found) return document.status;
+        if (!monthInPeriod(m, view(View::PU3).text("PERIOD"))) return Status::done();
+        Table& months = view(View::Vznosy);
+        const Located row = locateRow(months, {{"MONTH", Value::integer(m)}});
+        if (!row.found) return row.status;
+        return changeRow(months, [&](Table& t) { return assignRuns(t, f, Record::Accrual); });
+    }
+
+    DataModule& module_;
+    std::vector<std::string_view> lines_;
+    Value pu2_, pu3_;
+    int documents_ = 0;
+};
+
+Message failure(const std::string& why, const fs::path& file) {
+    return {why + "\rФайл " + named(file) + " не загружен.", "Ошибка", Icon::Error, Buttons::Ok};
+}
+
+}  // namespace
+
+TxtFields getTxtField(std::string_view line) {
+    const std::string upper = codec::toUpper(line);
+    TxtFields fields;
+    for (int k = 1; k <= kTxtFieldCount; ++k) {
+        const std::string_view value = packfile::stripUnitMarks(packfile::fieldOf(upper, k));
+        fields[std::size_t(k)] = value.empty() ? std::string(kEmpty) : std::string(value);
+    }
+    return fields;
+}
+
+std::optional<Message> importFromText(DataModule& module, const fs::path& file, bool archive) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string text(in ? std::string(std::istreambuf_iterator<char>(in), {}) : std::string());
+    if (!in.good() && !in.eof())
+        return Message{"Не удаётся прочитать файл " + named(file) + ".", "Ошибка", Icon::Error, Buttons::Ok};
+    if (packfile::detectCodePage(text.substr(0, packfile::kCodePageProbeSize)) == packfile::CodePage::Cp866)
+        return warning("Файл " + named(file) +
+                       " записан в кодировке DOS (CP866), а загружаются файлы в кодировке Windows-1251. Ничего не загружено.");
+    const std::vector<std::string_view> lines = packfile::splitLines(text);
+
+    const ImportSession session(module);
+    std::vector<Table*> targets;
+    for (View v : {View::Dvig, View::Staj, View::Vznosy, View::PU1, View::PU2, View::PU3}) targets.push_back(&module.view(v));
+    if (archive) targets.push_back(&module.table(TableId::APach));
+    Batch batch(targets);
+    if (!batch.started().ok()) return failure(batch.started().message(), file);
+    TextImport import(module, lines);
+    if (archive)
+        if (auto refused = import.importPackHeader(file)) return refused;
+    if (Status s = import.run(); !s.ok()) return failure(s.message(), file);
+    if (!archive && import.documents() == 0)
+        return warning("В файле " + named(file) + " нет документов ПУ-1, ПУ-2 или ПУ-3. Ничего не загружено.");
+    if (Status s = batch.commit(); !s.ok()) return failure(s.message(), file);
+    return std::nullopt;
+}
+
+}  // namespace ambrel::imports

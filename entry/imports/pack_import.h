@@ -1,0 +1,31 @@
+// Loading the documents of one electronic document file (layout of format
+// "1.3", Windows-1251) into the tables the views show: the working set, or
+// in the archive mode a new archive pack once the file's header has passed.
+// Field values are stored as they stand, unchecked: the document checks
+// judge them afterwards. The file's documents are stored in one batch, all
+// of them or, when something cannot be stored, none.
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "data_module/data_module.h"
+
+namespace ambrel::imports {
+
+// The fields of one line as the import takes them: slot k holds field k
+// (from 1) upper-cased, without a unit's "<" and ">"; an empty or missing
+// field holds "=", which no real value can be. Slot 0 is not used.
+inline constexpr int kTxtFieldCount = 33;
+using TxtFields = std::array<std::string, kTxtFieldCount + 1>;
+TxtFields getTxtField(std::string_view line);
+
+// What the user is to be told when the file imported nothing: why, and in
+// which message box; nothing when its documents are in.
+std::optional<data_module::Message> importFromText(data_module::DataModule& module,
+                                                   const std::filesystem::path& file, bool archive);
+
+}  // namespace ambrel::imports

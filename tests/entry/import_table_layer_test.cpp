@@ -1,0 +1,178 @@
+// What the imports need of the table layer. Batches: rows of a batch are on
+// disk only after its commit, a rollback or a failed commit gives the file
+// and the rows in memory back their state before the batch, and a batch of
+// several tables rolls back every table that was not committed. Finding the
+// rows of one document among many by its key.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "codec/cp1251.h"
+#include "dataset/batch.h"
+#include "dataset/table.h"
+#include "faulty_vfs.h"
+#include "test_status.h"
+
+using namespace ambrel::dataset;
+using namespace codec::literals;
+namespace fs = std::filesystem;
+
+namespace {
+
+Schema rowSchema(std::string name) {
+    return {std::move(name), {textColumn("NAME", 28), int32Column("OWNER"), autoIncColumn("IPU")}};
+}
+
+class TableLayerTest : public ::testing::Test {
+protected:
+    fs::path dir;
+    Table documents{rowSchema("Documents")};
+    Table rows{rowSchema("Rows")};
+
+    void SetUp() override {
+        faulty_vfs::install();
+        faulty_vfs::failWrites(false);
+        faulty_vfs::diskFull(false);
+        dir = fs::temp_directory_path() / ("import-batch-test-" + std::to_string(std::random_device{}()));
+        fs::create_directories(dir);
+        ASSERT_OK(documents.open(dir / "documents.cds"));
+        ASSERT_OK(rows.open(dir / "rows.cds"));
+        ASSERT_OK(documents.setOrder({"NAME"}));
+        add(documents, "КЕПКИН"_w, 0);
+    }
+    void TearDown() override {
+        faulty_vfs::failWrites(false);
+        documents.close();
+        rows.close();
+        fs::remove_all(dir);
+    }
+    static void add(Table& t, std::string_view name, int owner) {
+        ASSERT_OK(t.append());
+        ASSERT_OK(t.setValue("NAME", Value::text(name)));
+        ASSERT_OK(t.setValue("OWNER", Value::integer(owner)));
+        ASSERT_OK(t.post());
+    }
+    // The tables as a fresh opening finds them.
+    void reopen() {
+        documents.close();
+        rows.close();
+        ASSERT_OK(documents.open(dir / "documents.cds"));
+        ASSERT_OK(rows.open(dir / "rows.cds"));
+    }
+};
+
+TEST_F(TableLayerTest, RowsOfACommittedBatchAreOnDiskAndKeepTheirKeys) {
+    {
+        Batch batch({&rows, &documents});
+        ASSERT_OK(batch.started());
+        for (int i = 0; i < 3; ++i) add(documents, std::string("А"_w) + std::to_string(i), 0);
+        add(rows, "row", 2);
+        ASSERT_OK(batch.commit());
+    }
+    EXPECT_EQ(documents.recordCount(), 4);
+    reopen();
+    EXPECT_EQ(documents.recordCount(), 4);
+    EXPECT_EQ(rows.recordCount(), 1);
+    EXPECT_EQ(rows.value("IPU"), Value::integer(1));
+    // Writes after the batch are single transactions again.
+    add(rows, "later", 3);
+    reopen();
+    EXPECT_EQ(rows.recordCount(), 2);
+}
+
+TEST_F(TableLayerTest, ABatchNotCommittedLeavesFileAndMemoryAsBefore) {
+    ASSERT_OK(documents.first());
+    {
+        Batch batch({&rows, &documents});
+        ASSERT_OK(batch.started());
+        add(documents, "ААА"_w, 0);  // sorts before the current record
+        add(rows, "row", 1);
+        ASSERT_OK(documents.append());
+        ASSERT_OK(documents.setValue("NAME", Value::text("half-typed")));
+    }
+    EXPECT_EQ(documents.state(), State::Browse);
+    EXPECT_EQ(documents.recordCount(), 1);
+    EXPECT_EQ(documents.text("NAME"), "КЕПКИН"_w);
+    EXPECT_TRUE(rows.isEmpty());
+    reopen();
+    EXPECT_EQ(documents.recordCount(), 1);
+    EXPECT_TRUE(rows.isEmpty());
+}
+
+TEST_F(TableLayerTest, ACommitOnAFullDiskLeavesNothingOfTheBatch) {
+    Batch batch({&rows, &documents});
+    ASSERT_OK(batch.started());
+    for (int i = 0; i < 50; ++i) add(rows, "row", 1);
+    add(documents, "БАТЧЕВ"_w, 0);
+    faulty_vfs::diskFull(true);
+    EXPECT_TRUE(batch.commit().isFailed());
+    faulty_vfs::diskFull(false);
+    EXPECT_TRUE(rows.isEmpty());
+    EXPECT_EQ(documents.recordCount(), 1);
+    add(rows, "after", 1);
+    reopen();
+    EXPECT_EQ(rows.recordCount(), 1);
+    EXPECT_EQ(documents.recordCount(), 1);
+}
+
+// A disk that fails every write fails the rollback too: a table that cannot
+// read its rows again is closed rather than show rows that are not on disk.
+TEST_F(TableLayerTest, OnAFailingDiskNoTableShowsRowsOfTheBatch) {
+    Batch batch({&rows, &documents});
+    ASSERT_OK(batch.started());
+    for (int i = 0; i < 50; ++i) add(rows, "row", 1);
+    add(documents, "БАТЧЕВ"_w, 0);
+    faulty_vfs::failWrites(true);
+    EXPECT_TRUE(batch.commit().isFailed());
+    faulty_vfs::failWrites(false);
+    EXPECT_TRUE(!rows.isOpen() || rows.isEmpty());
+    EXPECT_TRUE(!documents.isOpen() || documents.recordCount() == 1);
+    reopen();
+    EXPECT_TRUE(rows.isEmpty());
+    EXPECT_EQ(documents.recordCount(), 1);
+}
+
+TEST_F(TableLayerTest, ATableThatIsClosedCannotStartABatch) {
+    rows.close();
+    Batch batch({&documents, &rows});
+    EXPECT_TRUE(batch.started().isFailed());
+    EXPECT_TRUE(batch.commit().isFailed());
+    add(documents, "ОДИН"_w, 0);
+    documents.close();
+    ASSERT_OK(documents.open(dir / "documents.cds"));
+    EXPECT_EQ(documents.recordCount(), 2);
+}
+
+// Rows looked up by the key that leads their order are found among the run
+// of that key only; the answers are those of a walk over every row.
+TEST_F(TableLayerTest, RowsOfOneOwnerAreFoundByTheKeyThatLeadsTheirOrder) {
+    ASSERT_OK(rows.setOrder({"OWNER", "NAME"}));
+    Batch batch({&rows});
+    for (int owner : {3, 1, 2, 2, 0, 2})
+        for (const char* name : {"b", "a"}) add(rows, name, owner);
+    ASSERT_OK(rows.append());
+    ASSERT_OK(rows.setValue("NAME", Value::text("a")));
+    ASSERT_OK(rows.post());  // no owner
+    ASSERT_OK(batch.commit());
+
+    const auto owned = [](int owner) { return whereEqual("OWNER", Value::integer(owner)); };
+    EXPECT_EQ(rows.count(owned(2), Scope::AllRows), 6);
+    EXPECT_EQ(rows.count(owned(2).where("NAME", Op::Equal, Value::text("b")), Scope::AllRows), 3);
+    EXPECT_EQ(rows.count(owned(4), Scope::AllRows), 0);
+    EXPECT_EQ(rows.count(Filter().where("OWNER", Op::IsNull), Scope::AllRows), 1);
+    EXPECT_EQ(rows.count(Filter().where("OWNER", Op::Greater, Value::integer(1)), Scope::AllRows), 8);
+    const RowRef first = rows.lookup(owned(3), Scope::AllRows);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first.text("NAME"), "a");
+    EXPECT_FALSE(rows.lookup(owned(3).where("NAME", Op::Equal, Value::text("c")), Scope::AllRows));
+    std::vector<std::string> names;
+    rows.forEach(owned(1), Scope::AllRows, [&](const RowRef& r) { names.push_back(r.text("NAME")); });
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "b"}));
+    // The view, filtered, the same way.
+    ASSERT_OK(rows.setFilter(Filter().where("NAME", Op::Equal, Value::text("b"))));
+    ASSERT_OK(rows.setFiltered(true));
+    EXPECT_EQ(rows.count(owned(2)), 3);
+    EXPECT_EQ(rows.lookup(owned(0)).text("NAME"), "b");
+}
+
+}  // namespace

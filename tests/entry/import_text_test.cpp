@@ -1,0 +1,292 @@
+// Loading electronic document files: the fields of a line as the import takes
+// them, documents into the working set or as a new archive pack, the
+// archive's refusals, months outside a document's period, lower-case lines,
+// and files that import nothing saying why.
+#include <gmock/gmock.h>
+
+#include <fstream>
+
+#include "datamodule_fixture.h"
+#include "imports/pack_import.h"
+
+namespace datamodule_test {
+namespace {
+
+using namespace codec::literals;
+using ambrel::imports::getTxtField;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+namespace fs = std::filesystem;
+
+const std::string kHeader = "ЗГЛВ=1.3=\r\n<ПАЧК=100000007=123456789=ООО РОМАШКА=12= = =1=\r\n";
+
+class TextImportTest : public DataModuleTest {
+protected:
+    // A file of UTF-8 lines written in Windows-1251.
+    fs::path pack(const std::string& lines, const char* name = "00012.txt") {
+        const fs::path file = dir / name;
+        std::ofstream(file, std::ios::binary) << codec::fromUtf8(lines);
+        return file;
+    }
+    std::optional<Message> import(const fs::path& file, bool archive = false) {
+        return ambrel::imports::importFromText(*module, file, archive);
+    }
+    std::string textOf(const RowRef& row, const char* column) const { return codec::toUtf8(row.text(column)); }
+    std::vector<RowRef> rows(TableId id, Filter filter = {}) {
+        std::vector<RowRef> out;
+        t(id).forEach(filter, Scope::AllRows, [&](const RowRef& r) { out.push_back(r); });
+        return out;
+    }
+    int allRows() {
+        int n = 0;
+        for (TableId id : ambrel::tables::allTables())
+            if (id != TableId::VIDD) n += t(id).count({}, Scope::AllRows);
+        return n;
+    }
+    std::vector<Value> amounts(TableId months, const Value& document, int month) {
+        const RowRef row = t(months).lookup(
+            whereEqual("IPU3", document).where("MONTH", Op::Equal, Value::integer(month)), Scope::AllRows);
+        return {row.value("VYPLAT"), row.value("BOLNICH"), row.value("STVZNOS")};
+    }
+    static Value day(int y, int m, int d) { return Value::date(*makeDate(y, m, d)); }
+};
+
+// ---- the fields of a line ----------------------------------------------------
+
+TEST(TxtFieldTest, FieldsAreUpperCasedWithoutUnitMarksAndAnEmptyFieldIsTheSeparator) {
+    const auto f = getTxtField(codec::fromUtf8("<пу-1=р==Ёлкин= =last>"));
+    EXPECT_EQ(f[1], "ПУ-1"_w);
+    EXPECT_EQ(f[2], "Р"_w);
+    EXPECT_EQ(f[3], "=");  // no text between its separators
+    EXPECT_EQ(f[4], "ЁЛКИН"_w);
+    EXPECT_EQ(f[5], " ");  // a blank stays a blank
+    EXPECT_EQ(f[6], "LAST");  // the rest after the last separator, its ">" removed
+    EXPECT_EQ(f[7], "=");
+    EXPECT_EQ(f[33], "=");
+    EXPECT_EQ(getTxtField("")[1], "=");
+}
+
+// ---- the working set ------------------------------------------------------------
+
+TEST_F(TextImportTest, Pu1DocumentsComeInWithTheirFieldsAndNoPack) {
+    const auto file = pack(kHeader + "ТИПД=ПУ-1=2= = = =>\r\n"
+                                     "<ПУ-1=И=123456789=СИДОРОВА=АННА=ПЕТРОВНА=Ж=1=17/05/1970=МИНСК= = =БЕЛАРУСЬ=МР=1234567="
+                                     "01/02/1990=РОВД=4170570A001PB9=220000=АДРЕС=2223344= =14/03/2003=4170570A001PB9=СИДОРОВА="
+                                     "АННА=ПЕТРОВНА=17/05/1970=>\r\n"
+                                     "<пу-1=в=123456789=петров=пётр=  ==М=1=01/01/1960=>\r\n");
+    EXPECT_EQ(import(file), std::nullopt);
+    const auto docs = rows(TableId::OPU1);
+    ASSERT_EQ(docs.size(), 2u);
+    const RowRef anna = docs[1].text("CFZL") == "СИДОРОВА"_w ? docs[1] : docs[0];
+    const RowRef petr = &anna == &docs[0] ? docs[1] : docs[0];
+    EXPECT_EQ(textOf(anna, "CTIPF"), "И");
+    EXPECT_EQ(textOf(anna, "CIZL"), "АННА");
+    EXPECT_EQ(anna.value("DRZL"), day(1970, 5, 17));
+    EXPECT_EQ(textOf(anna, "CMRPUN"), "МИНСК");
+    EXPECT_TRUE(anna.value("CMRRAY").isNull());  // a blank field
+    EXPECT_EQ(textOf(anna, "CMRSTRAN"), "БЕЛАРУСЬ");
+    EXPECT_EQ(textOf(anna, "NPASNOM"), "1234567");
+    EXPECT_EQ(textOf(anna, "CPASLNOM"), "4170570A001PB9");
+    EXPECT_EQ(textOf(anna, "CRTEL"), "2223344");
+    EXPECT_EQ(anna.value("DDOC"), day(2003, 3, 14));
+    EXPECT_EQ(anna.value("DSSSRZL"), day(1970, 5, 17));
+    EXPECT_TRUE(anna.value("CSTATUS").isNull());
+    EXPECT_TRUE(anna.value("NOMPACH").isNull());
+    // A lower-case line; "==" ends the fields taken, blanks are stored as
+    // they stand.
+    EXPECT_EQ(textOf(petr, "CTIPF"), "В");
+    EXPECT_EQ(textOf(petr, "CFZL"), "ПЕТРОВ");
+    EXPECT_EQ(textOf(petr, "CIZL"), "ПЁТР");
+    EXPECT_EQ(textOf(petr, "COZL"), "");  // blanks only
+    EXPECT_TRUE(petr.value("CPZL").isNull());
+    EXPECT_TRUE(petr.value("DRZL").isNull());
+    EXPECT_TRUE(rows(TableId::APach).empty());
+    EXPECT_FALSE(module->internalOperation());
+}
+
+TEST_F(TextImportTest, AnEmptyTypeIsStoredAsTheSeparatorAndABadDateIsLeftEmpty) {
+    const auto file = pack(kHeader + "ТИПД=ПУ-1=1= = = =>\r\n<ПУ-1==1=КОВАЛЬ=И=И=М=1=31/02/1970=МИНСК=>\r\n");
+    EXPECT_EQ(import(file), std::nullopt);
+    const RowRef doc = rows(TableId::OPU1).at(0);
+    EXPECT_EQ(textOf(doc, "CTIPF"), "=");
+    EXPECT_TRUE(doc.value("DRZL").isNull());
+    EXPECT_EQ(textOf(doc, "CMRPUN"), "МИНСК");  // the fields after it still taken
+}
+
+TEST_F(TextImportTest, MovementRowsGoUnderTheirPu2AndRowsBeforeAnyDocumentAreSkipped) {
+    addDocument(TableId::OPU2);  // the user's own document, current in the view
+    const auto file = pack(kHeader + "ТИПД=ПУ-2=2= = = =>\r\n"
+                                     "ДВИЖ=ЧУЖОЙ=И=О=3150370A001PB1=01/01/2003=01= = = =\r\n"
+                                     "<ПУ-2=И=123456789= = =2=2223344=01/04/2003=12=2003=\r\n"
+                                     "ДВИЖ=ИВАНОВ=И=О=3150370A001PB1=10/01/2003=01= = = =\r\n"
+                                     "ДВИЖ=ПЕТРОВ=П=П=3150370A002PB1=10/02/2003=02= = = =>\r\n"
+                                     "<ПУ-2=К=123456789= = =1= =01/07/2003=3=2003=\r\n"
+                                     "ДВИЖ=СИДОРОВ=С=С=3150370A003PB1= = =01/07/2003=02=1=>\r\n");
+    EXPECT_EQ(import(file), std::nullopt);
+    ASSERT_EQ(rows(TableId::OPU2).size(), 3u);
+    const RowRef hiring = t(TableId::OPU2).lookup(whereEqual("DDOC", day(2003, 4, 1)), Scope::AllRows);
+    EXPECT_EQ(textOf(hiring, "CTIPF"), "И");
+    EXPECT_EQ(textOf(hiring, "PERIOD"), "12");
+    EXPECT_EQ(textOf(hiring, "GOD"), "2003");
+    const auto hired = rows(TableId::ODvig, whereEqual("IPU2", hiring.value("IPU")));
+    ASSERT_EQ(hired.size(), 2u);
+    EXPECT_EQ(textOf(hired[0], "CFZL"), "ИВАНОВ");
+    EXPECT_EQ(hired[1].value("DPRI"), day(2003, 2, 10));
+    EXPECT_EQ(textOf(hired[1], "NKVDP"), "02");
+    const RowRef dismissal = t(TableId::OPU2).lookup(whereEqual("DDOC", day(2003, 7, 1)), Scope::AllRows);
+    EXPECT_EQ(textOf(dismissal, "CTIPF"), "К");
+    EXPECT_TRUE(dismissal.value("CTELNAN").isNull());
+    const auto dismissed = rows(TableId::ODvig, whereEqual("IPU2", dismissal.value("IPU")));
+    ASSERT_EQ(dismissed.size(), 1u);
+    EXPECT_TRUE(dismissed[0].value("DPRI").isNull());
+    EXPECT_EQ(dismissed[0].value("DUVOL"), day(2003, 7, 1));
+    EXPECT_EQ(textOf(dismissed[0], "NKVDU"), "02");
+    EXPECT_EQ(textOf(dismissed[0], "NKPU"), "1");
+    EXPECT_EQ(rows(TableId::ODvig).size(), 3u);  // the row before any ПУ-2 is not among them
+}
+
+TEST_F(TextImportTest, Pu3MonthsOutsideThePeriodAndNoMonthsAreSkipped) {
+    const auto file = pack(kHeader + "ТИПД=ПУ-3=2=300= =30=>\r\n"
+                                     "<ПУ-3=И=123456789=3150370A001PB1=ИВАНОВ=И=И=01=7=01/01/2002= = =300= =30=4=1=15/07/2003= 2 =2003=\r\n"
+                                     "НЧСЛ=4=100= =10=\r\n"
+                                     "НЧСЛ=05=200=5=20=\r\n"
+                                     "нчсл=1=999=9=99=\r\n"
+                                     "НЧСЛ=13=1=1=1=\r\n"
+                                     "НЧСЛ=0=1=1=1=\r\n"
+                                     "НЧСЛ=6==7=8=\r\n"
+                                     "СТАЖ=01/04/2003=30/06/2003=12345=ТРУДУВ=12=5=>\r\n"
+                                     "<ПУ-3=К=123456789=3150370A002PB1=ПЕТРОВ=П=П=01= = = = =0= =0=0=0=15/07/2003=1234=2003=>\r\n");
+    EXPECT_EQ(import(file), std::nullopt);
+    ASSERT_EQ(rows(TableId::OPU3).size(), 2u);
+    const RowRef ivanov = t(TableId::OPU3).lookup(whereEqual("CFZL", text("ИВАНОВ")), Scope::AllRows);
+    EXPECT_EQ(textOf(ivanov, "PERIOD"), " 2 ");  // as the file has it; judged without its blanks
+    EXPECT_EQ(ivanov.value("DDOG"), day(2002, 1, 1));
+    EXPECT_EQ(ivanov.value("DDOC"), day(2003, 7, 15));
+    const Value key = ivanov.value("IPU");
+    EXPECT_EQ(rowsOf(TableId::OVznosy, "IPU3", key.asInteger()), 12);
+    EXPECT_THAT(amounts(TableId::OVznosy, key, 4), ElementsAre(Value::integer(100), Value(), Value::integer(10)));
+    EXPECT_THAT(amounts(TableId::OVznosy, key, 5), ElementsAre(Value::integer(200), Value::integer(5), Value::integer(20)));
+    EXPECT_THAT(amounts(TableId::OVznosy, key, 6), ElementsAre(Value(), Value(), Value()));  // "==" ends the amounts
+    EXPECT_THAT(amounts(TableId::OVznosy, key, 1), ElementsAre(Value(), Value(), Value()));  // outside "2"
+    const auto service = rows(TableId::OStaj);
+    ASSERT_EQ(service.size(), 1u);
+    EXPECT_EQ(service[0].value("IPU3"), key);
+    EXPECT_EQ(service[0].value("DNKRAB"), day(2003, 6, 30));
+    EXPECT_EQ(textOf(service[0], "KVD"), "ТРУДУВ");
+    EXPECT_EQ(textOf(service[0], "POKAZ"), "12");
+    EXPECT_EQ(textOf(service[0], "RDN"), "5");
+    const RowRef petrov = t(TableId::OPU3).lookup(whereEqual("CFZL", text("ПЕТРОВ")), Scope::AllRows);
+    EXPECT_EQ(textOf(petrov, "PERIOD"), "1234");
+    EXPECT_EQ(rowsOf(TableId::OVznosy, "IPU3", petrov.value("IPU").asInteger()), 12);
+}
+
+// ---- the archive ------------------------------------------------------------
+
+TEST_F(TextImportTest, InTheArchiveTheFileBecomesANewPackOfItsDocuments) {
+    ASSERT_OK(module->tables().showArchive());
+    const auto file = pack(kHeader + "ТИПД=ПУ-3=1= = = =>\r\n"
+                                     "<ПУ-3=И=123456789=3150370A001PB1=ИВАНОВ=И=И=01= = = = =0= =0=12=1=15/07/2004=1234=2004=\r\n"
+                                     "НЧСЛ=3=300=0=30=\r\n"
+                                     "СТАЖ=01/01/2004=30/06/2004= =ТРУДУВ= = =>\r\n");
+    EXPECT_EQ(import(file, true), std::nullopt);
+    const auto packs = rows(TableId::APach);
+    ASSERT_EQ(packs.size(), 1u);
+    EXPECT_EQ(textOf(packs[0], "NOMPACH"), "00012");
+    EXPECT_EQ(textOf(packs[0], "TYPD"), "ПУ-3");
+    EXPECT_EQ(textOf(packs[0], "GODPACH"), "2004");
+    const auto docs = rows(TableId::APU3);
+    ASSERT_EQ(docs.size(), 1u);
+    EXPECT_EQ(docs[0].value("IPACH"), packs[0].value("IPACH"));
+    EXPECT_THAT(amounts(TableId::AVznosy, docs[0].value("IPU"), 3),
+                ElementsAre(Value::integer(300), Value::integer(0), Value::integer(30)));
+    EXPECT_EQ(rowsOf(TableId::AStaj, "IPU3", docs[0].value("IPU").asInteger()), 1);
+    EXPECT_TRUE(rows(TableId::OPU3).empty());
+    EXPECT_TRUE(t(TableId::APU3).readOnly());  // the archive as the user left it
+}
+
+TEST_F(TextImportTest, TheArchiveRefusesAFileWhoseHeaderDoesNotFitAndSaysWhy) {
+    ASSERT_OK(module->tables().showArchive());
+    const std::string document = "<ПУ-1=И=1=А=Б=В=М=1=01/01/1970=>\r\n";
+    const struct {
+        std::string file;
+        const char* why;
+    } cases[] = {
+        {"<ПАЧК=1=2=3=12= = =1=\r\nТИПД=ПУ-1=1=>\r\n" + document + document, "«ЗГЛВ», «ПАЧК» и «ТИПД»"},
+        {kHeader + "ТИПД=ПУ-1=1=>\r\n", "«ЗГЛВ», «ПАЧК» и «ТИПД»"},  // no document line
+        {"ЗГЛВ=1.3=\r\n<ПАЧК=1=2=3=0= = =1=\r\nТИПД=ПУ-1=1=>\r\n" + document, "номер пачки «0»"},
+        {"ЗГЛВ=1.3=\r\n<ПАЧК=1=2=3=123456= = =1=\r\nТИПД=ПУ-1=1=>\r\n" + document, "номер пачки «123456»"},
+        {"ЗГЛВ=1.3=\r\n<ПАЧК=1=2=3=1A= = =1=\r\nТИПД=ПУ-1=1=>\r\n" + document, "номер пачки «1A»"},
+        {"ЗГЛВ=1.3=\r\n<ПАЧК=1=2=3== = =1=\r\nТИПД=ПУ-1=1=>\r\n" + document, "номер пачки «»"},
+        {kHeader + "ТИПД=ПУ-4=1=>\r\n" + document, "тип документов пачки «ПУ-4»"},
+    };
+    for (const auto& c : cases) {
+        const auto told = import(pack(c.file), true);
+        ASSERT_TRUE(told) << c.why;
+        EXPECT_THAT(told->text, HasSubstr("«00012.txt» не загружен в архив")) << c.why;
+        EXPECT_THAT(told->text, HasSubstr(c.why));
+        EXPECT_EQ(told->caption, "Предупреждение");
+        EXPECT_EQ(allRows(), 0) << c.why;
+    }
+    EXPECT_TRUE(t(TableId::APU1).readOnly());
+}
+
+TEST_F(TextImportTest, APackNumberTheArchiveHasIsRefusedWhateverItsYearOrForm) {
+    const std::string file = kHeader + "ТИПД=ПУ-1=1=>\r\n<ПУ-1=И=1=А=Б=В=М=1=01/01/1970=>\r\n";
+    for (const char* stored : {"00012", "12", " 12"}) {
+        addPack(stored);
+        const auto told = import(pack(file), true);
+        ASSERT_TRUE(told) << stored;
+        EXPECT_EQ(told->text, "Пачка с таким номером уже есть в архиве!");
+        EXPECT_EQ(told->caption, "Предупреждение");
+        EXPECT_EQ(told->icon, Icon::Error);
+        EXPECT_TRUE(rows(TableId::APU1).empty());
+        ASSERT_OK(t(TableId::APach).removeWhere(Filter()));
+    }
+    addPack("00013");
+    EXPECT_EQ(import(pack(file), true), std::nullopt);
+    EXPECT_EQ(rows(TableId::APach).size(), 2u);
+}
+
+// ---- files that import nothing -------------------------------------------------------
+
+TEST_F(TextImportTest, AFileThatImportsNothingSaysWhy) {
+    const fs::path cp866 = dir / "dos.txt";
+    std::ofstream(cp866, std::ios::binary) << "\x87\x83\x8B\x82=1.3=\r\n<\x8F\x93-1=\x88=1=>\r\n";
+    const auto dos = import(cp866);
+    ASSERT_TRUE(dos);
+    EXPECT_THAT(dos->text, HasSubstr("CP866"));
+    EXPECT_THAT(dos->text, HasSubstr("Ничего не загружено"));
+
+    const auto empty = import(pack(kHeader + "ТИПД=ПУ-1=0=>\r\nСТАЖ=01/01/2003= = =ТРУДУВ= = =>\r\n"));
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->text, "В файле «00012.txt» нет документов ПУ-1, ПУ-2 или ПУ-3. Ничего не загружено.");
+
+    const auto missing = import(dir / "none.txt");
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->caption, "Ошибка");
+    EXPECT_EQ(allRows(), 0);
+}
+
+TEST_F(TextImportTest, DocumentsThatCannotBeWrittenLeaveNothingOfTheFile) {
+    std::string file = kHeader + "ТИПД=ПУ-3=3= = = =>\r\n";
+    for (const char* name : {"А", "Б", "В"})
+        file += std::string("<ПУ-3=И=1=3150370A001PB1=") + name + "=И=И=01= = = = =0= =0=0=0=15/07/2003=1=2003=>\r\n";
+    int posts = 0;
+    t(TableId::OVznosy).events().beforePost = [&](Table&) {
+        if (++posts == 30) faulty_vfs::diskFull(true);
+        return Status::done();
+    };
+    const auto told = import(pack(file));
+    faulty_vfs::diskFull(false);
+    ASSERT_TRUE(told);
+    EXPECT_THAT(told->text, HasSubstr("Файл «00012.txt» не загружен."));
+    EXPECT_EQ(told->caption, "Ошибка");
+    EXPECT_EQ(allRows(), 0);
+    EXPECT_TRUE(t(TableId::OPU3).isOpen());
+    module.reset();
+    open();
+    EXPECT_EQ(allRows(), 0);
+}
+
+}  // namespace
+}  // namespace datamodule_test
