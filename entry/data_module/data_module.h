@@ -92,6 +92,7 @@ private:
     void bindEvents();
     // Record events.
     dataset::Status onNewRecord(tables::TableId id, dataset::Table& t);
+    dataset::Status onNewPack(dataset::Table& packs);
     dataset::Status fillDefaults(tables::TableId id, dataset::Table& t);
     dataset::Status afterEdit(dataset::Table& t);
     dataset::Status clearCertificate(dataset::Table& t);

@@ -31,6 +31,9 @@ public:
     // The tool button "Оперативный контроль".
     virtual bool operationalControl() const { return false; }
     virtual void setOperationalControl(bool /*down*/) {}
+    // Another pack of the archive became current: the window shows its
+    // pages and names it in the caption.
+    virtual void packScrolled() {}
 };
 
 // Releases "Оперативный контроль" for the life of a scope and gives it back

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "data_module.h"
+#include "table_scopes.h"
 
 namespace ambrel::data_module {
 
@@ -15,10 +16,6 @@ namespace {
 // fit on 200 sheets of a pack: 35 on the first, 40 on each other).
 constexpr int kPackDocumentLimit = 200;
 constexpr int kMovementRowLimit = 35 + 199 * 40;
-
-// The archive's document and row tables, read-only while the archive is shown.
-constexpr std::array<TableId, 6> kArchive = {TableId::APU1, TableId::APU2, TableId::ADvig,
-                                             TableId::APU3, TableId::AStaj, TableId::AVznosy};
 
 const char* const kTooManySheets = "\rКоличество листов в пачке не должно превышать 200!\r";
 
@@ -159,19 +156,8 @@ Status DataModule::removeDependents(const Cascade& c) {
 // Every document of the pack with all its rows. The archive tables are
 // writable meanwhile and get their former state back.
 Status DataModule::removePackDocuments(const Value& pack) {
-    struct Writable {
-        DataModule& module;
-        std::array<bool, kArchive.size()> wasReadOnly{};
-        explicit Writable(DataModule& m) : module(m) {
-            for (std::size_t i = 0; i < kArchive.size(); ++i) {
-                wasReadOnly[i] = module.table(kArchive[i]).readOnly();
-                module.table(kArchive[i]).setReadOnly(false);
-            }
-        }
-        ~Writable() {
-            for (std::size_t i = 0; i < kArchive.size(); ++i) module.table(kArchive[i]).setReadOnly(wasReadOnly[i]);
-        }
-    } writable(*this);
+    const WritableScope writable({&table(TableId::APU1), &table(TableId::APU2), &table(TableId::ADvig),
+                                  &table(TableId::APU3), &table(TableId::AStaj), &table(TableId::AVznosy)});
 
     // A document table whose removal failed keeps its documents and their rows.
     const auto removeDocuments = [&](TableId documents, std::set<std::int64_t>& keys) {

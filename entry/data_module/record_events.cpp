@@ -51,6 +51,13 @@ void DataModule::bindEvents() {
     for (TableId id : {TableId::OPU3, TableId::APU3})
         table(id).events().afterScroll = [this](Table& t) { return afterPu3Scroll(t); };
 
+    Events& packs = table(TableId::APach).events();
+    packs.onNewRecord = [this](Table& t) { return onNewPack(t); };
+    packs.afterScroll = [this](Table&) {
+        frontend_.packScrolled();
+        return Status::done();
+    };
+
     table(TableId::OVznosy).events().onPostError = [](Table&, Status& failure) {
         failure.setMessage("Дубль номера месяца!");
     };
@@ -62,6 +69,13 @@ Status DataModule::onNewRecord(TableId id, Table& t) {
     if (Status s = t.setValue("DCREATE", Value::dateTime(now())); !s.ok()) return s;
     if (internalOperation_) return Status::done();
     return fillDefaults(id, t);
+}
+
+// Packs come only from the archive mover and the imports; any other new
+// pack is refused before it counts as a pending new record.
+Status DataModule::onNewPack(Table& packs) {
+    if (!packCreationAllowed_) return Status::refused();
+    return onNewRecord(TableId::APach, packs);
 }
 
 // The defaults of a new record, most of them from the payer's row.

@@ -546,7 +546,10 @@ TEST_F(CardTest, TheHiringCardStoresItsTypePeriodAndYear) {
 
 TEST_F(CardTest, RebindingShowsTheOtherTablesRecord) {
     addRecord(TableId::OPU1, {{"CTIPF", "Р"_w}, {"CFZL", "РАБОЧИЙ"_w}});
-    addRecord(TableId::APach, {{"GODPACH", "2003"}, {"NOMPACH", "00001"}, {"TYPD", "ПУ-1"_w}});
+    {
+        const auto allowed = module->packCreationScope();
+        addRecord(TableId::APach, {{"GODPACH", "2003"}, {"NOMPACH", "00001"}, {"TYPD", "ПУ-1"_w}});
+    }
     Table& archive = table(TableId::APU1);
     archive.setReadOnly(false);
     ASSERT_OK(archive.append());

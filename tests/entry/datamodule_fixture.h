@@ -128,6 +128,7 @@ protected:
 
     // A pack of the archive, current in the pack table; returns its IPACH.
     std::int64_t addPack(const char* number = "00001") {
+        const auto allowed = module->packCreationScope();
         Table& packs = t(TableId::APach);
         EXPECT_OK(packs.append());
         EXPECT_OK(packs.setValue("GODPACH", Value::text("2003")));

@@ -192,6 +192,20 @@ TEST_F(DataModuleTest, TheArchiveNeverTakesAPu2FromTheUserNorLetsHimDeleteOne) {
     ASSERT_OK(t(TableId::APU2).cancel());
 }
 
+TEST_F(DataModuleTest, APackIsCreatedOnlyWhileTheProgramAllowsIt) {
+    Table& packs = t(TableId::APach);
+    EXPECT_TRUE(packs.append().isRefused());
+    EXPECT_EQ(packs.state(), State::Browse);
+    EXPECT_FALSE(module->newRecordPending());
+    EXPECT_TRUE(frontend.shown.empty());
+
+    const std::int64_t key = addPack();
+    EXPECT_EQ(packs.count({}, Scope::AllRows), 1);
+    EXPECT_EQ(packs.value("IPACH"), Value::integer(key));
+    EXPECT_EQ(packs.value("DCREATE"), Value::dateTime(clock));
+    EXPECT_FALSE(module->packCreationAllowed());
+}
+
 TEST_F(DataModuleTest, AnArchivedPackTakesAtMostTwoHundredDocumentsWhateverTheFilterShows) {
     addPack();
     {

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <string_view>
 
 namespace faulty_vfs {
 namespace {
@@ -12,15 +13,18 @@ std::atomic<bool> failing{false};
 std::atomic<bool> full{false};
 std::atomic<bool> unreadable{false};
 std::atomic<bool> writeProtected{false};
+std::string targetedPath;
 sqlite3_vfs* real = nullptr;
 sqlite3_vfs wrapper;
 
 struct File {
     sqlite3_file base;
     sqlite3_file* inner;
+    bool targeted;
 };
 
 sqlite3_file* inner(sqlite3_file* f) { return reinterpret_cast<File*>(f)->inner; }
+bool writesFail(sqlite3_file* f) { return failing || reinterpret_cast<File*>(f)->targeted; }
 
 int xClose(sqlite3_file* f) { return inner(f)->pMethods->xClose(inner(f)); }
 int xRead(sqlite3_file* f, void* p, int n, sqlite3_int64 o) {
@@ -28,12 +32,14 @@ int xRead(sqlite3_file* f, void* p, int n, sqlite3_int64 o) {
 }
 int xWrite(sqlite3_file* f, const void* p, int n, sqlite3_int64 o) {
     if (full) return SQLITE_FULL;
-    return failing ? SQLITE_IOERR_WRITE : inner(f)->pMethods->xWrite(inner(f), p, n, o);
+    return writesFail(f) ? SQLITE_IOERR_WRITE : inner(f)->pMethods->xWrite(inner(f), p, n, o);
 }
 int xTruncate(sqlite3_file* f, sqlite3_int64 s) {
-    return failing ? SQLITE_IOERR_TRUNCATE : inner(f)->pMethods->xTruncate(inner(f), s);
+    return writesFail(f) ? SQLITE_IOERR_TRUNCATE : inner(f)->pMethods->xTruncate(inner(f), s);
 }
-int xSync(sqlite3_file* f, int flags) { return failing ? SQLITE_IOERR_FSYNC : inner(f)->pMethods->xSync(inner(f), flags); }
+int xSync(sqlite3_file* f, int flags) {
+    return writesFail(f) ? SQLITE_IOERR_FSYNC : inner(f)->pMethods->xSync(inner(f), flags);
+}
 int xFileSize(sqlite3_file* f, sqlite3_int64* s) { return inner(f)->pMethods->xFileSize(inner(f), s); }
 int xLock(sqlite3_file* f, int l) { return inner(f)->pMethods->xLock(inner(f), l); }
 int xUnlock(sqlite3_file* f, int l) { return inner(f)->pMethods->xUnlock(inner(f), l); }
@@ -56,6 +62,7 @@ const sqlite3_io_methods methods = {3,         xClose,      xRead,    xWrite,   
 int xOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags) {
     File* file = reinterpret_cast<File*>(f);
     file->inner = reinterpret_cast<sqlite3_file*>(file + 1);
+    file->targeted = name && !targetedPath.empty() && std::string_view(name).find(targetedPath) != std::string_view::npos;
     if (writeProtected && (flags & SQLITE_OPEN_MAIN_DB))
         flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
     const int rc = real->xOpen(real, name, file->inner, flags, outFlags);
@@ -100,5 +107,6 @@ void failWrites(bool on) { failing = on; }
 void diskFull(bool on) { full = on; }
 void failReads(bool on) { unreadable = on; }
 void readOnly(bool on) { writeProtected = on; }
+void failWritesTo(const std::string& pathPart) { targetedPath = pathPart; }
 
 }  // namespace faulty_vfs

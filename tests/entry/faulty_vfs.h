@@ -3,6 +3,8 @@
 // or every read, or to open files as write-protected.
 #pragma once
 
+#include <string>
+
 namespace faulty_vfs {
 
 void install();  // becomes the default file layer of the process
@@ -10,5 +12,8 @@ void failWrites(bool on);  // an input/output error
 void diskFull(bool on);    // no room left: writes fail, syncs pass
 void failReads(bool on);
 void readOnly(bool on);    // database files open as the system opens a write-protected file
+// Writes and syncs of the files opened from now on whose path contains the
+// text fail as failWrites makes them (their journals too); empty: none.
+void failWritesTo(const std::string& pathPart);
 
 }  // namespace faulty_vfs

@@ -157,10 +157,13 @@ TEST_F(CodingKeysTest, AnArchivedDocumentThatCannotChangeIsReported) {
     ASSERT_OK(module->tables().showArchive());
     Table& archived = table(TableId::APU3);
     module->tables().setArchiveReadOnly(false);
-    Table& packs = table(TableId::APach);
-    ASSERT_OK(packs.append());
-    ASSERT_OK(packs.setValue("NOMPACH", Value::text("00001")));
-    ASSERT_OK(packs.post());
+    {
+        const auto allowed = module->packCreationScope();
+        Table& packs = table(TableId::APach);
+        ASSERT_OK(packs.append());
+        ASSERT_OK(packs.setValue("NOMPACH", Value::text("00001")));
+        ASSERT_OK(packs.post());
+    }
     ASSERT_OK(archived.append());
     ASSERT_OK(archived.setValue("CNZL", Value::text(kNumber)));
     ASSERT_OK(archived.post());

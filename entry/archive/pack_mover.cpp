@@ -1,0 +1,290 @@
+#include "pack_mover.h"
+
+#include <optional>
+#include <vector>
+
+#include "codec/cp1251.h"
+#include "data_module/month_periods.h"
+#include "data_module/table_scopes.h"
+#include "pack_numbers.h"
+
+namespace ambrel::archive {
+
+using dataset::Filter;
+using dataset::Op;
+using dataset::RowRef;
+using dataset::Scope;
+using dataset::State;
+using dataset::Status;
+using dataset::Table;
+using dataset::Value;
+using dataset::whereEqual;
+using pack_writer::Form;
+using pack_writer::RegisteredPack;
+using tables::TableId;
+
+namespace {
+
+constexpr std::string_view kPacked = "D";
+constexpr const char* kAmounts[] = {"VYPLAT", "BOLNICH", "STVZNOS"};
+
+// A table of the working set, its twin in the archive, the column that
+// links its rows to their document, and how many of its leading columns
+// the archive takes: the record's own fields, without the stamps, keys
+// and the working set's pack marks.
+struct Twin {
+    TableId working, archived;
+    const char* link;
+    int columns;
+};
+
+constexpr Twin kMovements{TableId::ODvig, TableId::ADvig, "IPU2", 9};
+constexpr Twin kServices{TableId::OStaj, TableId::AStaj, "IPU3", 6};
+constexpr Twin kMonths{TableId::OVznosy, TableId::AVznosy, "IPU3", 0};
+
+Twin documentTwin(Form form) {
+    switch (form) {
+        case Form::PU1: return {TableId::OPU1, TableId::APU1, "IPACH", 26};
+        case Form::PU2: return {TableId::OPU2, TableId::APU2, "IPACH", 7};
+        case Form::PU3: break;
+    }
+    return {TableId::OPU3, TableId::APU3, "IPACH", 13};
+}
+
+// The rows a document owns, by the tables they are in.
+std::vector<Twin> rowTwins(Form form) {
+    if (form == Form::PU2) return {kMovements};
+    if (form == Form::PU3) return {kServices, kMonths};
+    return {};
+}
+
+// A refusal of the program's own change is a failure to report.
+Status required(Status s) {
+    if (s.isRefused()) return Status::failed("Запись в архив отклонена.");
+    return s;
+}
+
+// Copies the first columns of a row, by name, into the record being edited.
+Status copyColumns(const RowRef& from, Table& to, int count) {
+    for (int c = 0; c < count; ++c)
+        if (Status s = to.setValue(from.table().column(c).name, from.value(c)); !s.ok()) return s;
+    return Status::done();
+}
+
+// Appends a row through fill and posts it. The key of the new row, when it
+// reached the file, also when what its post set off failed.
+Status appendRow(Table& table, const std::function<Status()>& fill, Value* key = nullptr) {
+    Status s = required(table.append());
+    if (!s.ok()) return s;
+    s = fill();
+    if (s.ok()) s = required(table.post());
+    if (table.state() != State::Browse) {
+        (void)table.cancel();
+        return s;
+    }
+    if (key) *key = table.value("IPU");
+    return s;
+}
+
+// How a message names a document: its form and person, a ПУ-2 its type.
+std::string describe(Form form, const RowRef& document) {
+    std::string names;
+    if (form == Form::PU2) names = "тип " + codec::toUtf8(document.text("CTIPF"));
+    else
+        for (const char* column : {"CFZL", "CIZL", "COZL"})
+            if (const std::string part = codec::toUtf8(document.text(column)); !part.empty())
+                names += (names.empty() ? "" : " ") + part;
+    return codec::toUtf8(formCode(form)) + " «" + names + "»";
+}
+
+class Mover {
+public:
+    explicit Mover(data_module::DataModule& data) : data_(data) {}
+
+    Status run(const pack_writer::PackRegistry& registry) {
+        for (std::size_t i = 0; i < registry.size(); ++i)
+            if (Status s = movePack(registry[i]); !s.ok()) return report(s, registry, i);
+        return Status::done();
+    }
+
+    bool movedAny() const { return moved_ > 0; }
+
+private:
+    Table& table(TableId id) { return data_.table(id); }
+
+    Status movePack(const RegisteredPack& entry) {
+        packNumber_ = fiveDigits(std::to_string(entry.number));
+        Value pack;
+        {
+            const auto allowed = data_.packCreationScope();
+            Table& packs = table(TableId::APach);
+            const Status s = appendRow(packs, [&] {
+                Status f = packs.setValue("GODPACH", Value::text(entry.year));
+                if (f.ok()) f = packs.setValue("NOMPACH", Value::text(packNumber_));
+                if (f.ok()) f = packs.setValue("TYPD", Value::text(formCode(entry.form)));
+                return f;
+            });
+            if (!s.ok()) return s;
+            pack = packs.value("IPACH");
+        }
+        for (const Value& key : packedDocuments(entry))
+            if (Status s = moveDocument(entry.form, key, pack); !s.ok()) return s;
+        return Status::done();
+    }
+
+    // The keys of the pack's documents, in the order of their table.
+    std::vector<Value> packedDocuments(const RegisteredPack& entry) {
+        const Filter which = whereEqual("GODPACH", Value::text(entry.year))
+                                 .where("NOMPACH", Op::Equal, Value::text(std::to_string(entry.number)))
+                                 .where("CSTATUS", Op::Equal, Value::text(kPacked));
+        std::vector<Value> keys;
+        table(documentTwin(entry.form).working).forEach(which, Scope::AllRows, [&](const RowRef& row) {
+            keys.push_back(row.value("IPU"));
+        });
+        return keys;
+    }
+
+    Status moveDocument(Form form, const Value& key, const Value& pack) {
+        const Twin twin = documentTwin(form);
+        const RowRef document = table(twin.working).lookup(whereEqual("IPU", key), Scope::AllRows);
+        if (!document) return Status::done();
+        const std::string name = describe(form, document);
+        Value copy;
+        if (Status s = copyDocument(form, document, pack, copy); !s.ok()) {
+            if (!copy.isNull() && !discard(form, copy).ok()) partialCopy_ = name;
+            return s;
+        }
+        if (Status s = remove(form, false, key); !s.ok()) {
+            if (table(twin.working).lookup(whereEqual("IPU", key), Scope::AllRows)) inBothPlaces_ = name;
+            return s;
+        }
+        ++moved_;
+        return Status::done();
+    }
+
+    // The document with its rows; copy is its key in the archive once it
+    // is there, however far the rest got.
+    Status copyDocument(Form form, const RowRef& document, const Value& pack, Value& copy) {
+        Table& archived = table(documentTwin(form).archived);
+        // A new ПУ-3 gets its twelve month rows when it is posted.
+        Status s = appendRow(
+            archived,
+            [&] {
+                Status f = copyColumns(document, archived, documentTwin(form).columns);
+                if (f.ok()) f = archived.setValue("IPACH", pack);
+                return f;
+            },
+            &copy);
+        if (!s.ok()) return s;
+        const Value key = document.value("IPU");
+        if (form == Form::PU2) return copyRows(kMovements, key, copy);
+        if (form == Form::PU3) {
+            s = copyRows(kServices, key, copy);
+            if (s.ok()) s = copyAmounts(document, copy);
+        }
+        return s;
+    }
+
+    Status copyRows(const Twin& twin, const Value& from, const Value& to) {
+        std::vector<RowRef> rows;
+        table(twin.working).forEach(whereEqual(twin.link, from), Scope::AllRows,
+                                    [&](const RowRef& row) { rows.push_back(row); });
+        Table& archived = table(twin.archived);
+        for (const RowRef& row : rows) {
+            const Status s = appendRow(archived, [&] {
+                Status f = copyColumns(row, archived, twin.columns);
+                if (f.ok()) f = archived.setValue(twin.link, to);
+                return f;
+            });
+            if (!s.ok()) return s;
+        }
+        return Status::done();
+    }
+
+    // The amounts of the months of the document's reporting period, each
+    // month row found by its document and month; the archived document's
+    // other months stay empty.
+    Status copyAmounts(const RowRef& document, const Value& to) {
+        const std::string period = document.text("PERIOD");
+        const Value from = document.value("IPU");
+        Table& months = table(TableId::AVznosy);
+        Status s;
+        for (int month = data_module::periodMonthBound(period, false);
+             s.ok() && month <= data_module::periodMonthBound(period, true); ++month) {
+            const Value m = Value::integer(month);
+            const RowRef source =
+                table(TableId::OVznosy).lookup(whereEqual("IPU3", from).where("MONTH", Op::Equal, m), Scope::AllRows);
+            if (!source || (source.value(kAmounts[0]).isNull() && source.value(kAmounts[1]).isNull() &&
+                            source.value(kAmounts[2]).isNull()))
+                continue;
+            const dataset::Located at = months.locate(whereEqual("IPU3", to).where("MONTH", Op::Equal, m));
+            s = at.status;
+            if (s.ok() && !at.found) s = Status::failed("В архиве у документа нет строки месяца " + std::to_string(month) + ".");
+            if (s.ok()) s = months.edit();
+            for (const char* amount : kAmounts)
+                if (s.ok()) s = months.setValue(amount, source.value(amount));
+            if (s.ok()) s = required(months.post());
+            if (!s.ok()) (void)months.cancel();
+        }
+        return s;
+    }
+
+    // A document and then its rows, so that a failure may leave rows
+    // without their document but never a document without its rows.
+    Status remove(Form form, bool archived, const Value& key) {
+        const auto internal = data_.internalOperationScope();
+        const auto of = [archived](const Twin& twin) { return archived ? twin.archived : twin.working; };
+        Status s = table(of(documentTwin(form))).removeWhere(whereEqual("IPU", key));
+        for (const Twin& rows : rowTwins(form))
+            if (s.ok()) s = table(of(rows)).removeWhere(whereEqual(rows.link, key));
+        return s;
+    }
+
+    Status discard(Form form, const Value& copy) { return remove(form, true, copy); }
+
+    Status report(const Status& cause, const pack_writer::PackRegistry& registry, std::size_t failedPack) {
+        std::string text = "Перенос пачек в архив прерван.\r" + cause.message();
+        if (!inBothPlaces_.empty())
+            text += "\rДокумент " + inBothPlaces_ + " пачки " + packNumber_ +
+                    " записан в архив, но не удалён из оперативных данных: он есть и там, и там.";
+        if (!partialCopy_.empty())
+            text += "\rВ архиве в пачке " + packNumber_ + " осталась неполная копия документа " + partialCopy_ + ".";
+        std::string left;
+        for (std::size_t i = failedPack; i < registry.size(); ++i)
+            left += (left.empty() ? "" : ", ") + fiveDigits(std::to_string(registry[i].number));
+        text += "\rНе перенесённые в архив документы пачек " + left + " остались в оперативных данных.";
+        return Status::failed(text);
+    }
+
+    data_module::DataModule& data_;
+    std::string packNumber_;    // the pack being moved, as stored
+    std::string inBothPlaces_;  // a document copied but not deleted
+    std::string partialCopy_;   // a document whose incomplete copy stayed in the archive
+    int moved_ = 0;
+};
+
+}  // namespace
+
+Status movePacksToArchive(data_module::DataModule& data, const pack_writer::PackRegistry& registry) {
+    if (registry.empty()) return Status::done();
+    const std::vector<Table*> archive = {&data.table(TableId::APach), &data.table(TableId::APU1),
+                                         &data.table(TableId::APU2),  &data.table(TableId::ADvig),
+                                         &data.table(TableId::APU3),  &data.table(TableId::AStaj),
+                                         &data.table(TableId::AVznosy)};
+    // "Все документы" leaves the packs read-only; the mover writes them.
+    const data_module::WritableScope writable(archive);
+    // Each row posted is then shown and current, and its key the one read.
+    const data_module::FiltersOff unfiltered(archive);
+    if (!unfiltered.status().ok()) return unfiltered.status();
+    Mover mover(data);
+    Status result = mover.run(registry);
+    if (mover.movedAny()) {
+        data.frontend().closeErrorPanel();
+        // The working set's current ПУ-3 shows its own months again.
+        const Table& individuals = data.view(tables::View::PU3);
+        if (Status s = data.filterMonthsByPeriod(individuals.text("PERIOD")); result.ok()) result = std::move(s);
+    }
+    return result;
+}
+
+}  // namespace ambrel::archive

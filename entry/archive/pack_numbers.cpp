@@ -1,0 +1,43 @@
+#include "pack_numbers.h"
+
+#include "pack_file/pack_format.h"
+#include "pack_writer/pack_numbering.h"
+
+namespace ambrel::archive {
+
+using dataset::Status;
+using dataset::Value;
+
+std::string fiveDigits(std::string_view number) {
+    constexpr std::size_t kDigits = 5;
+    std::string out(number.size() < kDigits ? kDigits - number.size() : 0, '0');
+    out += number;
+    return out;
+}
+
+std::string formCode(pack_writer::Form form) { return std::string(packfile::tag(pack_writer::documentRecord(form))); }
+
+std::optional<pack_writer::Form> packForm(const dataset::Table& packs) {
+    if (!packs.isOpen() || packs.isEmpty()) return std::nullopt;
+    const std::string code = packs.text("TYPD");
+    for (const pack_writer::Form form : pack_writer::kForms)
+        if (code == formCode(form)) return form;
+    return std::nullopt;
+}
+
+Status renumberPack(dataset::Table& packs, int number, Renumbered& outcome) {
+    outcome = Renumbered::Taken;
+    if (pack_writer::TakenPackNumbers(packs).taken(number)) return Status::done();
+    if (packs.isEmpty()) return Status::failed("В архиве нет пачки, номер которой можно изменить.");
+    Status s = packs.edit();
+    if (s.ok()) s = packs.setValue("NOMPACH", Value::text(fiveDigits(std::to_string(number))));
+    if (s.ok()) s = packs.post();
+    if (!s.ok()) {
+        (void)packs.cancel();
+        return s;
+    }
+    outcome = Renumbered::Done;
+    return s;
+}
+
+}  // namespace ambrel::archive
