@@ -1,0 +1,123 @@
+#include "register_commands.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "codec/cp1251.h"
+#include "register_rules.h"
+
+namespace ambrel::insured_register {
+
+using namespace codec::literals;
+using dataset::Filter;
+using dataset::RowRef;
+using dataset::Scope;
+using dataset::Status;
+using dataset::Table;
+using dataset::Value;
+using tables::TableId;
+
+namespace {
+
+// The columns a loaded row fills: the register's own, first to last.
+constexpr int kRegisterColumns = 6;
+
+// Rows of a table by the key in one of their columns, in the table's order.
+std::unordered_map<std::int64_t, std::vector<RowRef>> rowsBy(const Table& table, const char* column,
+                                                             const std::function<bool(const RowRef&)>& wanted) {
+    std::unordered_map<std::int64_t, std::vector<RowRef>> out;
+    table.forEach(Filter(), Scope::AllRows, [&](const RowRef& row) {
+        const Value key = row.value(column);
+        if (!key.isNull() && wanted(row)) out[key.asInteger()].push_back(row);
+    });
+    return out;
+}
+
+const std::vector<RowRef>& rowsOf(const std::unordered_map<std::int64_t, std::vector<RowRef>>& groups,
+                                  std::int64_t key) {
+    static const std::vector<RowRef> kNone;
+    const auto it = groups.find(key);
+    return it == groups.end() ? kNone : it->second;
+}
+
+std::string refusedLine(std::string_view number) {
+    return "В справочнике уже есть ЗЛ со страховым номером " + codec::toUtf8(number) + " ! Запись не загружена.";
+}
+
+}  // namespace
+
+Status rebuildRegister(tables::TableSet& tables) {
+    Table& persons = tables.table(TableId::ZMAN);
+    const auto any = [](const RowRef&) { return true; };
+    const auto registrations =
+        rowsBy(tables.table(TableId::APU1), "IPACH", [](const RowRef& row) { return row.text("CTIPF") == "Р"_w; });
+    const auto movementDocuments = rowsBy(tables.table(TableId::APU2), "IPACH", any);
+    const auto movements = rowsBy(tables.table(TableId::ADvig), "IPU2", any);
+
+    std::vector<RowRef> packs;
+    tables.table(TableId::APach).forEach(Filter(), Scope::AllRows, [&](const RowRef& pack) { packs.push_back(pack); });
+    for (auto pack = packs.rbegin(); pack != packs.rend(); ++pack) {
+        const Value key = pack->value("IPACH");
+        const std::string type = pack->text("TYPD");
+        if (key.isNull()) continue;
+        if (type == "ПУ-1"_w)
+            for (const RowRef& questionnaire : rowsOf(registrations, key.asInteger()))
+                if (Status s = registerPerson(persons, questionnaire); !s.ok()) return s;
+        if (type == "ПУ-2"_w)
+            for (const RowRef& document : rowsOf(movementDocuments, key.asInteger()))
+                for (const RowRef& movement : rowsOf(movements, document.value("IPU").asInteger()))
+                    if (Status s = recordMovement(persons, movement); !s.ok()) return s;
+    }
+    return Status::done();
+}
+
+Status loadRegister(Table& persons, const std::filesystem::path& file, std::vector<std::string>& refused) {
+    const auto unreadable = [&](const std::string& why) {
+        return Status::failed("Справочник ЗЛ из файла «" + file.string() + "» не загружен: " + why);
+    };
+    Table source(dataset::Schema{});
+    if (Status s = source.openAsIs(file); !s.ok()) return unreadable(s.message());
+    const int numberColumn = source.columnIndex("CNZL");
+    if (numberColumn < 0) return unreadable("в файле нет поля страхового номера CNZL.");
+
+    struct Loaded {
+        Value number;
+        std::vector<Value> values;
+    };
+    std::vector<Loaded> rows;
+    const int columns = std::min({kRegisterColumns, source.columnCount(), persons.columnCount()});
+    Status read;
+    source.forEach(Filter(), Scope::AllRows, [&](const RowRef& row) {
+        if (!read.ok()) return;
+        Loaded loaded{Value(), std::vector<Value>(std::size_t(columns))};
+        read = persons.convert(persons.columnIndex("CNZL"), row.value(numberColumn), loaded.number);
+        for (int c = 0; c < columns && read.ok(); ++c) read = persons.convert(c, row.value(c), loaded.values[std::size_t(c)]);
+        rows.push_back(std::move(loaded));
+    });
+    if (!read.ok()) return unreadable(read.message());
+
+    std::unordered_set<std::string> numbers;
+    persons.forEach(Filter(), Scope::AllRows, [&](const RowRef& row) {
+        if (const Value number = row.value("CNZL"); !number.isNull()) numbers.insert(number.asText());
+    });
+    for (const Loaded& row : rows) {
+        if (!row.number.isNull() && numbers.contains(row.number.asText())) {
+            refused.push_back(refusedLine(row.number.asText()));
+            continue;
+        }
+        Status s = persons.append();
+        for (int c = 0; c < columns && s.ok(); ++c) s = persons.setValue(c, row.values[std::size_t(c)]);
+        if (s.ok()) s = persons.post();
+        if (!s.ok()) {
+            (void)persons.cancel();
+            return s;
+        }
+        if (!row.number.isNull()) numbers.insert(row.number.asText());
+    }
+    return Status::done();
+}
+
+Status clearRegister(Table& persons) { return persons.removeWhere(Filter()); }
+
+}  // namespace ambrel::insured_register
