@@ -192,6 +192,9 @@ void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& pre
 }
 
 void DataGrid::keyPressEvent(QKeyEvent* event) {
+    // Ctrl+Tab and Ctrl+Shift+Tab change the page, from a grid with rows too.
+    if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) && (event->modifiers() & Qt::ControlModifier))
+        return event->ignore();
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && enterMovesColumn_ && enterMovesColumn_()) {
         moveToNextColumn();
         return;
