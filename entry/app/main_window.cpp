@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -18,6 +17,7 @@
 
 #include <exception>
 
+#include "archive_page.h"
 #include "cards/button_edit.h"
 #include "cards/date_picker.h"
 #include "cards/document_card.h"
@@ -41,6 +41,7 @@
 #include "pick_lists/pick_list_delegate.h"
 #include "pick_lists/recalculation.h"
 #include "program_start.h"
+#include "register_menu.h"
 #include "tables/activity_kinds.h"
 #include "ui_main_window.h"
 
@@ -249,20 +250,23 @@ void MainWindow::setUpCommands() {
     connect(ui.N8, &QAction::triggered, this, [this] { command([&] { importFromDbf(imports::DbfRun::Menu); }); });
     connect(ui.N11, &QAction::triggered, this, [this] { command([&] { importFromText(); }); });
 
+    archivePage_ = new ArchivePage(*this,
+                                   {ui.CheckBoxAllArxiv, ui.CheckBoxEdit, ui.EditSNom, ui.EditF, ui.SpeedButtonFind,
+                                    ui.ListView1, ui.MChangeNom, ui.MForm},
+                                   [this](const std::function<void()>& action) { command(action); });
+    registerMenu_ = std::make_unique<RegisterMenu>(*this, *findings_, *errorPanel_);
+    const std::pair<QAction*, void (RegisterMenu::*)()> registerCommands[] = {
+        {ui.N14, &RegisterMenu::rebuild}, {ui.N15, &RegisterMenu::load}, {ui.MClearZL, &RegisterMenu::clear}};
+    for (const auto& [action, run] : registerCommands)
+        connect(action, &QAction::triggered, this, [this, run] { command([&] { (registerMenu_.get()->*run)(); }); });
+
     // Commands whose work is not in this build yet: the user is told so.
-    for (QAction* action : {ui.N14, ui.N15, ui.MClearZL, ui.ToolButtonGoZ, ui.MChangeNom})
-        connect(action, &QAction::triggered, this, [this, action] { notAvailableYet(action->text()); });
+    connect(ui.ToolButtonGoZ, &QAction::triggered, this, [this] { notAvailableYet(ui_->ToolButtonGoZ->text()); });
     connect(ui.ToolButtonZapros, &QAction::triggered, this, [this](bool down) {
         if (!down) return;
         ui_->ToolButtonZapros->setChecked(false);
         notAvailableYet(ui_->ToolButtonZapros->text());
     });
-    for (QCheckBox* box : {ui.CheckBoxAllArxiv, ui.CheckBoxEdit})
-        connect(box, &QCheckBox::clicked, this, [this, box] {
-            box->setChecked(false);
-            notAvailableYet(box->text());
-        });
-    connect(ui.SpeedButtonFind, &QPushButton::clicked, this, [this] { notAvailableYet(ui_->SpeedButtonFind->text()); });
 }
 
 // Every command reports what it throws; nothing it does may end the program.
@@ -464,5 +468,9 @@ QAction* MainWindow::operationalControlAction() const { return ui_->ToolButtonOp
 bool MainWindow::operationalControl() const { return ui_->ToolButtonOper->isChecked(); }
 
 void MainWindow::setOperationalControl(bool down) { ui_->ToolButtonOper->setChecked(down); }
+
+void MainWindow::packScrolled() {
+    if (archivePage_) archivePage_->applyPackRule();
+}
 
 }  // namespace ambrel::app

@@ -53,7 +53,6 @@ struct ControlPassOutcome;
 
 namespace ambrel::pack_writer {
 struct FormChoice;
-struct RegisteredPack;
 }  // namespace ambrel::pack_writer
 
 namespace ambrel::imports {
@@ -62,6 +61,7 @@ enum class DbfRun;
 
 namespace ambrel::app {
 
+class ArchivePage;
 class CheckCommands;
 class DataGrid;
 class ErrorPanel;
@@ -69,6 +69,7 @@ class FieldPanel;
 class HelpWindow;
 class MonthTotals;
 class PayerPage;
+class RegisterMenu;
 
 // The data grids of the window.
 enum class GridId { PU1, PU2, Dvig, PU3, Staj, Nchsl, Pach };
@@ -146,6 +147,13 @@ public:
     void setStatusText(int panel, const std::string& utf8) override;
     bool operationalControl() const override;
     void setOperationalControl(bool down) override;
+    void packScrolled() override;
+
+    // "ЗУЛ - " and the data mode, the archive's current pack when given
+    // (UTF-8), and the no-personal-number mode.
+    void showCaption(const std::string& packPart = {});
+    // A failure is shown in an error box.
+    void report(const dataset::Status& status);
 
     // What the settings reach.
     void setRecalculationVisible(bool visible) override;
@@ -180,10 +188,8 @@ private:
     void offerEarlierData();
     void saveSettings();
     void reportFailure(const std::string& utf8);
-    void report(const dataset::Status& status);
     // Modes and views.
     void bindViews();
-    void showCaption();
     void showModeChecks();
     void showPersonalNumber(bool shown);
     // Pages, grids and columns.
@@ -205,7 +211,6 @@ private:
     // "Формирование электронных документов".
     void makeElectronicDocuments();
     dialogs::ControlPassOutcome runControlPass(const pack_writer::FormChoice& forms);
-    void moveWrittenPacksToArchive(const std::vector<pack_writer::RegisteredPack>& registry);
     // The imports (import_commands.cpp).
     void importFromDbf(imports::DbfRun run);
     void importFromText();
@@ -231,6 +236,8 @@ private:
     MonthTotals* totals_ = nullptr;
     ErrorPanel* errorPanel_ = nullptr;
     std::unique_ptr<CheckCommands> checkCommands_;
+    ArchivePage* archivePage_ = nullptr;
+    std::unique_ptr<RegisterMenu> registerMenu_;
     DataGrid* currentGrid_ = nullptr;
     int currentColumn_ = -1;
     DataMode dataMode_ = DataMode::None;

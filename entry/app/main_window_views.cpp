@@ -10,6 +10,7 @@
 #include <QSignalBlocker>
 #include <QSplitter>
 
+#include "archive_page.h"
 #include "cards/document_cards.h"
 #include "data_grid.h"
 #include "field_panel.h"
@@ -67,9 +68,9 @@ void MainWindow::showModeChecks() {
     ui_->MNotLN->setChecked(noPersonalNumbers());
 }
 
-void MainWindow::showCaption() {
+void MainWindow::showCaption(const std::string& packPart) {
     const QAction* mode = dataMode_ == DataMode::Archive ? ui_->MArxiv : ui_->MOper;
-    setWindowTitle(QStringLiteral("ЗУЛ - ") + mode->text() +
+    setWindowTitle(QStringLiteral("ЗУЛ - ") + mode->text() + QString::fromStdString(packPart) +
                    (noPersonalNumbers() ? QString::fromUtf8(kNoPersonalNumbersText) : QString()));
 }
 
@@ -84,6 +85,7 @@ void MainWindow::showWorkingSetMode() {
     report(data_->tables().showWorkingSet());
     bindViews();
     showPacksPage(false);
+    archivePage_->applyPackRule();
     pageChanged();
     settings_->load(settings::Load::ColumnWidths);
     closeErrorPanel();
@@ -97,12 +99,14 @@ void MainWindow::showArchiveMode() {
     showModeChecks();
     showCaption();
     report(data_->tables().showArchive());
+    archivePage_->reapplyEditing();
     bindViews();
     showPacksPage(true);
     {
         const QSignalBlocker quiet(ui_->PageControl1);
         ui_->PageControl1->setCurrentIndex(kPacksPage);
     }
+    archivePage_->applyPackRule();
     pageChanged();
     settings_->load(settings::Load::ColumnWidths);
     closeErrorPanel();
@@ -116,6 +120,7 @@ void MainWindow::setNoPersonalNumbers(bool on) {
     dataMode_ = DataMode::None;  // the activation below chooses the data mode again
     tables.setNoPersonalNumbers(on);
     showModeChecks();
+    if (ui_->ListView1->isVisible()) archivePage_->resetSearch();
     saveSettings();
     tables.closeAll();
     report(tables.makeDataFolders(on));
@@ -216,14 +221,7 @@ void MainWindow::pageChanged() {
             enterGrid(header);
         }
     }
-    const dataset::Table& packs = data_->table(TableId::APach);
-    const bool anyPacks = packs.isOpen() && !packs.isEmpty();
-    if (page == kPacksPage && !anyPacks) {
-        ui_->CheckBoxAllArxiv->setChecked(false);
-        ui_->CheckBoxEdit->setChecked(false);
-    }
-    ui_->CheckBoxAllArxiv->setEnabled(anyPacks);
-    ui_->CheckBoxEdit->setEnabled(anyPacks && !ui_->CheckBoxAllArxiv->isChecked());
+    archivePage_->updateBoxes();
     tools_.enableTools(rule.disabled, false);
     if (dataMode_ == DataMode::Archive && ui_->CheckBoxAllArxiv->isChecked()) ui_->MForm->setEnabled(false);
 }

@@ -4,15 +4,17 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 
+#include "archive/pack_mover.h"
+#include "archive/pack_numbers.h"
 #include "checks/document_checks.h"
 #include "dialogs/formed_packs_window.h"
 #include "dialogs/make_documents_dialog.h"
 #include "dialogs/progress.h"
 #include "error_panel.h"
 #include "main_window.h"
-#include "pack_file/pack_format.h"
 #include "pack_writer/pack_numbering.h"
 #include "pack_writer/pack_writer.h"
+#include "register/register_rules.h"
 
 namespace ambrel::app {
 
@@ -22,18 +24,6 @@ using data_module::Icon;
 using dataset::Status;
 using tables::TableId;
 using tables::View;
-
-namespace {
-
-// The form of the archive's current pack, by its document type.
-std::optional<pack_writer::Form> archivedForm(const dataset::Table& packs) {
-    const std::string code = packs.isOpen() && !packs.isEmpty() ? packs.text("TYPD") : std::string();
-    for (const pack_writer::Form form : pack_writer::kForms)
-        if (packfile::formOfCode(code) == pack_writer::documentRecord(form)) return form;
-    return std::nullopt;
-}
-
-}  // namespace
 
 void MainWindow::makeElectronicDocuments() {
     const data_module::OperationalControlReleased held(*this);
@@ -60,7 +50,7 @@ void MainWindow::makeElectronicDocuments() {
     findings.resetCounters();  // the payer's warnings stay listed
 
     const bool archive = dataMode_ == DataMode::Archive;
-    formDoc_->prepare(archive, archive ? archivedForm(data_->table(TableId::APach)) : std::nullopt);
+    formDoc_->prepare(archive, archive ? ambrel::archive::packForm(data_->table(TableId::APach)) : std::nullopt);
     formDoc_->setControlPass([this](const pack_writer::FormChoice& forms) { return runControlPass(forms); });
     const bool accepted = formDoc_->exec() == QDialog::Accepted;
 
@@ -71,13 +61,14 @@ void MainWindow::makeElectronicDocuments() {
     if (!accepted) return;
 
     formInfPach_->reset();
-    const pack_writer::Generation generation = pack_writer::generateElectronicDocuments(*data_, formDoc_->choice());
+    const pack_writer::Generation generation = pack_writer::generateElectronicDocuments(
+        *data_, formDoc_->choice(), insured_register::writerHooks(data_->table(TableId::ZMAN)));
     if (!generation.failure.ok()) return report(generation.failure);
     for (const pack_writer::WrittenPack& pack : generation.packs) formInfPach_->addPack(pack);
 
     if (!archive) {
         const Answer moveThem = ask({"\rСбросить данные в архив?\r", "Вопрос", Icon::Question, Buttons::YesNo});
-        if (moveThem == Answer::Yes) moveWrittenPacksToArchive(generation.registry);
+        if (moveThem == Answer::Yes) report(ambrel::archive::movePacksToArchive(*data_, generation.registry));
         else report(pack_writer::setPackCounter(payer, counterBefore));
     }
     formInfPach_->showTotals();
@@ -101,12 +92,6 @@ dialogs::ControlPassOutcome MainWindow::runControlPass(const pack_writer::FormCh
     }
     return {.erroneousForms = {run.anyError(tables::kPU1), run.anyError(tables::kPU2), run.anyError(tables::kPU3)},
             .errors = findings_->errorCount() > 0};
-}
-
-// The packs stay in the working set until the archive can take them.
-void MainWindow::moveWrittenPacksToArchive(const std::vector<pack_writer::RegisteredPack>&) {
-    ask({"Перенос пачек в архив пока недоступен: сформированные пачки остались в оперативных данных.", "Информация",
-         Icon::Information, Buttons::Ok});
 }
 
 }  // namespace ambrel::app

@@ -66,8 +66,8 @@ std::vector<Found> searchArchive(const tables::TableSet& tables, std::string_vie
     return out;
 }
 
-Status showFoundPack(Table& packs, const FoundPack& pack) {
-    const dataset::Located at = packs.locate(whereEqual("IPACH", Value::integer(pack.key)));
+Status showFoundPack(Table& packs, std::int64_t key) {
+    const dataset::Located at = packs.locate(whereEqual("IPACH", Value::integer(key)));
     if (!at.status.ok()) return at.status;
     return at.found ? Status::done() : Status::refused();
 }

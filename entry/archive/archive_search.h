@@ -33,7 +33,8 @@ struct Found {
 std::vector<Found> searchArchive(const tables::TableSet& tables, std::string_view numberPrefix,
                                  std::string_view surnamePrefix);
 
-// Makes a found pack the current one; refused when it is no longer there.
-dataset::Status showFoundPack(dataset::Table& packs, const FoundPack& pack);
+// Makes a found pack (by its key) the current one; refused when it is no
+// longer there.
+dataset::Status showFoundPack(dataset::Table& packs, std::int64_t key);
 
 }  // namespace ambrel::archive

@@ -100,10 +100,10 @@ TEST_F(ArchivePacksTest, ARowWhosePackIsGoneCarriesNoPackAndAFoundPackBecomesCur
     ASSERT_TRUE(movement[0].pack.has_value());
     Table& packs = t(TableId::APach);
     ASSERT_OK(packs.first());
-    ASSERT_OK(showFoundPack(packs, *movement[0].pack));
+    ASSERT_OK(showFoundPack(packs, movement[0].pack->key));
     EXPECT_EQ(packs.text("NOMPACH"), "00018");
     EXPECT_EQ(t(TableId::APU2).recordCount(), 1) << "the documents follow the pack";
-    EXPECT_TRUE(showFoundPack(packs, FoundPack{"", "", "", 999}).isRefused());
+    EXPECT_TRUE(showFoundPack(packs, 999).isRefused());
     EXPECT_EQ(packs.text("NOMPACH"), "00018");
 }
 

@@ -174,18 +174,47 @@ TEST_F(PackWindowTest, PacksAreWrittenAndTheirNumbersGivenBackWhenTheyStayOutOfT
     EXPECT_EQ(window->pages()->currentIndex(), app::kPu1Page);
 }
 
-TEST_F(PackWindowTest, YesToTheArchiveKeepsTheNumbersUsed) {
+// "Yes" moves the packs written into the archive, where the archive's page
+// shows them, each with its own form page and documents.
+TEST_F(PackWindowTest, YesMovesThePacksIntoTheArchiveWhereItsPageShowsThemWithTheirDocuments) {
+    add(TableId::OPU1, clean::pu1("Р", "АНКЕТОВ", 1));
     add(TableId::OPU3, clean::pu3("И", "ПЕТРОВ", 1));
     add(TableId::OStaj, clean::service(1, 12, 31));
     answers = {Answer::Yes};
     Seen seen;
     readPacksWindow(seen);
     makeDocuments();
-    EXPECT_THAT(texts(), ElementsAre(kArchiveQuestion, "Перенос пачек в архив пока недоступен: сформированные пачки "
-                                                      "остались в оперативных данных."));
-    EXPECT_EQ(counter(), 18);
+    EXPECT_THAT(texts(), ElementsAre(kArchiveQuestion));
+    EXPECT_EQ(counter(), 19);
     EXPECT_EQ(seen.counts["PU3S"], "1");
-    EXPECT_EQ(seen.counts["PU3I"], "1");
+    for (const View v : {View::PU1, View::PU3, View::Staj}) EXPECT_TRUE(view(v).isEmpty());
+    // The questionnaire registered its person while it was written.
+    EXPECT_EQ(table(TableId::ZMAN).recordCount(), 1);
+
+    action("MArxiv")->trigger();
+    ASSERT_EQ(window->pages()->currentIndex(), app::kPacksPage);
+    app::DataGrid* packs = grid(GridId::Pach);
+    ASSERT_EQ(packs->tableModel()->rowCount(), 2);
+    // The pack moved last is current.
+    EXPECT_EQ(window->windowTitle(), "ЗУЛ - Обработка архивных данных  2003г. № 00018 ПУ-3");
+    const auto tabs = [&] {
+        std::vector<bool> out;
+        for (const int page : {app::kPu1Page, app::kPu2Page, app::kPu3Page}) out.push_back(window->pages()->isTabVisible(page));
+        return out;
+    };
+    EXPECT_THAT(tabs(), ElementsAre(false, false, true));
+    clickPage(app::kPu3Page);
+    ASSERT_EQ(grid(GridId::PU3)->tableModel()->rowCount(), 1);
+    EXPECT_EQ(text(view(View::PU3), "CFZL"), "ПЕТРОВ");
+    EXPECT_EQ(view(View::Staj).recordCount(), 1);
+
+    clickPage(app::kPacksPage);
+    QTest::keyClick(packs, Qt::Key_Up);
+    EXPECT_EQ(window->windowTitle(), "ЗУЛ - Обработка архивных данных  2003г. № 00017 ПУ-1");
+    EXPECT_THAT(tabs(), ElementsAre(true, false, false));
+    clickPage(app::kPu1Page);
+    ASSERT_EQ(grid(GridId::PU1)->tableModel()->rowCount(), 1);
+    EXPECT_EQ(text(view(View::PU1), "CFZL"), "АНКЕТОВ");
 }
 
 // The control pass finds the questionnaire without a name: its form is

@@ -124,9 +124,9 @@ TEST_F(WindowCommandsTest, TheAboutBoxOpensModallyAndExitClosesTheWindow) {
 TEST_F(WindowCommandsTest, CommandsNotInThisBuildSaySoAndChangeNothing) {
     start();
     clickPage(app::kPu1Page);
-    action("N14")->trigger();
+    action("ToolButtonGoZ")->trigger();
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].text, "Команда «Переформировать» пока недоступна.");
+    EXPECT_EQ(shown[0].text, "Команда «Выполнить запрос» пока недоступна.");
     EXPECT_EQ(shown[0].caption, "Информация");
 
     shown.clear();

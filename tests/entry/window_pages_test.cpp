@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QLabel>
 #include <QScrollArea>
 #include <QSplitter>
@@ -29,7 +30,8 @@ constexpr Tool kAllTools[] = {Tool::Navigator,   Tool::Query,         Tool::RunQ
                               Tool::CheckRecord, Tool::CheckDocument, Tool::CheckDocuments, Tool::CheckAll};
 
 const std::string kWorking = "ЗУЛ - Обработка оперативных данных";
-const std::string kArchive = "ЗУЛ - Обработка архивных данных";
+// An archive without packs says so after the mode's name.
+const std::string kArchive = "ЗУЛ - Обработка архивных данных Нет данных.";
 const std::string kNoNumbers = " (без личных номеров)";
 
 class WindowPagesTest : public WindowFixture {
@@ -143,9 +145,19 @@ TEST_F(WindowPagesTest, PageKeysReachOnlyThePagesTheModeShows) {
         {"the wheel down on the tabs", [&] { wheel(-120); }, {3, 4, 4, 4, 4}, {3, 4, 4, 4, 4}},
         {"the wheel up on the tabs", [&] { wheel(120); }, {0, 0, 0, 0, 0}, {1, 0, 0, 0, 0}},
     };
+    // A pack whose documents, with those of every pack, show all three form
+    // pages in the archive.
+    {
+        const auto allowed = window->data().packCreationScope();
+        dataset::Table& packs = table(TableId::APach);
+        ASSERT_OK(packs.append());
+        ASSERT_OK(packs.setValue("TYPD", dataset::Value::text(cp("ПУ-1"))));
+        ASSERT_OK(packs.post());
+    }
     for (const bool archive : {false, true}) {
         SCOPED_TRACE(archive ? "archive" : "working set");
         action(archive ? "MArxiv" : "MOper")->trigger();
+        if (archive) window->findChild<QCheckBox*>(QStringLiteral("CheckBoxAllArxiv"))->click();
         for (const Way& way : ways) {
             SCOPED_TRACE(way.name);
             clickPage(app::kPu1Page);

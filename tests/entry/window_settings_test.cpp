@@ -58,6 +58,16 @@ TEST_F(WindowSettingsTest, WithoutAFileTheWorkingDataShowOnTheFirstPageWithTheRe
 
 TEST_F(WindowSettingsTest, TheDataModePageOptionsAndNarrowerColumnsSurviveARestart) {
     start();
+    {
+        // A pack of questionnaires, so that the archive shows their page.
+        const auto allowed = window->data().packCreationScope();
+        dataset::Table& packs = window->data().table(TableId::APach);
+        ASSERT_OK(packs.append());
+        ASSERT_OK(packs.setValue("GODPACH", dataset::Value::text("2003")));
+        ASSERT_OK(packs.setValue("NOMPACH", dataset::Value::text("00001")));
+        ASSERT_OK(packs.setValue("TYPD", dataset::Value::text(cp("ПУ-1"))));
+        ASSERT_OK(packs.post());
+    }
     action("MArxiv")->trigger();
     clickPage(app::kPu1Page);
     const int narrower = defaultWidthOf(GridId::PU1, "CFZL") - 40;
@@ -70,7 +80,7 @@ TEST_F(WindowSettingsTest, TheDataModePageOptionsAndNarrowerColumnsSurviveAResta
 
     start();
     EXPECT_EQ(window->dataMode(), app::MainWindow::DataMode::Archive);
-    EXPECT_EQ(window->windowTitle(), "ЗУЛ - Обработка архивных данных");
+    EXPECT_EQ(window->windowTitle(), "ЗУЛ - Обработка архивных данных  2003г. № 00001 ПУ-1");
     EXPECT_EQ(window->pages()->currentIndex(), app::kPu1Page);  // the first page after the packs'
     EXPECT_EQ(widthOf(GridId::PU1, "CFZL"), narrower);
     EXPECT_EQ(widthOf(GridId::PU1, "CIZL"), defaultWidthOf(GridId::PU1, "CIZL"));

@@ -1,0 +1,47 @@
+#include "register_menu.h"
+
+#include <QFileDialog>
+
+#include "checks/finding_lists.h"
+#include "error_panel.h"
+#include "main_window.h"
+#include "register/register_commands.h"
+
+namespace ambrel::app {
+
+using data_module::Answer;
+using data_module::Buttons;
+using data_module::Icon;
+using tables::TableId;
+
+RegisterMenu::RegisterMenu(MainWindow& window, checks::Findings& findings, ErrorPanel& panel)
+    : window_(window), findings_(findings), panel_(panel) {}
+
+void RegisterMenu::rebuild() { window_.report(insured_register::rebuildRegister(window_.data().tables())); }
+
+// Only a file of the register's own name can be chosen; it is only read.
+void RegisterMenu::load() {
+    QFileDialog dialog(&window_, QStringLiteral("Выберите файл"),
+                       QString::fromStdString(window_.data().tables().dataFolder().string()),
+                       QStringLiteral("TableZMAN.cds (TableZMAN.cds)"));
+    dialog.setObjectName(QStringLiteral("OpenDialogImp"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    const std::filesystem::path file = dialog.selectedFiles().front().toStdString();
+
+    findings_.clearErrorLists();
+    std::vector<std::string> refused;
+    const dataset::Status s = insured_register::loadRegister(window_.data().table(TableId::ZMAN), file, refused);
+    for (std::string& line : refused) findings_.addText(std::move(line));
+    panel_.showErrorList();
+    window_.report(s);
+}
+
+void RegisterMenu::clear() {
+    if (window_.ask({"Вы действительно хотите очистить справочник ЗЛ?", "Вопрос", Icon::Question, Buttons::YesNo}) ==
+        Answer::Yes)
+        window_.report(insured_register::clearRegister(window_.data().table(TableId::ZMAN)));
+}
+
+}  // namespace ambrel::app
