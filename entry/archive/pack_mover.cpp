@@ -1,11 +1,12 @@
 #include "pack_mover.h"
 
-#include <optional>
+#include <functional>
+#include <unordered_set>
 #include <vector>
 
-#include "codec/cp1251.h"
 #include "data_module/month_periods.h"
 #include "data_module/table_scopes.h"
+#include "dataset/batch.h"
 #include "pack_numbers.h"
 
 namespace ambrel::archive {
@@ -64,6 +65,17 @@ Status required(Status s) {
     return s;
 }
 
+// The rows whose column holds one of the keys.
+std::function<bool(const RowRef&)> among(const char* column, const std::vector<Value>& keys) {
+    std::unordered_set<std::int64_t> wanted;
+    for (const Value& key : keys)
+        if (!key.isNull()) wanted.insert(key.asInteger());
+    return [column, wanted = std::move(wanted)](const RowRef& row) {
+        const Value value = row.value(column);
+        return !value.isNull() && wanted.contains(value.asInteger());
+    };
+}
+
 // Copies the first columns of a row, by name, into the record being edited.
 Status copyColumns(const RowRef& from, Table& to, int count) {
     for (int c = 0; c < count; ++c)
@@ -84,17 +96,6 @@ Status appendRow(Table& table, const std::function<Status()>& fill, Value* key =
     }
     if (key) *key = table.value("IPU");
     return s;
-}
-
-// How a message names a document: its form and person, a ПУ-2 its type.
-std::string describe(Form form, const RowRef& document) {
-    std::string names;
-    if (form == Form::PU2) names = "тип " + codec::toUtf8(document.text("CTIPF"));
-    else
-        for (const char* column : {"CFZL", "CIZL", "COZL"})
-            if (const std::string part = codec::toUtf8(document.text(column)); !part.empty())
-                names += (names.empty() ? "" : " ") + part;
-    return codec::toUtf8(formCode(form)) + " «" + names + "»";
 }
 
 class Mover {
@@ -127,8 +128,17 @@ private:
             if (!s.ok()) return s;
             pack = packs.value("IPACH");
         }
-        for (const Value& key : packedDocuments(entry))
-            if (Status s = moveDocument(entry.form, key, pack); !s.ok()) return s;
+        const std::vector<Value> keys = packedDocuments(entry);
+        if (keys.empty()) return Status::done();
+        if (Status s = copyDocuments(entry.form, keys, pack); !s.ok()) return s;
+        if (Status s = removeDocuments(entry.form, false, keys); !s.ok()) {
+            const auto copied = among("IPU", keys);
+            table(documentTwin(entry.form).working).forEach(Filter(), Scope::AllRows, [&](const RowRef& row) {
+                if (copied(row)) inBothPlaces_ = true;
+            });
+            return s;
+        }
+        moved_ += int(keys.size());
         return Status::done();
     }
 
@@ -144,26 +154,40 @@ private:
         return keys;
     }
 
-    Status moveDocument(Form form, const Value& key, const Value& pack) {
-        const Twin twin = documentTwin(form);
-        const RowRef document = table(twin.working).lookup(whereEqual("IPU", key), Scope::AllRows);
-        if (!document) return Status::done();
-        const std::string name = describe(form, document);
-        Value copy;
-        if (Status s = copyDocument(form, document, pack, copy); !s.ok()) {
-            if (!copy.isNull() && !discard(form, copy).ok()) partialCopy_ = name;
-            return s;
-        }
-        if (Status s = remove(form, false, key); !s.ok()) {
-            if (table(twin.working).lookup(whereEqual("IPU", key), Scope::AllRows)) inBothPlaces_ = name;
-            return s;
-        }
-        ++moved_;
-        return Status::done();
+    // The tables of a form's documents and their rows, on one side, for a
+    // batch: the documents commit first, so that a batch that fails half-way
+    // leaves documents without rows, never rows waiting for a document
+    // whose key a later one would take once the documents were rolled back.
+    std::vector<Table*> batchTables(Form form, bool archived) {
+        const auto of = [archived](const Twin& twin) { return archived ? twin.archived : twin.working; };
+        std::vector<Table*> out = {&table(of(documentTwin(form)))};
+        for (const Twin& rows : rowTwins(form)) out.push_back(&table(of(rows)));
+        return out;
     }
 
-    // The document with its rows; copy is its key in the archive once it
-    // is there, however far the rest got.
+    // Every document of the pack with its rows, on disk together or not at
+    // all: a part that reached the disk when the rest failed is taken out.
+    Status copyDocuments(Form form, const std::vector<Value>& keys, const Value& pack) {
+        std::vector<Value> copies;
+        Status s;
+        {
+            dataset::Batch batch(batchTables(form, true));
+            s = batch.started();
+            const Table& documents = table(documentTwin(form).working);
+            for (const Value& key : keys) {
+                if (!s.ok()) break;
+                const RowRef document = documents.lookup(whereEqual("IPU", key), Scope::AllRows);
+                Value copy;
+                if (document) s = copyDocument(form, document, pack, copy);
+                if (!copy.isNull()) copies.push_back(copy);
+            }
+            if (s.ok()) s = batch.commit();
+        }
+        if (!s.ok() && !copies.empty() && !removeDocuments(form, true, copies).ok()) partialCopy_ = true;
+        return s;
+    }
+
+    // The document with its rows; copy is its key in the archive.
     Status copyDocument(Form form, const RowRef& document, const Value& pack, Value& copy) {
         Table& archived = table(documentTwin(form).archived);
         // A new ПУ-3 gets its twelve month rows when it is posted.
@@ -229,37 +253,37 @@ private:
         return s;
     }
 
-    // A document and then its rows, so that a failure may leave rows
-    // without their document but never a document without its rows.
-    Status remove(Form form, bool archived, const Value& key) {
+    // Documents with their rows, in one batch.
+    Status removeDocuments(Form form, bool archived, const std::vector<Value>& keys) {
         const auto internal = data_.internalOperationScope();
-        const auto of = [archived](const Twin& twin) { return archived ? twin.archived : twin.working; };
-        Status s = table(of(documentTwin(form))).removeWhere(whereEqual("IPU", key));
-        for (const Twin& rows : rowTwins(form))
-            if (s.ok()) s = table(of(rows)).removeWhere(whereEqual(rows.link, key));
+        const std::vector<Table*> tables = batchTables(form, archived);
+        dataset::Batch batch(tables);
+        Status s = batch.started();
+        const std::vector<Twin> rows = rowTwins(form);
+        for (std::size_t i = 0; i < tables.size() && s.ok(); ++i)
+            s = tables[i]->removeWhere(among(i == 0 ? "IPU" : rows[i - 1].link, keys));
+        if (s.ok()) s = batch.commit();
         return s;
     }
 
-    Status discard(Form form, const Value& copy) { return remove(form, true, copy); }
-
     Status report(const Status& cause, const pack_writer::PackRegistry& registry, std::size_t failedPack) {
         std::string text = "Перенос пачек в архив прерван.\r" + cause.message();
-        if (!inBothPlaces_.empty())
-            text += "\rДокумент " + inBothPlaces_ + " пачки " + packNumber_ +
-                    " записан в архив, но не удалён из оперативных данных: он есть и там, и там.";
-        if (!partialCopy_.empty())
-            text += "\rВ архиве в пачке " + packNumber_ + " осталась неполная копия документа " + partialCopy_ + ".";
+        if (inBothPlaces_)
+            text += "\rДокументы пачки " + packNumber_ +
+                    " записаны в архив, но не удалены из оперативных данных: они есть и там, и там.";
+        if (partialCopy_) text += "\rВ архиве в пачке " + packNumber_ + " остались неполные копии документов.";
         std::string left;
-        for (std::size_t i = failedPack; i < registry.size(); ++i)
+        for (std::size_t i = failedPack + (inBothPlaces_ ? 1 : 0); i < registry.size(); ++i)
             left += (left.empty() ? "" : ", ") + fiveDigits(std::to_string(registry[i].number));
-        text += "\rНе перенесённые в архив документы пачек " + left + " остались в оперативных данных.";
+        if (!left.empty())
+            text += "\rНе перенесённые в архив документы пачек " + left + " остались в оперативных данных.";
         return Status::failed(text);
     }
 
     data_module::DataModule& data_;
-    std::string packNumber_;    // the pack being moved, as stored
-    std::string inBothPlaces_;  // a document copied but not deleted
-    std::string partialCopy_;   // a document whose incomplete copy stayed in the archive
+    std::string packNumber_;     // the pack being moved, as stored
+    bool inBothPlaces_ = false;  // its documents were copied but not deleted
+    bool partialCopy_ = false;   // copies without all their rows stayed in the archive
     int moved_ = 0;
 };
 

@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "codec/cp1251.h"
+#include "dataset/batch.h"
 #include "register_rules.h"
 
 namespace ambrel::insured_register {
@@ -57,19 +58,22 @@ Status rebuildRegister(tables::TableSet& tables) {
 
     std::vector<RowRef> packs;
     tables.table(TableId::APach).forEach(Filter(), Scope::AllRows, [&](const RowRef& pack) { packs.push_back(pack); });
-    for (auto pack = packs.rbegin(); pack != packs.rend(); ++pack) {
+    // One write for the whole rebuild; a failure leaves the register as it was.
+    dataset::Batch batch({&persons});
+    Status s = batch.started();
+    for (auto pack = packs.rbegin(); pack != packs.rend() && s.ok(); ++pack) {
         const Value key = pack->value("IPACH");
         const std::string type = pack->text("TYPD");
         if (key.isNull()) continue;
         if (type == "ПУ-1"_w)
             for (const RowRef& questionnaire : rowsOf(registrations, key.asInteger()))
-                if (Status s = registerPerson(persons, questionnaire); !s.ok()) return s;
+                if (s.ok()) s = registerPerson(persons, questionnaire);
         if (type == "ПУ-2"_w)
             for (const RowRef& document : rowsOf(movementDocuments, key.asInteger()))
                 for (const RowRef& movement : rowsOf(movements, document.value("IPU").asInteger()))
-                    if (Status s = recordMovement(persons, movement); !s.ok()) return s;
+                    if (s.ok()) s = recordMovement(persons, movement);
     }
-    return Status::done();
+    return s.ok() ? batch.commit() : s;
 }
 
 Status loadRegister(Table& persons, const std::filesystem::path& file, std::vector<std::string>& refused) {
@@ -101,21 +105,25 @@ Status loadRegister(Table& persons, const std::filesystem::path& file, std::vect
     persons.forEach(Filter(), Scope::AllRows, [&](const RowRef& row) {
         if (const Value number = row.value("CNZL"); !number.isNull()) numbers.insert(number.asText());
     });
+    // The rows go in as one write: all of them, or none.
+    std::vector<std::string> refusedNow;
+    dataset::Batch batch({&persons});
+    Status s = batch.started();
     for (const Loaded& row : rows) {
+        if (!s.ok()) break;
         if (!row.number.isNull() && numbers.contains(row.number.asText())) {
-            refused.push_back(refusedLine(row.number.asText()));
+            refusedNow.push_back(refusedLine(row.number.asText()));
             continue;
         }
-        Status s = persons.append();
+        s = persons.append();
         for (int c = 0; c < columns && s.ok(); ++c) s = persons.setValue(c, row.values[std::size_t(c)]);
         if (s.ok()) s = persons.post();
-        if (!s.ok()) {
-            (void)persons.cancel();
-            return s;
-        }
+        if (!s.ok()) (void)persons.cancel();
         if (!row.number.isNull()) numbers.insert(row.number.asText());
     }
-    return Status::done();
+    if (s.ok()) s = batch.commit();
+    if (s.ok()) refused.insert(refused.end(), refusedNow.begin(), refusedNow.end());
+    return s;
 }
 
 Status clearRegister(Table& persons) { return persons.removeWhere(Filter()); }

@@ -177,16 +177,16 @@ TEST_F(ArchiveMoverTest, ADeletionThatFailsLeavesTheDocumentInBothPlacesAndSaysW
     const Status s = movePacksToArchive(*module, g.registry);
     ASSERT_TRUE(s.isFailed());
     EXPECT_THAT(s.message(), HasSubstr("Перенос пачек в архив прерван."));
-    EXPECT_THAT(s.message(), HasSubstr("Документ ПУ-1 «АНКЕТОВ ИВАН ИВАНОВИЧ» пачки 00017 записан в архив, но не удалён "
-                                       "из оперативных данных: он есть и там, и там."));
-    EXPECT_THAT(s.message(), HasSubstr("Не перенесённые в архив документы пачек 00017, 00018 остались в оперативных данных."));
+    EXPECT_THAT(s.message(), HasSubstr("Документы пачки 00017 записаны в архив, но не удалены из оперативных данных: "
+                                       "они есть и там, и там."));
+    EXPECT_THAT(s.message(), HasSubstr("Не перенесённые в архив документы пачек 00018 остались в оперативных данных."));
 
-    // As the files hold it: nothing lost, the one document twice.
+    // As the files hold it: nothing lost, the pack's documents twice.
     module.reset();
     faulty_vfs::failWritesTo("");
     open();
     EXPECT_THAT(archived(TableId::OPU1, "CFZL"), ElementsAre("АНКЕТОВ", "БОРИСОВ"));
-    EXPECT_THAT(archived(TableId::APU1, "CFZL"), ElementsAre("АНКЕТОВ"));
+    EXPECT_THAT(archived(TableId::APU1, "CFZL"), ElementsAre("АНКЕТОВ", "БОРИСОВ"));
     EXPECT_EQ(all(TableId::OPU3), 1);
     EXPECT_EQ(all(TableId::APU3), 0);
     EXPECT_THAT(archived(TableId::APach, "NOMPACH"), ElementsAre("00017"));
@@ -205,7 +205,7 @@ TEST_F(ArchiveMoverTest, ACopyThatFailsDeletesNothingAndTakesItsPartOutOfTheArch
     const Status s = movePacksToArchive(*module, g.registry);
     ASSERT_TRUE(s.isFailed());
     EXPECT_THAT(s.message(), ::testing::Not(HasSubstr("и там, и там")));
-    EXPECT_THAT(s.message(), ::testing::Not(HasSubstr("неполная копия")));
+    EXPECT_THAT(s.message(), ::testing::Not(HasSubstr("неполные копии")));
 
     module.reset();
     faulty_vfs::failWritesTo("");

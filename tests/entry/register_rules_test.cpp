@@ -23,6 +23,11 @@ const FormChoice kPu2Only{false, true, false};
 
 class RegisterTest : public PackTest {
 protected:
+    void TearDown() override {
+        faulty_vfs::failWritesTo("");
+        PackTest::TearDown();
+    }
+
     Table& persons() { return t(TableId::ZMAN); }
 
     void person(const char* number, std::string_view surname, Values more = {}) {
@@ -204,6 +209,21 @@ TEST_F(RegisterTest, AFileThatCannotBeReadIsReportedAndTheRegisterStaysAsItWas) 
     EXPECT_THAT(s.message(), HasSubstr("31/02/2002"));
     EXPECT_EQ(rows(), before);
     EXPECT_THAT(refused, IsEmpty());
+}
+
+TEST_F(RegisterTest, ARegisterThatCannotBeWrittenTakesNoRowOfTheFile) {
+    person("3010170A001PB7", "ЗДЕШНИЙ");
+    const fs::path file = registerFile({{Value::text("3020270A002PB4"), text("ПЕРВЫЙ")},
+                                        {Value::text("3030370A003PB1"), text("ВТОРОЙ")}});
+    module.reset();
+    faulty_vfs::failWritesTo("OPER/TableZMAN");
+    open();
+    std::vector<std::string> refused;
+    EXPECT_TRUE(loadRegister(persons(), file, refused).isFailed());
+    module.reset();
+    faulty_vfs::failWritesTo("");
+    open();
+    EXPECT_THAT(rows(), ElementsAre("3010170A001PB7 ЗДЕШНИЙ ИВАН ИВАНОВИЧ  "));
 }
 
 TEST_F(RegisterTest, ClearingRemovesEveryRowThoseWithoutANumberToo) {
