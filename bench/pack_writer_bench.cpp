@@ -4,7 +4,8 @@
 // (eleven packs), each against writing the same bytes into the same files
 // the same way (a temporary file replacing the target once complete). The
 // writer's time beyond that is reading the tables, laying out the lines and
-// marking every document written (one post each).
+// marking every document written (one post each). Then the packs written
+// moved into the archive, as "Yes" to the archive question does.
 #include <benchmark/benchmark.h>
 
 #include <QSaveFile>
@@ -18,6 +19,7 @@
 
 #include "codec/cp1251.h"
 #include "dataset/table_file.h"
+#include "archive/pack_mover.h"
 #include "pack_writer/pack_writer.h"
 #include "tables/activity_kinds.h"
 
@@ -179,6 +181,30 @@ void writeSameBytes(benchmark::State& state, int individuals, int movements, pac
     fs::remove_all(folder);
 }
 
+// The packs of a fresh working set written untimed, then moved.
+void move(benchmark::State& state, int individuals, int movements, pack_writer::FormChoice forms) {
+    double documents = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const fs::path folder = workingSet(individuals, movements);
+        {
+            auto opened = std::make_unique<Opened>(folder);
+            const pack_writer::Generation g = pack_writer::generateElectronicDocuments(opened->data, forms);
+            if (!g.failure.ok()) state.SkipWithError(g.failure.message().c_str());
+            state.ResumeTiming();
+            const Status moved = archive::movePacksToArchive(opened->data, g.registry);
+            state.PauseTiming();
+            if (!moved.ok()) state.SkipWithError(moved.message().c_str());
+            documents = 0;
+            for (const TableId id : {TableId::APU2, TableId::APU3})
+                documents += opened->data.table(id).count({}, Scope::AllRows);
+        }
+        fs::remove_all(folder);
+        state.ResumeTiming();
+    }
+    state.counters["documents"] = documents;
+}
+
 void BM_FormPu2Pack(benchmark::State& state) { form(state, 0, int(state.range(0)), kPu2); }
 BENCHMARK(BM_FormPu2Pack)->Arg(7955)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -190,6 +216,12 @@ BENCHMARK(BM_FormPu3Packs)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations
 
 void BM_WritePu3PackBytes(benchmark::State& state) { writeSameBytes(state, int(state.range(0)), 0, kPu3); }
 BENCHMARK(BM_WritePu3PackBytes)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_MovePu2Pack(benchmark::State& state) { move(state, 0, int(state.range(0)), kPu2); }
+BENCHMARK(BM_MovePu2Pack)->Arg(7955)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_MovePu3Packs(benchmark::State& state) { move(state, int(state.range(0)), 0, kPu3); }
+BENCHMARK(BM_MovePu3Packs)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
