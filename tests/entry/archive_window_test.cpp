@@ -28,16 +28,6 @@ protected:
         start();
     }
 
-    // A pack as the mover makes it, current in the pack table.
-    void pack(const char* year, const char* number, const char* type) {
-        const auto allowed = window->data().packCreationScope();
-        dataset::Table& packs = table(TableId::APach);
-        ASSERT_OK(packs.append());
-        ASSERT_OK(packs.setValue("GODPACH", dataset::Value::text(year)));
-        ASSERT_OK(packs.setValue("NOMPACH", dataset::Value::text(number)));
-        ASSERT_OK(packs.setValue("TYPD", dataset::Value::text(cp(type))));
-        ASSERT_OK(packs.post());
-    }
     // A document of the current pack: surname and insurance number.
     void document(TableId id, const char* surname, const char* number) {
         const auto internal = window->data().internalOperationScope();
@@ -48,9 +38,9 @@ protected:
         ASSERT_OK(t.post());
     }
     void fill() {
-        pack("2002", "00005", "ПУ-3");
+        addPack("ПУ-3", "2002", "00005");
         document(TableId::APU3, "ЯКОВЛЕВ", "3000000A000PB1");
-        pack("2003", "00017", "ПУ-1");
+        addPack("ПУ-1", "2003", "00017");
         document(TableId::APU1, "БОРИСОВ", "3100000A000PB1");
         document(TableId::APU1, "АНКЕТОВ", "4100000A000PB1");
     }
@@ -103,7 +93,7 @@ TEST_F(ArchiveWindowTest, AnEmptyArchiveSaysSoAndShowsNoFormPage) {
 }
 
 TEST_F(ArchiveWindowTest, AnImportedPacksNumberGetsItsFiveDigitsWhenItIsShown) {
-    pack("2003", "17", "ПУ-2");
+    addPack("ПУ-2", "2003", "17");
     action("MArxiv")->trigger();
     EXPECT_EQ(window->windowTitle(), kArchiveCaption + "  2003г. № 00017 ПУ-2");
     EXPECT_EQ(table(TableId::APach).text("NOMPACH"), "00017");

@@ -288,15 +288,7 @@ TEST_F(PackWindowTest, AFileThatCannotBeWrittenEndsTheCommandWithItsMessage) {
 }
 
 TEST_F(PackWindowTest, TheArchivesCurrentPackIsWrittenAgainUnderItsNumberWithoutAQuestion) {
-    {
-        const auto allowed = window->data().packCreationScope();
-        dataset::Table& packs = table(TableId::APach);
-        ASSERT_OK(packs.append());
-        ASSERT_OK(packs.setValue("GODPACH", dataset::Value::text("2002")));
-        ASSERT_OK(packs.setValue("NOMPACH", dataset::Value::text("00005")));
-        ASSERT_OK(packs.setValue("TYPD", checks_test::text("ПУ-1")));
-        ASSERT_OK(packs.post());
-    }
+    addPack("ПУ-1", "2002", "00005");
     add(TableId::APU1, clean::pu1("Р", "АРХИВОВ", 1));
     add(TableId::OPU3, clean::pu3("И", "ПЕТРОВ", 1));
     action("MArxiv")->trigger();

@@ -131,13 +131,7 @@ TEST_F(RegisterWindowTest, ClearingIsOfferedOnlyWhenTheSettingsAllowItAndAsksFir
 
 TEST_F(RegisterWindowTest, RebuildingFillsTheRegisterFromTheArchive) {
     start();
-    {
-        const auto allowed = window->data().packCreationScope();
-        dataset::Table& packs = table(TableId::APach);
-        ASSERT_OK(packs.append());
-        ASSERT_OK(packs.setValue("TYPD", dataset::Value::text(cp("ПУ-1"))));
-        ASSERT_OK(packs.post());
-    }
+    addPack("ПУ-1");
     {
         const auto internal = window->data().internalOperationScope();
         dataset::Table& questionnaires = table(TableId::APU1);

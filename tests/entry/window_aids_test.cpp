@@ -127,13 +127,7 @@ TEST_F(WindowAidsTest, RecalculationAsksAndSetsTheContributionsOfTheMonthsShown)
 
 TEST_F(WindowAidsTest, RecalculationInTheArchiveWithoutPermissionChangesNothing) {
     start();
-    {
-        const auto allowed = window->data().packCreationScope();
-        dataset::Table& packs = table(TableId::APach);
-        ASSERT_OK(packs.append());
-        ASSERT_OK(packs.setValue("TYPD", dataset::Value::text(cp("ПУ-3"))));
-        ASSERT_OK(packs.post());
-    }
+    addPack("ПУ-3");
     action("MArxiv")->trigger();
     clickPage(app::kPu3Page);
     window->findChild<QTabWidget*>(QStringLiteral("PageControlPU3"))->setCurrentIndex(1);

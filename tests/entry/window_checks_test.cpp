@@ -278,15 +278,7 @@ TEST_F(WindowChecksTest, ACheckThatFindsNothingClosesThePanelAndSumsUpTwoZeros) 
 
 TEST_F(WindowChecksTest, OnThePacksPageTheToolButtonChecksThePacksDocumentsAndTheDocumentCommandNothing) {
     start();
-    {
-        const auto allowed = window->data().packCreationScope();
-        dataset::Table& packs = table(TableId::APach);
-        ASSERT_OK(packs.append());
-        ASSERT_OK(packs.setValue("GODPACH", dataset::Value::text(checks_test::lastYear())));
-        ASSERT_OK(packs.setValue("NOMPACH", dataset::Value::text("00001")));
-        ASSERT_OK(packs.setValue("TYPD", checks_test::text("ПУ-1")));
-        ASSERT_OK(packs.post());
-    }
+    addPack("ПУ-1", checks_test::lastYear().c_str());
     dataset::Table& archived = table(TableId::APU1);
     ASSERT_OK(archived.append());
     for (const auto& [column, value] : checks_test::pu1({{"CDTEL", checks_test::text("12")}}))

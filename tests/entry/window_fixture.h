@@ -115,6 +115,17 @@ protected:
         QApplication::processEvents();
     }
 
+    // A pack of the archive as the mover makes it, current in the pack table.
+    void addPack(const char* type, const char* year = "2003", const char* number = "00001") {
+        const auto allowed = window->data().packCreationScope();
+        dataset::Table& packs = table(TableId::APach);
+        ASSERT_OK(packs.append());
+        ASSERT_OK(packs.setValue("GODPACH", dataset::Value::text(year)));
+        ASSERT_OK(packs.setValue("NOMPACH", dataset::Value::text(number)));
+        ASSERT_OK(packs.setValue("TYPD", dataset::Value::text(cp(type))));
+        ASSERT_OK(packs.post());
+    }
+
     dataset::Table& view(View v) { return window->data().view(v); }
     dataset::Table& table(TableId id) { return window->data().table(id); }
     app::DataGrid* grid(GridId id) const { return window->grid(id); }

@@ -147,13 +147,7 @@ TEST_F(WindowPagesTest, PageKeysReachOnlyThePagesTheModeShows) {
     };
     // A pack whose documents, with those of every pack, show all three form
     // pages in the archive.
-    {
-        const auto allowed = window->data().packCreationScope();
-        dataset::Table& packs = table(TableId::APach);
-        ASSERT_OK(packs.append());
-        ASSERT_OK(packs.setValue("TYPD", dataset::Value::text(cp("ПУ-1"))));
-        ASSERT_OK(packs.post());
-    }
+    addPack("ПУ-1");
     for (const bool archive : {false, true}) {
         SCOPED_TRACE(archive ? "archive" : "working set");
         action(archive ? "MArxiv" : "MOper")->trigger();

@@ -58,16 +58,7 @@ TEST_F(WindowSettingsTest, WithoutAFileTheWorkingDataShowOnTheFirstPageWithTheRe
 
 TEST_F(WindowSettingsTest, TheDataModePageOptionsAndNarrowerColumnsSurviveARestart) {
     start();
-    {
-        // A pack of questionnaires, so that the archive shows their page.
-        const auto allowed = window->data().packCreationScope();
-        dataset::Table& packs = window->data().table(TableId::APach);
-        ASSERT_OK(packs.append());
-        ASSERT_OK(packs.setValue("GODPACH", dataset::Value::text("2003")));
-        ASSERT_OK(packs.setValue("NOMPACH", dataset::Value::text("00001")));
-        ASSERT_OK(packs.setValue("TYPD", dataset::Value::text(cp("ПУ-1"))));
-        ASSERT_OK(packs.post());
-    }
+    addPack("ПУ-1");  // so that the archive shows the questionnaires' page
     action("MArxiv")->trigger();
     clickPage(app::kPu1Page);
     const int narrower = defaultWidthOf(GridId::PU1, "CFZL") - 40;
