@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 
+#include "dialogs/open_file.h"
 #include "dialogs/progress.h"
 #include "imports/dbf_import.h"
 #include "imports/pack_import.h"
@@ -65,14 +66,9 @@ void MainWindow::importFromDbf(imports::DbfRun run) {
 
 // Into the working set, or in the archive mode as a new archive pack.
 void MainWindow::importFromText() {
-    QFileDialog dialog(this, QStringLiteral("Выберите файл"), QString::fromStdString(data_->tables().dataFolder().string()),
-                       QStringLiteral("*.txt"));
-    dialog.setObjectName(QStringLiteral("OpenDialogImp"));
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    const std::filesystem::path file = dialog.selectedFiles().front().toStdString();
-    if (const auto told = imports::importFromText(*data_, file, dataMode_ == DataMode::Archive)) ask(*told);
+    const auto file = dialogs::chooseFileToLoad(this, data_->tables().dataFolder(), QStringLiteral("*.txt"));
+    if (!file) return;
+    if (const auto told = imports::importFromText(*data_, *file, dataMode_ == DataMode::Archive)) ask(*told);
     pageChanged();
 }
 

@@ -1,8 +1,7 @@
 #include "register_menu.h"
 
-#include <QFileDialog>
-
 #include "checks/finding_lists.h"
+#include "dialogs/open_file.h"
 #include "error_panel.h"
 #include "main_window.h"
 #include "register/register_commands.h"
@@ -21,18 +20,13 @@ void RegisterMenu::rebuild() { window_.report(insured_register::rebuildRegister(
 
 // Only a file of the register's own name can be chosen; it is only read.
 void RegisterMenu::load() {
-    QFileDialog dialog(&window_, QStringLiteral("Выберите файл"),
-                       QString::fromStdString(window_.data().tables().dataFolder().string()),
-                       QStringLiteral("TableZMAN.cds (TableZMAN.cds)"));
-    dialog.setObjectName(QStringLiteral("OpenDialogImp"));
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    const std::filesystem::path file = dialog.selectedFiles().front().toStdString();
+    const auto file = dialogs::chooseFileToLoad(&window_, window_.data().tables().dataFolder(),
+                                                QStringLiteral("TableZMAN.cds (TableZMAN.cds)"));
+    if (!file) return;
 
     findings_.clearErrorLists();
     std::vector<std::string> refused;
-    const dataset::Status s = insured_register::loadRegister(window_.data().table(TableId::ZMAN), file, refused);
+    const dataset::Status s = insured_register::loadRegister(window_.data().table(TableId::ZMAN), *file, refused);
     for (std::string& line : refused) findings_.addText(std::move(line));
     panel_.showErrorList();
     window_.report(s);

@@ -128,9 +128,11 @@ private:
             if (!s.ok()) return s;
             pack = packs.value("IPACH");
         }
-        const std::vector<Value> keys = packedDocuments(entry);
-        if (keys.empty()) return Status::done();
-        if (Status s = copyDocuments(entry.form, keys, pack); !s.ok()) return s;
+        const std::vector<RowRef> documents = packedDocuments(entry);
+        if (documents.empty()) return Status::done();
+        std::vector<Value> keys;
+        for (const RowRef& document : documents) keys.push_back(document.value("IPU"));
+        if (Status s = copyDocuments(entry.form, documents, pack); !s.ok()) return s;
         if (Status s = removeDocuments(entry.form, false, keys); !s.ok()) {
             const auto copied = among("IPU", keys);
             table(documentTwin(entry.form).working).forEach(Filter(), Scope::AllRows, [&](const RowRef& row) {
@@ -142,16 +144,17 @@ private:
         return Status::done();
     }
 
-    // The keys of the pack's documents, in the order of their table.
-    std::vector<Value> packedDocuments(const RegisteredPack& entry) {
+    // The pack's documents, in the order of their table; the working set
+    // keeps them as they are until they are copied.
+    std::vector<RowRef> packedDocuments(const RegisteredPack& entry) {
         const Filter which = whereEqual("GODPACH", Value::text(entry.year))
                                  .where("NOMPACH", Op::Equal, Value::text(std::to_string(entry.number)))
                                  .where("CSTATUS", Op::Equal, Value::text(kPacked));
-        std::vector<Value> keys;
+        std::vector<RowRef> documents;
         table(documentTwin(entry.form).working).forEach(which, Scope::AllRows, [&](const RowRef& row) {
-            keys.push_back(row.value("IPU"));
+            documents.push_back(row);
         });
-        return keys;
+        return documents;
     }
 
     // The tables of a form's documents and their rows, on one side, for a
@@ -167,18 +170,16 @@ private:
 
     // Every document of the pack with its rows, on disk together or not at
     // all: a part that reached the disk when the rest failed is taken out.
-    Status copyDocuments(Form form, const std::vector<Value>& keys, const Value& pack) {
+    Status copyDocuments(Form form, const std::vector<RowRef>& documents, const Value& pack) {
         std::vector<Value> copies;
         Status s;
         {
             dataset::Batch batch(batchTables(form, true));
             s = batch.started();
-            const Table& documents = table(documentTwin(form).working);
-            for (const Value& key : keys) {
+            for (const RowRef& document : documents) {
                 if (!s.ok()) break;
-                const RowRef document = documents.lookup(whereEqual("IPU", key), Scope::AllRows);
                 Value copy;
-                if (document) s = copyDocument(form, document, pack, copy);
+                s = copyDocument(form, document, pack, copy);
                 if (!copy.isNull()) copies.push_back(copy);
             }
             if (s.ok()) s = batch.commit();
