@@ -10,8 +10,8 @@
 #include "archive/archive_search.h"
 #include "archive/pack_numbers.h"
 #include "archive/pack_view.h"
-#include "cards/upper_case.h"
 #include "codec/cp1251.h"
+#include "dataset_widgets/typed_capitals.h"
 #include "dialogs/input_number.h"
 #include "main_window.h"
 
@@ -42,7 +42,7 @@ const char* const kRenumberQuestion =
 ArchivePage::ArchivePage(MainWindow& window, const ArchiveControls& controls, Runner run)
     : QObject(&window), window_(window), ui_(controls), run_(std::move(run)) {
     for (QLineEdit* edit : {ui_.number, ui_.surname}) {
-        edit->setValidator(new cards::UpperCase(edit));
+        dataset::typeInCapitals(edit);
         // Grey while no search is being entered.
         QPalette palette = edit->palette();
         palette.setColor(QPalette::Disabled, QPalette::Base, palette.color(QPalette::Window));

@@ -120,7 +120,7 @@ void MainWindow::setNoPersonalNumbers(bool on) {
     dataMode_ = DataMode::None;  // the activation below chooses the data mode again
     tables.setNoPersonalNumbers(on);
     showModeChecks();
-    if (ui_->ListView1->isVisible()) archivePage_->resetSearch();
+    if (!ui_->ListView1->isHidden()) archivePage_->resetSearch();
     saveSettings();
     tables.closeAll();
     report(tables.makeDataFolders(on));

@@ -83,8 +83,8 @@ Status copyColumns(const RowRef& from, Table& to, int count) {
     return Status::done();
 }
 
-// Appends a row through fill and posts it. The key of the new row, when it
-// reached the file, also when what its post set off failed.
+// Appends a row through fill and posts it. The key of the new row once it
+// is posted, also when what its post set off failed.
 Status appendRow(Table& table, const std::function<Status()>& fill, Value* key = nullptr) {
     Status s = required(table.append());
     if (!s.ok()) return s;
@@ -132,7 +132,10 @@ private:
         if (documents.empty()) return Status::done();
         std::vector<Value> keys;
         for (const RowRef& document : documents) keys.push_back(document.value("IPU"));
-        if (Status s = copyDocuments(entry.form, documents, pack); !s.ok()) return s;
+        if (Status s = copyDocuments(entry.form, documents, pack); !s.ok()) {
+            dropEmptyPack(entry.form, pack);
+            return s;
+        }
         if (Status s = removeDocuments(entry.form, false, keys); !s.ok()) {
             const auto copied = among("IPU", keys);
             table(documentTwin(entry.form).working).forEach(Filter(), Scope::AllRows, [&](const RowRef& row) {
@@ -254,6 +257,13 @@ private:
         return s;
     }
 
+    // A pack none of whose documents reached the archive is no pack of the
+    // archive; it goes again.
+    void dropEmptyPack(Form form, const Value& pack) {
+        if (table(documentTwin(form).archived).count(whereEqual("IPACH", pack), Scope::AllRows) > 0) return;
+        emptyPackLeft_ = !table(TableId::APach).removeWhere(whereEqual("IPACH", pack)).ok();
+    }
+
     // Documents with their rows, in one batch.
     Status removeDocuments(Form form, bool archived, const std::vector<Value>& keys) {
         const auto internal = data_.internalOperationScope();
@@ -273,6 +283,7 @@ private:
             text += "\rДокументы пачки " + packNumber_ +
                     " записаны в архив, но не удалены из оперативных данных: они есть и там, и там.";
         if (partialCopy_) text += "\rВ архиве в пачке " + packNumber_ + " остались неполные копии документов.";
+        if (emptyPackLeft_) text += "\rВ архиве осталась пачка " + packNumber_ + " без документов.";
         std::string left;
         for (std::size_t i = failedPack + (inBothPlaces_ ? 1 : 0); i < registry.size(); ++i)
             left += (left.empty() ? "" : ", ") + fiveDigits(std::to_string(registry[i].number));
@@ -285,6 +296,7 @@ private:
     std::string packNumber_;     // the pack being moved, as stored
     bool inBothPlaces_ = false;  // its documents were copied but not deleted
     bool partialCopy_ = false;   // copies without all their rows stayed in the archive
+    bool emptyPackLeft_ = false; // the pack row of documents not copied stayed
     int moved_ = 0;
 };
 

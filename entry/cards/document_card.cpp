@@ -14,7 +14,6 @@
 #include "dataset_widgets/field_link.h"
 #include "dataset_widgets/typed_capitals.h"
 #include "date_picker.h"
-#include "upper_case.h"
 
 namespace ambrel::cards {
 namespace {

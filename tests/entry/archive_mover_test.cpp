@@ -212,6 +212,7 @@ TEST_F(ArchiveMoverTest, ACopyThatFailsDeletesNothingAndTakesItsPartOutOfTheArch
     open();
     EXPECT_EQ(all(TableId::APU3), 0);
     EXPECT_EQ(all(TableId::AVznosy), 0);
+    EXPECT_EQ(all(TableId::APach), 0) << "no pack without its documents";
     EXPECT_EQ(all(TableId::OPU3), 1);
     EXPECT_EQ(rowsOf(TableId::OVznosy, "IPU3", individual), 12);
     EXPECT_EQ(rowsOf(TableId::OStaj, "IPU3", individual), 1);
