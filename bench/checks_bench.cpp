@@ -163,7 +163,8 @@ BENCHMARK(BM_CheckIndividuals)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
 
-// A first check of 2,000 documents: every status written, one post each.
+// A first check of 2,000 documents: every status written, one post each,
+// all in one transaction of the table's file.
 void BM_CheckIndividualsFirstTime(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();

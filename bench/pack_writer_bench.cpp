@@ -4,8 +4,9 @@
 // (eleven packs), each against writing the same bytes into the same files
 // the same way (a temporary file replacing the target once complete). The
 // writer's time beyond that is reading the tables, laying out the lines and
-// marking every document written (one post each). Then the packs written
-// moved into the archive, as "Yes" to the archive question does.
+// marking every document written (one post each, a pack's documents in one
+// transaction of their table's file). Then the packs written moved into the
+// archive, as "Yes" to the archive question does.
 #include <benchmark/benchmark.h>
 
 #include <QSaveFile>

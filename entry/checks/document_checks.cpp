@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "data_module/month_periods.h"
+#include "dataset/batch.h"
 
 namespace ambrel::checks {
 
@@ -171,9 +172,14 @@ CheckRun DocumentChecks::checkDocuments(FormChoice forms) {
 }
 
 // Every document of the form's view in turn, with numbers of this form only.
+// The statuses of the pass go into the table's file as one transaction; a
+// pass that stops still commits those written before it stopped.
 Status DocumentChecks::checkAll(int form, CheckRun& run) {
     Table& documents = data_.view(headerView(form));
     if (!documents.isOpen()) return Status::done();
+    const bool archive = data_.tables().archiveShown();
+    dataset::Batch statuses(archive ? std::vector<Table*>{} : std::vector<Table*>{&documents});
+    if (!statuses.started().ok()) return statuses.started();
     SeenNumbers seen;
     const Rows rows(data_, form, std::nullopt);
     const dataset::Bookmark back = documents.bookmark();
@@ -183,9 +189,9 @@ Status DocumentChecks::checkAll(int form, CheckRun& run) {
         pump();
         if (s.ok()) s = documents.next();
     }
-    if (!s.ok()) return s;
-    if (data_.tables().archiveShown() || !documents.bookmarkValid(back)) return Status::done();
-    return documents.gotoBookmark(back);
+    if (s.ok() && !archive && documents.bookmarkValid(back)) s = documents.gotoBookmark(back);
+    Status committed = statuses.commit();
+    return s.ok() ? committed : s;
 }
 
 // The current document of the form's view, then its rows; its outcome is

@@ -6,6 +6,7 @@
 #include <array>
 #include <set>
 
+#include "dataset/batch.h"
 #include "pack_documents.h"
 #include "pack_file/pack_format.h"
 #include "pack_file/pack_text.h"
@@ -122,14 +123,18 @@ private:
         return Status::done();
     }
 
-    // The view comes back to the record it showed.
+    // The documents of a pack are marked in one transaction of their file,
+    // all of them or, on a failure, none. The view comes back to the record
+    // it showed before the marks are committed or rolled back, which keeps
+    // that record current.
     Status markPacked(const PlannedPack& pack, const std::string& number) {
         Table& documents = tables_.view(documentView(pack.form));
         const ControlsFrozen frozen(documents);
         const dataset::Bookmark back = documents.bookmark();
-        Status s;
-        for (const PackDocument* document : pack.begun) {
-            const dataset::Located at = documents.locate(dataset::whereEqual("IPU", Value::integer(document->key)));
+        dataset::Batch marks({&documents});
+        Status s = marks.started();
+        for (auto document = pack.begun.begin(); s.ok() && document != pack.begun.end(); ++document) {
+            const dataset::Located at = documents.locate(dataset::whereEqual("IPU", Value::integer((*document)->key)));
             s = at.status;
             if (s.ok() && !at.found) s = Status::failed("Документ не найден.");
             if (s.ok()) s = documents.edit();
@@ -137,13 +142,10 @@ private:
             if (s.ok()) s = documents.setValue("GODPACH", Value::text(year_));
             if (s.ok()) s = documents.setValue("CSTATUS", Value::text(kPacked));
             if (s.ok()) s = documents.post();
-            if (!s.ok()) {
-                if (documents.editing()) (void)documents.cancel();
-                break;
-            }
         }
+        if (documents.editing()) (void)documents.cancel();
         if (documents.bookmarkValid(back)) (void)documents.gotoBookmark(back);
-        return s;
+        return s.ok() ? marks.commit() : s;
     }
 
     Status updateRegister(const PlannedPack& pack) {

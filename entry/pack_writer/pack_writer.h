@@ -6,7 +6,8 @@
 // (or, in the archive, carries its pack's stored number), saved through a
 // temporary file that replaces the target only once complete, and only
 // then counted, recorded for the archive mover, and its working-set
-// documents marked as packed ("D", the pack's number and year).
+// documents marked as packed ("D", the pack's number and year): all of
+// them at once, or none when one of them cannot be marked.
 #pragma once
 
 #include <filesystem>

@@ -342,5 +342,32 @@ TEST_F(ChecksTest, AStatusThatCannotBeWrittenEndsThePassKeepingWhatWasFound) {
     EXPECT_EQ(status(TableId::OPU1, first), "");
 }
 
+// The statuses of a pass go into the file together; a pass that a table
+// stops at its third document still keeps the two statuses before it, in
+// the table and in its file.
+TEST_F(ChecksTest, APassStoppedAtADocumentKeepsTheStatusesWrittenBeforeIt) {
+    const auto wrong = addDocument(TableId::OPU1, pu1({{"CFZL", text("АБРАМОВ")}, {"CDTEL", text("12")}}));
+    const auto clean = addDocument(TableId::OPU1, pu1({{"CFZL", text("БОРИСОВ")}, {"CPASLNOM", personalNumber(2)}}));
+    const auto refused = addDocument(TableId::OPU1, pu1({{"CFZL", text("ВАСИЛЬЕВ")}, {"CPASLNOM", personalNumber(3)}}));
+    Table& documents = t(TableId::OPU1);
+    documents.events().beforePost = [refused, guard = documents.events().beforePost](Table& table) {
+        if (table.value("IPU").asInteger() == refused) return Status::failed("Запись не сохранена.");
+        return guard ? guard(table) : Status::done();
+    };
+
+    const CheckRun run = checks->checkDocuments(FormChoice::only(1));
+    EXPECT_EQ(run.status.message(), "Запись не сохранена.");
+    EXPECT_EQ(documents.state(), State::Browse);
+    const auto statuses = [&] {
+        return std::vector{status(TableId::OPU1, wrong), status(TableId::OPU1, clean), status(TableId::OPU1, refused)};
+    };
+    EXPECT_THAT(statuses(), ElementsAre("E", "O", ""));
+    checks.reset();
+    findings.reset();
+    module.reset();
+    open();
+    EXPECT_THAT(statuses(), ElementsAre("E", "O", ""));
+}
+
 }  // namespace
 }  // namespace checks_test

@@ -124,5 +124,35 @@ TEST_F(PackRefusalTest, AFileThatCannotBeSavedEndsTheWriterAndLeavesWhatWasWritt
     EXPECT_TRUE(fs::is_directory(packs() / "00002.txt"));
 }
 
+// The documents of a saved pack are marked together: when one of them
+// cannot be marked, none of them is, in the table or in its file, and the
+// failure ends the writer with the pack written and counted. The view stays
+// on the user's record.
+TEST_F(PackRefusalTest, ADocumentThatCannotBeMarkedLeavesEveryDocumentOfItsPackUnmarked) {
+    const std::int64_t first = pu1("Р", "АНКЕТОВ");
+    const std::int64_t refused = pu1("Р", "БОРИСОВ");
+    pu1("Р", "ВОРОНОВ");
+    Table& documents = t(TableId::OPU1);
+    ASSERT_OK(documents.first());
+    documents.events().beforePost = [refused, guard = documents.events().beforePost](Table& table) {
+        if (table.value("IPU").asInteger() == refused) return Status::failed("Запись не сохранена.");
+        return guard ? guard(table) : Status::done();
+    };
+
+    const Generation g = generate();
+    EXPECT_EQ(g.failure.message(), "Запись не сохранена.");
+    EXPECT_THAT(fileNames(g), ElementsAre("00001.txt"));
+    EXPECT_EQ(g.registry.size(), 1u);
+    EXPECT_EQ(counter(), 2);
+    EXPECT_EQ(documents.state(), State::Browse);
+    EXPECT_EQ(documents.value("IPU").asInteger(), first);
+    const auto unmarked = [&] { return t(TableId::OPU1).count(whereEqual("CSTATUS", Value::text("D")), Scope::AllRows) == 0; };
+    EXPECT_TRUE(unmarked());
+    EXPECT_EQ(column(TableId::OPU1, first, "NOMPACH"), "");
+    module.reset();
+    open();
+    EXPECT_TRUE(unmarked());
+}
+
 }  // namespace
 }  // namespace pack_test
