@@ -75,17 +75,13 @@ bool hasDigit(std::string_view s) { return s.find_first_of("0123456789") != std:
 
 Value RowRef::value(int column) const { return table_->valueAt(slot_, column); }
 
-Value RowRef::value(std::string_view column) const {
-    const int index = table_->columnIndex(column);
-    return index < 0 ? Value() : value(index);
+Value RowRef::value(std::string_view column) const { return value(table_->columnIndex(column)); }
+
+std::string RowRef::text(int column, TextForm form) const {
+    return table_->hasColumn(column) ? table_->format(column, value(column), form) : std::string();
 }
 
-std::string RowRef::text(int column, TextForm form) const { return table_->format(column, value(column), form); }
-
-std::string RowRef::text(std::string_view column, TextForm form) const {
-    const int index = table_->columnIndex(column);
-    return index < 0 ? std::string() : text(index, form);
-}
+std::string RowRef::text(std::string_view column, TextForm form) const { return text(table_->columnIndex(column), form); }
 
 // ---- construction and columns -------------------------------------------
 
@@ -114,7 +110,7 @@ void Table::setCalculation(std::string_view column, Calculation calculation) {
 // ---- values ---------------------------------------------------------------
 
 Value Table::valueAt(Slot slot, int column) const {
-    if (column < 0 || column >= columnCount()) return {};
+    if (!hasColumn(column)) return {};
     if (schema_.columns[column].calculated) {
         if (!calculations_[column] || (slot == kNoSlot && buffer_.empty())) return {};
         return calculations_[column](RowRef(this, slot));
@@ -138,8 +134,8 @@ Value Table::value(int column) const {
 Value Table::value(std::string_view column) const { return value(columnIndex(column)); }
 
 std::string Table::text(int column, TextForm form) const {
-    if (column < 0 || column >= columnCount()) return {};
-    return format(column, value(column), form);
+    const RowRef row = current();
+    return row ? row.text(column, form) : std::string();
 }
 
 std::string Table::text(std::string_view column, TextForm form) const { return text(columnIndex(column), form); }
@@ -162,6 +158,8 @@ std::string Table::format(int column, const Value& v, TextForm form) const {
 }
 
 Status Table::convert(int column, const Value& value, Value& out) const {
+    out = Value();
+    if (!hasColumn(column)) return Status::failed("Нет такого поля.");
     return convertValue(column, value, out, true);
 }
 
@@ -250,7 +248,7 @@ Status Table::convertValue(int column, const Value& v, Value& out, bool checkBou
 }
 
 Status Table::setValue(int column, const Value& value) {
-    if (column < 0 || column >= columnCount()) return Status::failed("Нет такого поля.");
+    if (!hasColumn(column)) return Status::failed("Нет такого поля.");
     if (!open_ || state_ == State::Browse)
         return Status::failed("Таблица не в режиме правки: поле " + caption(schema_.columns[column]) + " не изменено.");
     const ColumnDef& c = schema_.columns[column];
@@ -269,7 +267,7 @@ Status Table::setValue(std::string_view column, const Value& value) { return set
 Status Table::assignText(int column, std::string_view text) { return setValue(column, Value::text(text)); }
 
 Status Table::setText(int column, std::string_view text) {
-    if (column < 0 || column >= columnCount()) return Status::failed("Нет такого поля.");
+    if (!hasColumn(column)) return Status::failed("Нет такого поля.");
     if (setTextRules_[column]) {
         try {
             return setTextRules_[column](*this, column, text);

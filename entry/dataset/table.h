@@ -140,6 +140,9 @@ public:
     const std::string& name() const { return schema_.name; }
     int columnCount() const { return int(schema_.columns.size()); }
     int columnIndex(std::string_view column) const { return schema_.indexOf(column); }
+    // False for the -1 of a name that is not there: such a column reads as
+    // empty and refuses to be written.
+    bool hasColumn(int index) const { return index >= 0 && index < columnCount(); }
     const ColumnDef& column(int index) const { return schema_.columns[index]; }
     ColumnDef& column(int index) { return schema_.columns[index]; }  // label, mask, visibility...
     void setSetTextRule(std::string_view column, SetTextRule rule);

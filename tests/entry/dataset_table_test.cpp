@@ -346,6 +346,33 @@ TEST_F(TableTest, LocateMovesTheCursorAndLookupDoesNot) {
     EXPECT_EQ(docs.text("NAME"), "B");
 }
 
+// A name that is not a column gives -1; reading at it, or past the last
+// column, gives nothing, from a stored row and from the record in edit.
+TEST_F(TableTest, AColumnThatIsNotThereReadsAsEmptyAndCannotBeWritten) {
+    add(docs, "A");
+    const int missing = docs.columnIndex("NOSUCH");
+    ASSERT_EQ(missing, -1);
+    for (const bool editing : {false, true}) {
+        if (editing) ASSERT_OK(docs.edit());
+        for (const RowRef& row : {docs.current(), docs.shownRow(0), docs.lookup({}, Scope::AllRows)})
+            for (const int column : {missing, docs.columnCount()}) {
+                EXPECT_TRUE(row.value(column).isNull()) << column;
+                EXPECT_EQ(row.text(column), "") << column;
+                EXPECT_EQ(row.text(column, TextForm::Display), "") << column;
+                EXPECT_EQ(docs.text(column, TextForm::Edit), "") << column;
+                EXPECT_TRUE(docs.isNull(column)) << column;
+                Value converted = Value::text("X");
+                EXPECT_EQ(docs.convert(column, Value::text("1"), converted).message(), "Нет такого поля.") << column;
+                EXPECT_TRUE(converted.isNull()) << column;
+                EXPECT_TRUE(docs.setValue(column, Value::text("1")).isFailed()) << column;
+            }
+        EXPECT_TRUE(docs.current().value("NOSUCH").isNull());
+        EXPECT_EQ(docs.current().text("NOSUCH"), "");
+    }
+    ASSERT_OK(docs.cancel());
+    EXPECT_EQ(docs.text("NAME"), "A");
+}
+
 TEST_F(TableTest, OneLookupLooksPastTheFilter) {
     add(docs, "A", "1");
     add(docs, "B", "2");
