@@ -11,7 +11,18 @@ bool isQuartersCode(std::string_view period) {
     return false;
 }
 
+namespace {
+
+std::string_view trimBlanks(std::string_view s) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return s;
+}
+
+}  // namespace
+
 int periodMonthBound(std::string_view period, bool last) {
+    period = trimBlanks(period);  // an imported period keeps the blanks around its code
     if (!isQuartersCode(period)) return last ? 12 : 1;
     return last ? 3 * (period.back() - '0') : 3 * (period.front() - '0') - 2;
 }

@@ -9,8 +9,8 @@ namespace ambrel::data_module {
 // "234", "1234".
 bool isQuartersCode(std::string_view period);
 
-// The first (last = false) or last month of a period; a period that is no
-// quarters code counts as the whole year.
+// The first (last = false) or last month of a period, blanks around it
+// aside; a period that is no quarters code counts as the whole year.
 int periodMonthBound(std::string_view period, bool last);
 
 }  // namespace ambrel::data_module

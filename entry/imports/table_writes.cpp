@@ -85,7 +85,6 @@ std::string_view trimBlanks(std::string_view s) {
 }
 
 bool monthInPeriod(int month, std::string_view period) {
-    period = trimBlanks(period);
     return month >= data_module::periodMonthBound(period, false) && month <= data_module::periodMonthBound(period, true);
 }
 

@@ -176,8 +176,10 @@ TEST_F(DataModuleTest, ARegistrationLosesTheIssuedCertificateWhenPosted) {
 TEST(MonthPeriods, EachQuartersCodeCoversItsMonthsAndAnythingElseTheYear) {
     const std::vector<std::tuple<std::string, int, int>> cases = {
         {"1", 1, 3},      {"2", 4, 6},     {"3", 7, 9},    {"4", 10, 12},  {"12", 1, 6},  {"23", 4, 9},  {"34", 7, 12},
-        {"123", 1, 9},    {"234", 4, 12},  {"1234", 1, 12}, {"", 1, 12},   {"13", 1, 12}, {"5", 1, 12},  {"1 ", 1, 12},
-        {"124", 1, 12},   {"41", 1, 12},
+        {"123", 1, 9},    {"234", 4, 12},  {"1234", 1, 12}, {"", 1, 12},   {"13", 1, 12}, {"5", 1, 12},  {"124", 1, 12},
+        {"41", 1, 12},
+        // Blanks around a code are no part of it; blanks inside one are.
+        {"1 ", 1, 3},     {" 2 ", 4, 6},   {"  234", 4, 12}, {"   ", 1, 12}, {"1 2", 1, 12}, {" 1 3 ", 1, 12},
     };
     for (const auto& [period, first, last] : cases) {
         EXPECT_EQ(periodMonthBound(period, false), first) << period;
@@ -208,6 +210,17 @@ TEST_F(DataModuleTest, TheMonthRowsShownFollowThePeriodOfTheCurrentPu3) {
     ASSERT_OK(t(TableId::OPU2).edit());
     ASSERT_OK(t(TableId::OPU2).setText("PERIOD", "1"));
     EXPECT_THAT(shownMonths(TableId::OVznosy), ElementsAre(7, 8, 9));
+}
+
+// A period stored with its blanks, as an import keeps it, still shows the
+// months of its quarters.
+TEST_F(DataModuleTest, APeriodStoredWithBlanksShowsTheMonthsOfItsQuarters) {
+    const std::int64_t first = addDocument(TableId::OPU3, {{"PERIOD", Value::text(" 2 ")}});
+    ASSERT_EQ(t(TableId::OPU3).text("PERIOD").front(), ' ');
+    EXPECT_THAT(shownMonths(TableId::OVznosy), ElementsAre(4, 5, 6));
+    addDocument(TableId::OPU3, {{"PERIOD", Value::text("1")}});
+    ASSERT_TRUE(t(TableId::OPU3).locate(whereEqual("IPU", Value::integer(first))).found);
+    EXPECT_THAT(shownMonths(TableId::OVznosy), ElementsAre(4, 5, 6));
 }
 
 TEST_F(DataModuleTest, TheArchivesMonthsFollowTheArchivedPu3OnlyWhileTheArchiveIsShown) {
