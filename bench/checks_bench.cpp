@@ -7,30 +7,15 @@
 // reporting.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <map>
-#include <random>
-
 #include "checks/document_checks.h"
-#include "codec/cp1251.h"
-#include "dataset/table_file.h"
+#include "data_folder.h"
 #include "nortak.h"
-#include "tables/activity_kinds.h"
 
 using namespace ambrel;
 using namespace ambrel::dataset;
-using tables::TableId;
-namespace fs = std::filesystem;
+using namespace datafolder;
 
 namespace {
-
-class QuietFrontend : public data_module::Frontend {
-public:
-    data_module::Answer ask(const data_module::Message&) override { return data_module::Answer::Ok; }
-};
-
-Value text(std::string_view utf8) { return Value::text(codec::fromUtf8(utf8)); }
-Value day(int year, int month, int d) { return Value::date(*makeDate(year, month, d)); }
 
 const int kYear = civil(today()).year - 1;  // the reporting year: the last one
 
@@ -53,38 +38,10 @@ std::vector<std::string> insuranceNumbers(int count) {
     return out;
 }
 
-using Row = std::map<std::string, Value>;
-
-// A table file of the rows; the automatic number is the row's place from 1.
-void writeTable(const fs::path& folder, TableId id, const std::vector<Row>& rows) {
-    const Schema schema = tables::schemaOf(id);
-    std::vector<FileColumn> columns;
-    for (const ColumnDef& c : schema.columns)
-        if (c.stored()) columns.push_back({c.name, c.type, c.width});
-    std::size_t next = 0;
-    const Status s = TableFile::create(folder / tables::relativeFile(id, false), schema.name, columns,
-                                       [&](std::int64_t& key, std::vector<Value>& values) {
-                                           if (next == rows.size()) return false;
-                                           key = std::int64_t(next) + 1;
-                                           for (std::size_t i = 0; i < columns.size(); ++i) {
-                                               const auto found = rows[next].find(columns[i].name);
-                                               values[i] = columns[i].name == "IPU" ? Value::integer(key)
-                                                           : found != rows[next].end() ? found->second
-                                                                                        : Value();
-                                           }
-                                           ++next;
-                                           return true;
-                                       });
-    if (!s.ok()) throw std::runtime_error(s.message());
-}
-
 // A data folder with ПУ-3 documents, their month and service rows, and one
 // ПУ-2 with its movement rows; statuses as given.
 fs::path workingSet(int individuals, int movements, const char* status) {
-    const fs::path folder = fs::temp_directory_path() / ("checks-bench-" + std::to_string(std::random_device{}()));
-    const tables::TableSet layout(folder);
-    if (!layout.makeDataFolders(false).ok() || !tables::writeDefaultActivityKinds(folder).ok())
-        throw std::runtime_error("data folder");
+    const fs::path folder = newDataFolder("checks-bench-");
     const std::vector<std::string> numbers = insuranceNumbers(std::max(individuals, movements));
     const Value filled = Value::date(today());
 
@@ -118,17 +75,10 @@ fs::path workingSet(int individuals, int movements, const char* status) {
     return folder;
 }
 
-// The tables of a data folder opened as the program opens them.
-struct Opened {
-    QuietFrontend frontend;
-    data_module::DataModule data;
+// The tables of a data folder with the finding lists of their checks.
+struct Opened : OpenedData {
     checks::Findings findings{data};
-
-    explicit Opened(const fs::path& folder) : data(folder, frontend) {
-        if (!data.tables().openWorkingTables().ok() || !data.tables().openArchiveTables().ok() ||
-            !data.tables().showWorkingSet().ok())
-            throw std::runtime_error("tables");
-    }
+    using OpenedData::OpenedData;
 };
 
 bool run(benchmark::State& state, Opened& opened, checks::FormChoice forms) {

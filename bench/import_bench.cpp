@@ -8,12 +8,11 @@
 #include <fstream>
 #include <random>
 
-#include "data_module/data_module.h"
+#include "data_folder.h"
 #include "imports/dbf_import.h"
 #include "imports/pack_import.h"
 #include "import_dbf_files.h"
 #include "pack_generator.h"
-#include "tables/activity_kinds.h"
 
 using namespace ambrel;
 namespace fs = std::filesystem;
@@ -22,11 +21,6 @@ namespace {
 
 constexpr long kQuestionnaires = 10000;
 constexpr long kIndividuals = 2000;
-
-class Silent : public data_module::Frontend {
-public:
-    data_module::Answer ask(const data_module::Message&) override { return data_module::Answer::Ok; }
-};
 
 const fs::path& benchFolder() {
     static const fs::path folder = [] {
@@ -107,11 +101,9 @@ std::vector<fs::path> packFiles() {
 std::unique_ptr<data_module::DataModule> freshTables(data_module::Frontend& frontend) {
     const fs::path data = benchFolder() / "data";
     fs::remove_all(data);
+    datafolder::makeDataFolder(data);
     auto module = std::make_unique<data_module::DataModule>(data, frontend);
-    tables::TableSet& tables = module->tables();
-    if (!tables.makeDataFolders(false).ok() || !tables::writeDefaultActivityKinds(data).ok() ||
-        !tables.openWorkingTables().ok() || !tables.openArchiveTables().ok() || !tables.showWorkingSet().ok())
-        throw std::runtime_error("cannot open the tables");
+    datafolder::openTables(*module);
     return module;
 }
 
@@ -123,7 +115,7 @@ void checkLoaded(benchmark::State& state, data_module::DataModule& module) {
 }
 
 void BM_ImportFromDbf(benchmark::State& state) {
-    Silent frontend;
+    datafolder::QuietFrontend frontend;
     const fs::path folder = dbfFolder();
     for (auto _ : state) {
         state.PauseTiming();
@@ -141,7 +133,7 @@ void BM_ImportFromDbf(benchmark::State& state) {
 BENCHMARK(BM_ImportFromDbf)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ImportFromText(benchmark::State& state) {
-    Silent frontend;
+    datafolder::QuietFrontend frontend;
     const auto files = packFiles();
     for (auto _ : state) {
         state.PauseTiming();

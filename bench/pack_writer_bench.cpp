@@ -12,65 +12,22 @@
 #include <QSaveFile>
 #include <QString>
 
-#include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <map>
-#include <random>
 
-#include "codec/cp1251.h"
-#include "dataset/table_file.h"
 #include "archive/pack_mover.h"
+#include "data_folder.h"
 #include "pack_writer/pack_writer.h"
-#include "tables/activity_kinds.h"
 
 using namespace ambrel;
-using namespace ambrel::dataset;
-using tables::TableId;
-namespace fs = std::filesystem;
+using namespace datafolder;
 
 namespace {
-
-class QuietFrontend : public data_module::Frontend {
-public:
-    data_module::Answer ask(const data_module::Message&) override { return data_module::Answer::Ok; }
-};
-
-Value text(std::string_view utf8) { return Value::text(codec::fromUtf8(utf8)); }
-Value day(int year, int month, int d) { return Value::date(*makeDate(year, month, d)); }
-
-using Row = std::map<std::string, Value>;
-
-// A table file of the rows; the automatic number is the row's place from 1.
-void writeTable(const fs::path& folder, TableId id, const std::vector<Row>& rows) {
-    const Schema schema = tables::schemaOf(id);
-    std::vector<FileColumn> columns;
-    for (const ColumnDef& c : schema.columns)
-        if (c.stored()) columns.push_back({c.name, c.type, c.width});
-    std::size_t next = 0;
-    const Status s = TableFile::create(folder / tables::relativeFile(id, false), schema.name, columns,
-                                       [&](std::int64_t& key, std::vector<Value>& values) {
-                                           if (next == rows.size()) return false;
-                                           key = std::int64_t(next) + 1;
-                                           for (std::size_t i = 0; i < columns.size(); ++i) {
-                                               const auto found = rows[next].find(columns[i].name);
-                                               values[i] = columns[i].type == ColumnType::AutoInc ? Value::integer(key)
-                                                           : found != rows[next].end()            ? found->second
-                                                                                                  : Value();
-                                           }
-                                           ++next;
-                                           return true;
-                                       });
-    if (!s.ok()) throw std::runtime_error(s.message());
-}
 
 // A data folder with the payer, ПУ-3 documents with their month and service
 // rows, and one ПУ-2 with its movement rows.
 fs::path workingSet(int individuals, int movements) {
-    const fs::path folder = fs::temp_directory_path() / ("pack-bench-" + std::to_string(std::random_device{}()));
-    const tables::TableSet layout(folder);
-    if (!layout.makeDataFolders(false).ok() || !tables::writeDefaultActivityKinds(folder).ok())
-        throw std::runtime_error("data folder");
+    const fs::path folder = newDataFolder("pack-bench-");
     writeTable(folder, TableId::OSV,
                {{{"NKODUNN", Value::text("100000007")}, {"NKPL", Value::text("123456789")},
                  {"CNPL", text("ООО РОМАШКА")}, {"NPACH", Value::integer(1)}}});
@@ -105,17 +62,6 @@ fs::path workingSet(int individuals, int movements) {
     return folder;
 }
 
-struct Opened {
-    QuietFrontend frontend;
-    data_module::DataModule data;
-
-    explicit Opened(const fs::path& folder) : data(folder, frontend) {
-        if (!data.tables().openWorkingTables().ok() || !data.tables().openArchiveTables().ok() ||
-            !data.tables().showWorkingSet().ok())
-            throw std::runtime_error("tables");
-    }
-};
-
 const pack_writer::FormChoice kPu2{false, true, false};
 const pack_writer::FormChoice kPu3{false, false, true};
 
@@ -126,7 +72,7 @@ std::vector<std::pair<std::string, std::string>> writtenPacks(int individuals, i
     const fs::path folder = workingSet(individuals, movements);
     std::vector<std::pair<std::string, std::string>> out;
     {
-        Opened opened(folder);
+        OpenedData opened(folder);
         const pack_writer::Generation g = pack_writer::generateElectronicDocuments(opened.data, forms);
         if (!g.failure.ok()) throw std::runtime_error(g.failure.message());
         for (const pack_writer::WrittenPack& pack : g.packs) {
@@ -144,7 +90,7 @@ void form(benchmark::State& state, int individuals, int movements, pack_writer::
         state.PauseTiming();
         const fs::path folder = workingSet(individuals, movements);
         {
-            auto opened = std::make_unique<Opened>(folder);
+            auto opened = std::make_unique<OpenedData>(folder);
             state.ResumeTiming();
             const pack_writer::Generation g = pack_writer::generateElectronicDocuments(opened->data, forms);
             state.PauseTiming();
@@ -189,16 +135,16 @@ void move(benchmark::State& state, int individuals, int movements, pack_writer::
         state.PauseTiming();
         const fs::path folder = workingSet(individuals, movements);
         {
-            auto opened = std::make_unique<Opened>(folder);
+            auto opened = std::make_unique<OpenedData>(folder);
             const pack_writer::Generation g = pack_writer::generateElectronicDocuments(opened->data, forms);
             if (!g.failure.ok()) state.SkipWithError(g.failure.message().c_str());
             state.ResumeTiming();
-            const Status moved = archive::movePacksToArchive(opened->data, g.registry);
+            const dataset::Status moved = archive::movePacksToArchive(opened->data, g.registry);
             state.PauseTiming();
             if (!moved.ok()) state.SkipWithError(moved.message().c_str());
             documents = 0;
             for (const TableId id : {TableId::APU2, TableId::APU3})
-                documents += opened->data.table(id).count({}, Scope::AllRows);
+                documents += opened->data.table(id).count({}, dataset::Scope::AllRows);
         }
         fs::remove_all(folder);
         state.ResumeTiming();

@@ -1,0 +1,94 @@
+// Data folders of the data-entry program for its benchmarks: a fresh one
+// with its folders and activity kinds, table files written whole from rows,
+// and the data module over it with the tables open as the program opens
+// them, answering every question with OK.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "codec/cp1251.h"
+#include "data_module/data_module.h"
+#include "dataset/table_file.h"
+#include "tables/activity_kinds.h"
+
+namespace datafolder {
+
+namespace fs = std::filesystem;
+using ambrel::dataset::Value;
+using ambrel::tables::TableId;
+
+class QuietFrontend : public ambrel::data_module::Frontend {
+public:
+    ambrel::data_module::Answer ask(const ambrel::data_module::Message&) override {
+        return ambrel::data_module::Answer::Ok;
+    }
+};
+
+inline Value text(std::string_view utf8) { return Value::text(codec::fromUtf8(utf8)); }
+inline Value day(int year, int month, int d) { return Value::date(*ambrel::dataset::makeDate(year, month, d)); }
+
+// The folders of the tables and the activity kinds.
+inline void makeDataFolder(const fs::path& folder) {
+    const ambrel::tables::TableSet layout(folder);
+    if (!layout.makeDataFolders(false).ok() || !ambrel::tables::writeDefaultActivityKinds(folder).ok())
+        throw std::runtime_error("cannot make the data folder " + folder.string());
+}
+
+// A data folder of its own below the system's temporary folder.
+inline fs::path newDataFolder(std::string_view prefix) {
+    const fs::path folder = fs::temp_directory_path() / (std::string(prefix) + std::to_string(std::random_device{}()));
+    makeDataFolder(folder);
+    return folder;
+}
+
+// A row by column name; columns not named stay empty.
+using Row = std::map<std::string, Value>;
+
+// A working-set table file of the rows; the automatic number is the row's
+// place from 1.
+inline void writeTable(const fs::path& folder, TableId id, const std::vector<Row>& rows) {
+    using namespace ambrel::dataset;
+    const Schema schema = ambrel::tables::schemaOf(id);
+    std::vector<FileColumn> columns;
+    for (const ColumnDef& c : schema.columns)
+        if (c.stored()) columns.push_back({c.name, c.type, c.width});
+    std::size_t next = 0;
+    const Status s = TableFile::create(folder / ambrel::tables::relativeFile(id, false), schema.name, columns,
+                                       [&](std::int64_t& key, std::vector<Value>& values) {
+                                           if (next == rows.size()) return false;
+                                           key = std::int64_t(next) + 1;
+                                           for (std::size_t i = 0; i < columns.size(); ++i) {
+                                               const auto found = rows[next].find(columns[i].name);
+                                               values[i] = columns[i].type == ColumnType::AutoInc ? Value::integer(key)
+                                                           : found != rows[next].end()            ? found->second
+                                                                                                  : Value();
+                                           }
+                                           ++next;
+                                           return true;
+                                       });
+    if (!s.ok()) throw std::runtime_error(s.message());
+}
+
+// Both sets of tables open and the working set shown, as at the program's
+// activation.
+inline void openTables(ambrel::data_module::DataModule& data) {
+    ambrel::tables::TableSet& tables = data.tables();
+    if (!tables.openWorkingTables().ok() || !tables.openArchiveTables().ok() || !tables.showWorkingSet().ok())
+        throw std::runtime_error("cannot open the tables");
+}
+
+// The data module over a data folder, its tables open.
+struct OpenedData {
+    QuietFrontend frontend;
+    ambrel::data_module::DataModule data;
+
+    explicit OpenedData(const fs::path& folder) : data(folder, frontend) { openTables(data); }
+};
+
+}  // namespace datafolder
