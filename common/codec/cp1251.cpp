@@ -1,5 +1,7 @@
 #include "cp1251.h"
 
+#include <cstring>
+
 namespace codec {
 namespace {
 
@@ -14,28 +16,45 @@ constexpr std::array<unsigned char, 128> kCp866ToCp1251 = {
     0xA8, 0xB8, 0xAA, 0xBA, 0xAF, 0xBF, 0xA1, 0xA2, 0xB0, 0xB7, 0xB7, 0x76, 0xB9, 0xA4, 0x3F, 0xA0,
 };
 
-void appendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
+// The UTF-8 sequence of each Windows-1251 byte, ready to copy: the
+// unassigned byte 0x98 becomes U+FFFD. Four bytes an entry, so that one
+// fixed-size copy moves any of them.
+struct Utf8Sequence {
+    char bytes[3];
+    unsigned char size;
+};
+static_assert(sizeof(Utf8Sequence) == 4);
 
-// Windows-1251 byte -> code point, built once from the table in the header.
-constexpr std::array<char32_t, 256> kToCodePoint = [] {
-    std::array<char32_t, 256> table{};
+constexpr std::array<Utf8Sequence, 256> kToUtf8 = [] {
+    std::array<Utf8Sequence, 256> table{};
     for (int b = 0; b < 256; ++b) {
-        const char32_t cp = codePointOf(static_cast<unsigned char>(b));
-        table[b] = (b >= 0x80 && cp == 0) ? 0xFFFD : cp;
+        char32_t cp = codePointOf(static_cast<unsigned char>(b));
+        if (b >= 0x80 && cp == 0) cp = 0xFFFD;
+        const auto byte = [](char32_t bits) { return static_cast<char>(bits); };
+        if (cp < 0x80) table[b] = {{byte(cp)}, 1};
+        else if (cp < 0x800) table[b] = {{byte(0xC0 | (cp >> 6)), byte(0x80 | (cp & 0x3F))}, 2};
+        else table[b] = {{byte(0xE0 | (cp >> 12)), byte(0x80 | ((cp >> 6) & 0x3F)), byte(0x80 | (cp & 0x3F))}, 3};
     }
     return table;
 }();
+
+// Walks the bytes in order: eight at a time through ascii(first) where all
+// eight are ASCII, one at a time through other(byte) elsewhere.
+template <typename Ascii, typename Other>
+void walkBytes(std::string_view text, Ascii ascii, Other other) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    for (; n - i >= 8; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, in + i, sizeof word);
+        if ((word & kHighBits) == 0) ascii(in + i);
+        else
+            for (std::size_t k = 0; k < 8; ++k) other(in[i + k]);
+    }
+    for (; i < n; ++i) other(in[i]);
+}
 
 // Case pairs of the Windows-1251 letters above ASCII: lower -> upper.
 constexpr std::array<unsigned char, 256> kUpper = [] {
@@ -68,10 +87,31 @@ std::string mapBytes(std::string_view text, Map map) {
 
 }  // namespace
 
+// The exact length first, so that the text is allocated once; then the
+// bytes, a piece at a time through a small buffer, so that the text is
+// written once. Each sequence is copied whole: the buffer has room for
+// the three bytes it may write past the end.
 std::string toUtf8(std::string_view cp1251) {
+    std::size_t length = cp1251.size();
+    walkBytes(cp1251, [](const unsigned char*) {}, [&](unsigned char b) { length += kToUtf8[b].size - 1u; });
     std::string out;
-    out.reserve(cp1251.size() * 2);
-    for (char c : cp1251) appendUtf8(out, kToCodePoint[static_cast<unsigned char>(c)]);
+    out.reserve(length);
+    constexpr std::size_t kPiece = 4096;
+    char buffer[3 * kPiece + 3];
+    for (std::size_t at = 0; at < cp1251.size(); at += kPiece) {
+        char* to = buffer;
+        walkBytes(
+            cp1251.substr(at, kPiece),
+            [&](const unsigned char* eight) {
+                std::memcpy(to, eight, 8);
+                to += 8;
+            },
+            [&](unsigned char b) {
+                std::memcpy(to, &kToUtf8[b], sizeof(Utf8Sequence));
+                to += kToUtf8[b].size;
+            });
+        out.append(buffer, std::size_t(to - buffer));
+    }
     return out;
 }
 

@@ -19,6 +19,37 @@ TEST(Cp1251, RoundTripsEveryAssignedByte) {
     EXPECT_EQ(codec::fromUtf8(codec::toUtf8(all)), all);
 }
 
+// UTF-8 of a code point of the Basic Multilingual Plane, written out by hand.
+std::string utf8Of(char32_t cp) {
+    const auto byte = [](char32_t bits) { return static_cast<char>(bits); };
+    if (cp < 0x80) return {byte(cp)};
+    if (cp < 0x800) return {byte(0xC0 | (cp >> 6)), byte(0x80 | (cp & 0x3F))};
+    return {byte(0xE0 | (cp >> 12)), byte(0x80 | ((cp >> 6) & 0x3F)), byte(0x80 | (cp & 0x3F))};
+}
+
+// Every byte, alone and at each place of the eight-byte runs that ASCII
+// text is converted in, gives the UTF-8 of its code point; and every byte
+// but the unassigned 0x98 comes back.
+TEST(Cp1251, EveryByteConvertsToItsCodePointWhereverItStands) {
+    std::string all, expected;
+    for (int b = 0; b < 256; ++b) {
+        const char32_t cp = codec::codePointOf(static_cast<unsigned char>(b));
+        const std::string utf8 = utf8Of(b == 0x98 ? 0xFFFD : cp);
+        all += static_cast<char>(b);
+        expected += utf8;
+        for (std::size_t at = 0; at < 17; ++at) {
+            std::string text(20, 'a');
+            text[at] = static_cast<char>(b);
+            ASSERT_EQ(codec::toUtf8(text), std::string(at, 'a') + utf8 + std::string(19 - at, 'a')) << b << " at " << at;
+        }
+    }
+    EXPECT_EQ(codec::toUtf8(all), expected);
+    std::string back = all;
+    back[0x98] = '?';
+    EXPECT_EQ(codec::fromUtf8(codec::toUtf8(all)), back);
+    EXPECT_EQ(codec::toUtf8(""), "");
+}
+
 TEST(Cp1251, ConvertsToAndFromUtf8) {
     EXPECT_EQ(codec::toUtf8("\xCF\xD3-3"), "ПУ-3");
     EXPECT_EQ(codec::fromUtf8("Ошибка: №5"), "Ошибка: №5"_w);
