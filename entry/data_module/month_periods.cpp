@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "dataset/plain_text.h"
+
 namespace ambrel::data_module {
 
 bool isQuartersCode(std::string_view period) {
@@ -11,18 +13,8 @@ bool isQuartersCode(std::string_view period) {
     return false;
 }
 
-namespace {
-
-std::string_view trimBlanks(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-}
-
-}  // namespace
-
 int periodMonthBound(std::string_view period, bool last) {
-    period = trimBlanks(period);  // an imported period keeps the blanks around its code
+    period = dataset::trimBlanks(period);  // an imported period keeps the blanks around its code
     if (!isQuartersCode(period)) return last ? 12 : 1;
     return last ? 3 * (period.back() - '0') : 3 * (period.front() - '0') - 2;
 }

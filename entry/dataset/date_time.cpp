@@ -4,29 +4,18 @@
 #include <cstdio>
 #include <ctime>
 
+#include "plain_text.h"
+
 namespace ambrel::dataset {
 namespace {
 
 namespace chr = std::chrono;
 constexpr std::int64_t kMsPerDay = 86'400'000;
 
-bool allDigits(std::string_view s) {
-    if (s.empty()) return false;
-    for (char c : s)
-        if (c < '0' || c > '9') return false;
-    return true;
-}
-
 int toInt(std::string_view s) {
     int v = 0;
     for (char c : s) v = v * 10 + (c - '0');
     return v;
-}
-
-std::string_view trimBlanks(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
 }
 
 std::int64_t floorDiv(std::int64_t a, std::int64_t b) {

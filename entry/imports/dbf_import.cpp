@@ -4,6 +4,7 @@
 
 #include "codec/cp1251.h"
 #include "dataset/batch.h"
+#include "dataset/plain_text.h"
 #include "import_session.h"
 #include "source_table.h"
 #include "table_writes.h"

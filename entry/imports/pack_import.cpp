@@ -7,6 +7,7 @@
 
 #include "codec/cp1251.h"
 #include "dataset/batch.h"
+#include "dataset/plain_text.h"
 #include "import_session.h"
 #include "pack_file/pack_format.h"
 #include "pack_file/pack_text.h"

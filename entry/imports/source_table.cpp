@@ -1,9 +1,11 @@
 #include "source_table.h"
 
 #include "codec/cp1251.h"
+#include "dataset/plain_text.h"
 
 namespace ambrel::imports {
 
+using dataset::allDigits;
 using dataset::Value;
 
 namespace {
@@ -12,13 +14,6 @@ std::string_view trimmed(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\0')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.remove_suffix(1);
     return s;
-}
-
-bool digits(std::string_view s) {
-    if (s.empty()) return false;
-    for (char c : s)
-        if (c < '0' || c > '9') return false;
-    return true;
 }
 
 // Digits with a sign and a decimal point as dBase writes them, right-aligned.
@@ -32,7 +27,7 @@ Value number(std::string_view raw) {
     const std::size_t point = s.find('.');
     const std::string_view whole = s.substr(0, point);
     const std::string_view fraction = point == std::string_view::npos ? std::string_view() : s.substr(point + 1);
-    if ((!digits(whole) && !(whole.empty() && digits(fraction))) || (!fraction.empty() && !digits(fraction)) ||
+    if ((!allDigits(whole) && !(whole.empty() && allDigits(fraction))) || (!fraction.empty() && !allDigits(fraction)) ||
         whole.size() > 18)
         return {};
     if (fraction.find_first_not_of('0') == std::string_view::npos) {
@@ -46,7 +41,7 @@ Value number(std::string_view raw) {
 
 Value date(std::string_view raw) {
     const std::string_view s = trimmed(raw);
-    if (s.size() != 8 || !digits(s)) return {};
+    if (s.size() != 8 || !allDigits(s)) return {};
     const auto part = [&](std::size_t at, std::size_t n) { return std::stoi(std::string(s.substr(at, n))); };
     const auto day = dataset::makeDate(part(0, 4), part(4, 2), part(6, 2));
     return day ? Value::date(*day) : Value();

@@ -78,12 +78,6 @@ Status addRow(Table& table, const Fill& fill) { return finish(table, fill, table
 
 Status changeRow(Table& table, const Fill& fill) { return finish(table, fill, table.edit()); }
 
-std::string_view trimBlanks(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-}
-
 bool monthInPeriod(int month, std::string_view period) {
     return month >= data_module::periodMonthBound(period, false) && month <= data_module::periodMonthBound(period, true);
 }

@@ -38,9 +38,6 @@ dataset::Status changeRow(dataset::Table& table, const Fill& fill);
 // the blanks around it (a text that is no quarters code is the whole year).
 bool monthInPeriod(int month, std::string_view period);
 
-// The text without the blanks around it.
-std::string_view trimBlanks(std::string_view text);
-
 // A number of one to five digits written with five, leading zeros added.
 std::string fiveDigits(std::string_view number);
 

@@ -1,0 +1,24 @@
+// Small tests and cuts of the texts that tables and files hold, shared by
+// the layers that read them. Blanks are spaces only.
+#pragma once
+
+#include <string_view>
+
+namespace ambrel::dataset {
+
+// The text without the blanks at its ends.
+inline std::string_view trimBlanks(std::string_view s) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return s;
+}
+
+// One decimal digit or more, and nothing else.
+inline bool allDigits(std::string_view s) {
+    if (s.empty()) return false;
+    for (const char c : s)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+}  // namespace ambrel::dataset
