@@ -24,7 +24,7 @@ const int kYear = civil(today()).year - 1;  // the reporting year: the last one
 std::vector<std::string> insuranceNumbers(int count) {
     std::vector<std::string> out;
     for (int i = 0; int(out.size()) < count; ++i) {
-        char body[16];
+        char body[24];
         std::snprintf(body, sizeof body, "3%02d%02d%02dA%03dPB", i % 28 + 1, i / 28 % 12 + 1, 50 + i / 336 % 40,
                       i / 13440 + 1);
         for (char check = '0'; check <= '9'; ++check) {
@@ -44,34 +44,22 @@ fs::path workingSet(int individuals, int movements, const char* status) {
     const fs::path folder = newDataFolder("checks-bench-");
     const std::vector<std::string> numbers = insuranceNumbers(std::max(individuals, movements));
     const Value filled = Value::date(today());
-
-    std::vector<Row> documents, months, service;
-    for (int i = 0; i < individuals; ++i) {
-        const Value ipu = Value::integer(i + 1);
-        documents.push_back({{"CTIPF", text("И")}, {"CNZL", Value::text(numbers[i])}, {"CFZL", text("ИВАНОВ")},
-                             {"CIZL", text("И")}, {"COZL", text("И")}, {"CKKZL", Value::text("01")}, {"DDOC", filled},
-                             {"PERIOD", Value::text("1234")}, {"GOD", Value::text(std::to_string(kYear))},
-                             {"CSTATUS", status[0] ? Value::text(status) : Value()}});
-        for (int month = 1; month <= 12; ++month)
-            months.push_back({{"IPU3", ipu}, {"MONTH", Value::integer(month)}, {"VYPLAT", Value::integer(1500)},
-                              {"BOLNICH", Value::integer(0)}, {"STVZNOS", Value::integer(150)}});
-        service.push_back({{"IPU3", ipu}, {"DNPRAB", day(kYear, 1, 1)}, {"DNKRAB", day(kYear, 12, 31)},
-                           {"KVD", text("ТРУДУВ")}});
-    }
-    writeTable(folder, TableId::OPU3, documents);
-    writeTable(folder, TableId::OVznosy, months);
-    writeTable(folder, TableId::OStaj, service);
-
-    std::vector<Row> hiring, rows;
-    if (movements > 0)
-        hiring.push_back({{"CTIPF", text("И")}, {"CTELNAN", Value::text("2001122")}, {"DDOC", filled},
-                          {"PERIOD", Value::text("1234")}, {"GOD", Value::text(std::to_string(kYear))},
-                          {"CSTATUS", status[0] ? Value::text(status) : Value()}});
-    for (int i = 0; i < movements; ++i)
-        rows.push_back({{"IPU2", Value::integer(1)}, {"CFZL", text("ПЕТРОВ")}, {"CIZL", text("П")}, {"COZL", text("П")},
-                        {"CNZL", Value::text(numbers[i])}, {"DPRI", day(kYear, 5, 1)}, {"NKVDP", Value::text("01")}});
-    writeTable(folder, TableId::OPU2, hiring);
-    writeTable(folder, TableId::ODvig, rows);
+    const Value year = Value::text(std::to_string(kYear));
+    const Value checked = status[0] ? Value::text(status) : Value();
+    writeIndividuals(folder, individuals, kYear, 1500, 150, [&](int i) -> Row {
+        return {{"CTIPF", text("И")}, {"CNZL", Value::text(numbers[i])}, {"CFZL", text("ИВАНОВ")},
+                {"CIZL", text("И")},   {"COZL", text("И")},                {"CKKZL", Value::text("01")},
+                {"DDOC", filled},      {"PERIOD", Value::text("1234")},    {"GOD", year},
+                {"CSTATUS", checked}};
+    });
+    writeMovements(folder,
+                   {{"CTIPF", text("И")}, {"CTELNAN", Value::text("2001122")}, {"DDOC", filled},
+                    {"PERIOD", Value::text("1234")}, {"GOD", year}, {"CSTATUS", checked}},
+                   movements, [&](int i) -> Row {
+                       return {{"CFZL", text("ПЕТРОВ")}, {"CIZL", text("П")}, {"COZL", text("П")},
+                               {"CNZL", Value::text(numbers[i])}, {"DPRI", day(kYear, 5, 1)},
+                               {"NKVDP", Value::text("01")}};
+                   });
     return folder;
 }
 

@@ -5,8 +5,8 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
-#include <random>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -16,6 +16,7 @@
 #include "data_module/data_module.h"
 #include "dataset/table_file.h"
 #include "tables/activity_kinds.h"
+#include "temp_folder.h"
 
 namespace datafolder {
 
@@ -42,7 +43,7 @@ inline void makeDataFolder(const fs::path& folder) {
 
 // A data folder of its own below the system's temporary folder.
 inline fs::path newDataFolder(std::string_view prefix) {
-    const fs::path folder = fs::temp_directory_path() / (std::string(prefix) + std::to_string(std::random_device{}()));
+    const fs::path folder = benchfolder::makeTempFolder(prefix);
     makeDataFolder(folder);
     return folder;
 }
@@ -73,6 +74,40 @@ inline void writeTable(const fs::path& folder, TableId id, const std::vector<Row
                                            return true;
                                        });
     if (!s.ok()) throw std::runtime_error(s.message());
+}
+
+// ПУ-3 documents, document(i) giving the columns of document i, each with
+// its twelve month rows of the same amounts and one period of service over
+// the year.
+inline void writeIndividuals(const fs::path& folder, int count, int year, std::int64_t pay,
+                             std::int64_t contributions, const std::function<Row(int)>& document) {
+    const auto day = [](int y, int month, int d) { return Value::date(*ambrel::dataset::makeDate(y, month, d)); };
+    std::vector<Row> documents, months, service;
+    for (int i = 0; i < count; ++i) {
+        const Value ipu = Value::integer(i + 1);
+        documents.push_back(document(i));
+        for (int month = 1; month <= 12; ++month)
+            months.push_back({{"IPU3", ipu}, {"MONTH", Value::integer(month)}, {"VYPLAT", Value::integer(pay)},
+                              {"BOLNICH", Value::integer(0)}, {"STVZNOS", Value::integer(contributions)}});
+        service.push_back({{"IPU3", ipu}, {"DNPRAB", day(year, 1, 1)}, {"DNKRAB", day(year, 12, 31)},
+                           {"KVD", text("ТРУДУВ")}});
+    }
+    writeTable(folder, TableId::OPU3, documents);
+    writeTable(folder, TableId::OVznosy, months);
+    writeTable(folder, TableId::OStaj, service);
+}
+
+// One ПУ-2 document with its movement rows, row(i) giving the columns of row
+// i; no document either when there are no rows.
+inline void writeMovements(const fs::path& folder, const Row& document, int count, const std::function<Row(int)>& row) {
+    std::vector<Row> documents, rows;
+    if (count > 0) documents.push_back(document);
+    for (int i = 0; i < count; ++i) {
+        rows.push_back(row(i));
+        rows.back()["IPU2"] = Value::integer(1);
+    }
+    writeTable(folder, TableId::OPU2, documents);
+    writeTable(folder, TableId::ODvig, rows);
 }
 
 // Both sets of tables open and the working set shown, as at the program's

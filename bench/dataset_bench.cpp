@@ -6,11 +6,11 @@
 
 #include <filesystem>
 #include <map>
-#include <random>
 
 #include "dataset/table.h"
 #include "dataset/table_file.h"
 #include "tables/document_tables.h"
+#include "temp_folder.h"
 
 using namespace ambrel::dataset;
 using namespace ambrel::tables;
@@ -19,11 +19,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path& benchFolder() {
-    static const fs::path folder = [] {
-        fs::path p = fs::temp_directory_path() / ("dataset-bench-" + std::to_string(std::random_device{}()));
-        fs::create_directories(p);
-        return p;
-    }();
+    static const fs::path folder = benchfolder::makeTempFolder("dataset-bench-");
     return folder;
 }
 

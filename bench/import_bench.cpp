@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 
 #include "data_folder.h"
 #include "imports/dbf_import.h"
@@ -23,11 +22,7 @@ constexpr long kQuestionnaires = 10000;
 constexpr long kIndividuals = 2000;
 
 const fs::path& benchFolder() {
-    static const fs::path folder = [] {
-        fs::path p = fs::temp_directory_path() / ("import-bench-" + std::to_string(std::random_device{}()));
-        fs::create_directories(p);
-        return p;
-    }();
+    static const fs::path folder = benchfolder::makeTempFolder("import-bench-");
     return folder;
 }
 

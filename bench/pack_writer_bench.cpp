@@ -31,34 +31,21 @@ fs::path workingSet(int individuals, int movements) {
     writeTable(folder, TableId::OSV,
                {{{"NKODUNN", Value::text("100000007")}, {"NKPL", Value::text("123456789")},
                  {"CNPL", text("ООО РОМАШКА")}, {"NPACH", Value::integer(1)}}});
-
-    std::vector<Row> documents, months, service;
-    for (int i = 0; i < individuals; ++i) {
-        const Value ipu = Value::integer(i + 1);
-        documents.push_back({{"CTIPF", text("И")}, {"CNZL", Value::text("3010170A001PB7")},
-                             {"CFZL", text("ИВАНОВ")}, {"CIZL", text("ИВАН")}, {"COZL", text("ИВАНОВИЧ")},
-                             {"CKKZL", Value::text("01")}, {"DDOC", day(2003, 1, 15)},
-                             {"PERIOD", Value::text("1234")}, {"GOD", Value::text("2002")}});
-        for (int month = 1; month <= 12; ++month)
-            months.push_back({{"IPU3", ipu}, {"MONTH", Value::integer(month)}, {"VYPLAT", Value::integer(125000)},
-                              {"BOLNICH", Value::integer(0)}, {"STVZNOS", Value::integer(43750)}});
-        service.push_back({{"IPU3", ipu}, {"DNPRAB", day(2002, 1, 1)}, {"DNKRAB", day(2002, 12, 31)},
-                           {"KVD", text("ТРУДУВ")}});
-    }
-    writeTable(folder, TableId::OPU3, documents);
-    writeTable(folder, TableId::OVznosy, months);
-    writeTable(folder, TableId::OStaj, service);
-
-    std::vector<Row> hiring, rows;
-    if (movements > 0)
-        hiring.push_back({{"CTIPF", text("И")}, {"CTELNAN", Value::text("2001122")}, {"DDOC", day(2003, 1, 15)},
-                          {"PERIOD", Value::text("1234")}, {"GOD", Value::text("2002")}});
-    for (int i = 0; i < movements; ++i)
-        rows.push_back({{"IPU2", Value::integer(1)}, {"CFZL", text("ПЕТРОВ")}, {"CIZL", text("ПЕТР")},
-                        {"COZL", text("ПЕТРОВИЧ")}, {"CNZL", Value::text("3010170A001PB7")},
-                        {"DPRI", day(2002, 5, 1)}, {"NKVDP", Value::text("01")}});
-    writeTable(folder, TableId::OPU2, hiring);
-    writeTable(folder, TableId::ODvig, rows);
+    writeIndividuals(folder, individuals, 2002, 125000, 43750, [](int) -> Row {
+        return {{"CTIPF", text("И")},           {"CNZL", Value::text("3010170A001PB7")},
+                {"CFZL", text("ИВАНОВ")},       {"CIZL", text("ИВАН")},
+                {"COZL", text("ИВАНОВИЧ")},     {"CKKZL", Value::text("01")},
+                {"DDOC", day(2003, 1, 15)},     {"PERIOD", Value::text("1234")},
+                {"GOD", Value::text("2002")}};
+    });
+    writeMovements(folder,
+                   {{"CTIPF", text("И")}, {"CTELNAN", Value::text("2001122")}, {"DDOC", day(2003, 1, 15)},
+                    {"PERIOD", Value::text("1234")}, {"GOD", Value::text("2002")}},
+                   movements, [](int) -> Row {
+                       return {{"CFZL", text("ПЕТРОВ")}, {"CIZL", text("ПЕТР")}, {"COZL", text("ПЕТРОВИЧ")},
+                               {"CNZL", Value::text("3010170A001PB7")}, {"DPRI", day(2002, 5, 1)},
+                               {"NKVDP", Value::text("01")}};
+                   });
     return folder;
 }
 
@@ -110,8 +97,7 @@ void form(benchmark::State& state, int individuals, int movements, pack_writer::
 // The same files written whole, each through its own temporary file.
 void writeSameBytes(benchmark::State& state, int individuals, int movements, pack_writer::FormChoice forms) {
     const auto packs = writtenPacks(individuals, movements, forms);
-    const fs::path folder = fs::temp_directory_path() / ("pack-bench-bytes-" + std::to_string(std::random_device{}()));
-    fs::create_directories(folder);
+    const fs::path folder = benchfolder::makeTempFolder("pack-bench-bytes-");
     double bytes = 0;
     for (auto _ : state) {
         bytes = 0;

@@ -18,6 +18,7 @@
 #include "nortak.h"
 #include "pack_file/pack_text.h"
 #include "pack_generator.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -27,8 +28,7 @@ namespace fs = std::filesystem;
 class PackOnDisk {
 public:
     explicit PackOnDisk(const std::string& text) : bytes_(text.size()) {
-        std::string pattern = (fs::temp_directory_path() / "nortak-bench-XXXXXX").string();
-        folder_ = std::string(mkdtemp(pattern.data())) + "/";
+        folder_ = benchfolder::makeTempFolder("nortak-bench-").string() + "/";
         file_ = folder_ + "00001.txt";
         std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(file_.c_str(), "wb"), &std::fclose);
         std::fwrite(text.data(), 1, text.size(), out.get());
