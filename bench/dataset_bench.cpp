@@ -18,9 +18,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The folder of the whole run, removed when the run ends.
 const fs::path& benchFolder() {
-    static const fs::path folder = benchfolder::makeTempFolder("dataset-bench-");
-    return folder;
+    static const benchfolder::TempFolder folder("dataset-bench-");
+    return folder.path();
 }
 
 // A month-row table file of the given size, twelve rows per document,
@@ -156,10 +157,4 @@ BENCHMARK(BM_FollowMaster)->Arg(1'000'000)->Unit(benchmark::kMicrosecond)->Itera
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    fs::remove_all(benchFolder());
-    return 0;
-}
+BENCHMARK_MAIN();

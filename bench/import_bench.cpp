@@ -21,9 +21,10 @@ namespace {
 constexpr long kQuestionnaires = 10000;
 constexpr long kIndividuals = 2000;
 
+// The folder of the whole run, removed when the run ends.
 const fs::path& benchFolder() {
-    static const fs::path folder = benchfolder::makeTempFolder("import-bench-");
-    return folder;
+    static const benchfolder::TempFolder folder("import-bench-");
+    return folder.path();
 }
 
 std::string number(long n) { return std::to_string(n); }
@@ -147,9 +148,4 @@ BENCHMARK(BM_ImportFromText)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    fs::remove_all(benchFolder());
-}
+BENCHMARK_MAIN();
