@@ -544,6 +544,15 @@ Status Table::notifyDetails() {
 
 // ---- events and state -------------------------------------------------------
 
+Status Table::askToLeave(bool newRecord) {
+    if (Status s = call(events_.beforeScroll); !s.ok() || !events_.beforeLeave) return s;
+    try {
+        return events_.beforeLeave(*this, newRecord);
+    } catch (const std::exception& e) {
+        return Status::failed(e.what());
+    }
+}
+
 Status Table::call(const Hook& hook) {
     if (!hook) return Status::done();
     try {
@@ -600,8 +609,9 @@ Status Table::finishMove(Slot previous) {
 
 Status Table::first() {
     if (!open_) return Status::failed("Таблица закрыта.");
+    const bool leavingNew = state_ == State::Insert;
     if (Status s = settle(); !s.ok()) return s;
-    if (Status s = call(events_.beforeScroll); !s.ok()) return s;
+    if (Status s = askToLeave(leavingNew); !s.ok()) return s;
     const Slot previous = currentSlot();
     placeCursor(0);
     bof_ = true;
@@ -610,8 +620,9 @@ Status Table::first() {
 
 Status Table::last() {
     if (!open_) return Status::failed("Таблица закрыта.");
+    const bool leavingNew = state_ == State::Insert;
     if (Status s = settle(); !s.ok()) return s;
-    if (Status s = call(events_.beforeScroll); !s.ok()) return s;
+    if (Status s = askToLeave(leavingNew); !s.ok()) return s;
     const Slot previous = currentSlot();
     placeCursor(int(view_.size()) - 1);
     eof_ = true;
@@ -620,8 +631,9 @@ Status Table::last() {
 
 Status Table::next() {
     if (!open_) return Status::failed("Таблица закрыта.");
+    const bool leavingNew = state_ == State::Insert;
     if (Status s = settle(); !s.ok()) return s;
-    if (Status s = call(events_.beforeScroll); !s.ok()) return s;
+    if (Status s = askToLeave(leavingNew); !s.ok()) return s;
     const Slot previous = currentSlot();
     if (pos_ + 1 < int(view_.size())) {
         placeCursor(pos_ + 1);
@@ -633,8 +645,9 @@ Status Table::next() {
 
 Status Table::prior() {
     if (!open_) return Status::failed("Таблица закрыта.");
+    const bool leavingNew = state_ == State::Insert;
     if (Status s = settle(); !s.ok()) return s;
-    if (Status s = call(events_.beforeScroll); !s.ok()) return s;
+    if (Status s = askToLeave(leavingNew); !s.ok()) return s;
     const Slot previous = currentSlot();
     if (pos_ > 0) {
         placeCursor(pos_ - 1);
@@ -647,16 +660,17 @@ Status Table::prior() {
 Status Table::moveTo(int position) {
     if (!open_) return Status::failed("Таблица закрыта.");
     if (position < 0 || position >= int(view_.size())) return Status::failed("Нет записи с таким номером.");
-    return moveToSlot(view_[position], position);
+    return moveToSlot(view_[position], position, state_ == State::Insert);
 }
 
 // Moves to a row by identity, after the pending edit has been settled (which
 // may move rows); a row no longer shown leaves the cursor at fallback.
-Status Table::moveToSlot(Slot slot, int fallback) {
+// leavingNew: the record being left was a new one when the move began.
+Status Table::moveToSlot(Slot slot, int fallback, bool leavingNew) {
     if (Status s = settle(); !s.ok()) return s;
     int index = viewIndexOf(slot);
     if (index < 0) index = fallback;
-    if (Status s = call(events_.beforeScroll); !s.ok()) return s;
+    if (Status s = askToLeave(leavingNew); !s.ok()) return s;
     const Slot previous = currentSlot();
     placeCursor(index);
     return finishMove(previous);
@@ -671,7 +685,7 @@ Status Table::moveToShown(int row) {
         return Status::done();
     }
     if (row < 0 || row >= int(view_.size())) return Status::failed("Нет записи с таким номером.");
-    return moveToSlot(view_[row], row);
+    return moveToSlot(view_[row], row, state_ == State::Insert);
 }
 
 RowRef Table::shownRow(int row) const {
@@ -696,19 +710,21 @@ bool Table::bookmarkValid(const Bookmark& b) const {
 
 Status Table::gotoBookmark(const Bookmark& b) {
     if (!open_) return Status::failed("Таблица закрыта.");
+    const bool leavingNew = state_ == State::Insert;
     if (Status s = settle(); !s.ok()) return s;
     if (!bookmarkValid(b)) return Status::failed("Запись не найдена.");
-    return moveToSlot(b.slot, pos_);
+    return moveToSlot(b.slot, pos_, leavingNew);
 }
 
 Located Table::locate(const Filter& condition) {
     std::vector<Compiled> compiled;
     if (!open_) return {Status::failed("Таблица закрыта.")};
     if (Status s = compile(condition, compiled); !s.ok()) return {std::move(s)};
+    const bool leavingNew = state_ == State::Insert;
     if (Status s = settle(); !s.ok()) return {std::move(s)};
     for (std::size_t i = 0; i < view_.size(); ++i) {
         if (!meets(view_[i], compiled)) continue;
-        if (Status s = call(events_.beforeScroll); !s.ok()) return {std::move(s)};
+        if (Status s = askToLeave(leavingNew); !s.ok()) return {std::move(s)};
         const Slot previous = currentSlot();
         placeCursor(int(i));
         return {finishMove(previous), true};
@@ -763,10 +779,11 @@ Status Table::append() { return beginInsert(true); }
 
 Status Table::beginInsert(bool append) {
     if (!open_) return Status::failed("Таблица закрыта.");
+    const bool leavingNew = state_ == State::Insert;
     if (Status s = settle(); !s.ok()) return s;
     if (readOnly_) return Status::failed("Таблица открыта только для чтения.");
     if (Status s = call(events_.beforeInsert); !s.ok()) return s;
-    if (Status s = call(events_.beforeScroll); !s.ok()) return s;
+    if (Status s = askToLeave(leavingNew); !s.ok()) return s;
     if (!open_ || state_ != State::Browse) return Status::refused();
     buffer_.assign(schema_.columns.size(), Value());
     for (int c = 0; c < columnCount(); ++c)
@@ -903,7 +920,7 @@ Status Table::remove() {
     for (Table* detail : std::vector<Table*>(details_))
         if (Status s = detail->settle(); !s.ok()) return s;
     if (Status s = call(events_.beforeDelete); !s.ok()) return s;
-    if (Status s = call(events_.beforeScroll); !s.ok()) return deleteFailed(std::move(s));
+    if (Status s = askToLeave(false); !s.ok()) return deleteFailed(std::move(s));
     const Slot slot = currentSlot();
     if (!open_ || slot == kNoSlot) return deleteFailed(Status::refused());
     if (file_)

@@ -7,24 +7,25 @@
 //
 // Event order:
 //   insert/append: pending edit posted -> beforeInsert -> beforeScroll ->
-//                  (new record: defaults, master link) onNewRecord ->
-//                  afterInsert -> afterScroll
+//                  beforeLeave -> (new record: defaults, master link)
+//                  onNewRecord -> afterInsert -> afterScroll
 //   edit:          beforeEdit -> afterEdit      (an empty table inserts)
 //   post:          input flushed -> details posted -> beforePost -> write ->
 //                  (on failure onPostError, record stays) -> details follow
 //                  -> afterPost
 //   cancel:        beforeCancel -> afterCancel
-//   delete:        beforeDelete -> beforeScroll -> write -> afterDelete ->
-//                  afterScroll                  (a new record is cancelled);
+//   delete:        beforeDelete -> beforeScroll -> beforeLeave -> write ->
+//                  afterDelete -> afterScroll   (a new record is cancelled);
 //                  when the row stays after beforeDelete agreed (a refused
 //                  scroll, a failed write): onDeleteError
 //   moves, locate, bookmarks: pending edit posted (an untouched new record
-//                  is cancelled) -> beforeScroll -> move -> details follow
-//                  -> afterScroll
+//                  is cancelled) -> beforeScroll -> beforeLeave -> move ->
+//                  details follow -> afterScroll
 //   open: afterOpen -> afterScroll; close: beforeClose
-// A detail follows its master without asking its own beforeScroll: it must
-// show the rows of the master's current record. Handlers may change other
-// tables and may call this table again once its state is settled.
+// A detail follows its master without asking its own beforeScroll or
+// beforeLeave: it must show the rows of the master's current record.
+// Handlers may change other tables and may call this table again once its
+// state is settled.
 #pragma once
 
 #include <filesystem>
@@ -97,6 +98,10 @@ struct Events {
     Hook beforeDelete, afterDelete;
     std::function<void(Table&, const Status& failure)> onDeleteError;
     Hook beforeScroll, afterScroll;
+    // The cursor is about to leave the current record (after beforeScroll):
+    // newRecord tells that the record being left was a new one, posted or
+    // cancelled on the way. A refusal cancels the move.
+    std::function<Status(Table&, bool newRecord)> beforeLeave;
 };
 
 struct Bookmark {
@@ -296,7 +301,8 @@ private:
     Status flushInput();
     Status call(const Hook& hook);
     Status beginInsert(bool append);
-    Status moveToSlot(Slot slot, int fallback);
+    Status askToLeave(bool newRecord);
+    Status moveToSlot(Slot slot, int fallback, bool leavingNew);
     Status deleteFailed(Status failure);
     Status finishMove(Slot previous);
     Status finishViewChange(Slot previous);

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,66 @@ TEST_F(TableTest, ARefusedScrollKeepsTheCursorAfterThePendingEditWasPosted) {
     EXPECT_TRUE(docs.next().isRefused());
     EXPECT_EQ(docs.state(), State::Browse);  // posted before the refusal
     EXPECT_EQ(docs.text("NAME"), "AA");
+}
+
+// Every way of leaving a record asks beforeLeave, after beforeScroll and the
+// pending edit's post, and tells whether the record left was a new one.
+TEST_F(TableTest, LeavingARecordAsksBeforeLeaveWhichCanRefuse) {
+    add(docs, "A");
+    add(docs, "B");
+    ASSERT_OK(docs.first());
+    std::vector<std::string> log;
+    bool refuse = false;
+    docs.events().beforeScroll = [&](Table&) {
+        log.push_back("beforeScroll");
+        return Status::done();
+    };
+    docs.events().beforeLeave = [&](Table& t, bool newRecord) {
+        log.push_back(std::string(newRecord ? "new " : "stored ") + (t.state() == State::Browse ? "settled" : "pending"));
+        return refuse ? Status::refused() : Status::done();
+    };
+    const std::pair<const char*, std::function<Status()>> moves[] = {
+        {"next", [&] { return docs.next(); }},
+        {"prior", [&] { return docs.prior(); }},
+        {"last", [&] { return docs.last(); }},
+        {"first", [&] { return docs.first(); }},
+        {"moveTo", [&] { return docs.moveTo(1); }},
+        {"moveToShown", [&] { return docs.moveToShown(0); }},
+        {"locate", [&] { return docs.locate(whereEqual("NAME", Value::text("B"))).status; }},
+        {"bookmark", [&, mark = Bookmark{}]() mutable {
+             if (!mark.valid()) mark = docs.bookmark();
+             return docs.gotoBookmark(mark);
+         }},
+        {"insert", [&] { return docs.insert(); }},
+    };
+    for (const auto& [name, move] : moves) {
+        SCOPED_TRACE(name);
+        log.clear();
+        ASSERT_OK(move());
+        EXPECT_THAT(log, ElementsAre("beforeScroll", "stored settled"));
+        if (docs.state() == State::Insert) ASSERT_OK(docs.cancel());
+    }
+
+    // A new record left, posted or cancelled on the way, says so.
+    ASSERT_OK(docs.insert());
+    ASSERT_OK(docs.setValue("NAME", Value::text("C")));
+    log.clear();
+    ASSERT_OK(docs.first());
+    EXPECT_THAT(log, ElementsAre("beforeScroll", "new settled"));
+    EXPECT_EQ(docs.recordCount(), 3);
+    ASSERT_OK(docs.append());
+    log.clear();
+    ASSERT_OK(docs.moveToShown(1));
+    EXPECT_THAT(log, ElementsAre("beforeScroll", "new settled"));
+
+    refuse = true;
+    const int at = docs.recNo();
+    EXPECT_TRUE(docs.next().isRefused());
+    EXPECT_TRUE(docs.insert().isRefused());
+    EXPECT_EQ(docs.state(), State::Browse);
+    EXPECT_TRUE(docs.remove().isRefused());
+    EXPECT_EQ(docs.recordCount(), 3);
+    EXPECT_EQ(docs.recNo(), at);
 }
 
 TEST_F(TableTest, EditOnAnEmptyTableInserts) {
