@@ -42,6 +42,13 @@ const std::vector<std::string>& logicalFields(int code) {
     }
 }
 
+bool isArchiveDocumentTable(TableId id) {
+    return id == TableId::APU1 || id == TableId::APU2 || id == TableId::ADvig || id == TableId::APU3 ||
+           id == TableId::AVznosy || id == TableId::AStaj;
+}
+
+}  // namespace
+
 View viewOfCode(int code) {
     switch (code) {
         case kPU1: return View::PU1;
@@ -52,13 +59,6 @@ View viewOfCode(int code) {
         default: return View::Vznosy;
     }
 }
-
-bool isArchiveDocumentTable(TableId id) {
-    return id == TableId::APU1 || id == TableId::APU2 || id == TableId::ADvig || id == TableId::APU3 ||
-           id == TableId::AVznosy || id == TableId::AStaj;
-}
-
-}  // namespace
 
 std::string monthName(const Value& month) {
     if (month.kind() != Value::Kind::Integer || month.asInteger() < 1 || month.asInteger() > 12) return {};

@@ -24,6 +24,10 @@ enum class View { PU1, PU2, Dvig, PU3, Staj, Vznosy };
 // 31 СТАЖ row, 32 НЧСЛ month row.
 enum RecordKindCode { kPU1 = 1, kPU2 = 2, kPU3 = 3, kPayer = 5, kDvig = 21, kStaj = 31, kVznosy = 32 };
 
+// The view that shows the records of a document or row kind (the month
+// rows' for any other code).
+View viewOfCode(int code);
+
 class TableSet {
 public:
     explicit TableSet(std::filesystem::path dataFolder);
