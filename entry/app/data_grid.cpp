@@ -230,7 +230,27 @@ void DataGrid::report(const dataset::Status& status) {
 void DataGrid::moveToNextColumn() {
     const QModelIndex at = currentIndex();
     if (!model_ || !at.isValid() || at.column() + 1 >= model_->columnCount()) return;
-    setCurrentIndex(model_->index(at.row(), at.column() + 1));
+    setCurrentIndex(approvedMove(model_->index(at.row(), at.column() + 1)));
+}
+
+// Every key that moves the current cell, Tab and Shift+Tab out of an editor
+// included, comes here.
+QModelIndex DataGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    return approvedMove(QTableView::moveCursor(action, modifiers));
+}
+
+// Where a move of the user's to a cell ends: there, at the same record when
+// leaving the row posted it to another place, or where the grid was when the
+// table or the window refused.
+QModelIndex DataGrid::approvedMove(const QModelIndex& to) {
+    const QModelIndex at = currentIndex();
+    if (!model_ || !to.isValid() || !at.isValid() || to == at) return to;
+    if (to.row() != model_->currentRow()) {
+        if (!model_->setCurrentRow(to.row())) return currentIndex();
+        return model_->index(model_->currentRow(), to.column());
+    }
+    if (to.column() != at.column() && columnExit_ && !columnExit_()) return at;
+    return to;
 }
 
 // ---- cell editors ---------------------------------------------------------------
@@ -374,15 +394,28 @@ void DataGrid::editorLeft(QWidget* editor, const QFocusEvent& event) {
 }
 
 // A click on another cell hands the open editor's text over first; a
-// refused text keeps the user where they are.
+// refused text, or a refused move, keeps the user where they are.
 void DataGrid::mousePressEvent(QMouseEvent* event) {
+    const QModelIndex to = indexAt(event->position().toPoint());
     QWidget* editor = openEditor();
-    if (editor && indexAt(event->position().toPoint()) != currentIndex() && !handOver(editor)) {
+    if (editor && to != currentIndex() && !handOver(editor)) {
         holdEditor(editor);
         event->accept();
         return;
     }
+    if (const QModelIndex approved = approvedMove(to); approved != to) {
+        setCurrentIndex(approved);
+        event->accept();
+        return;
+    }
     QTableView::mousePressEvent(event);
+}
+
+// Dragging over the cells moves nothing: every move of the current cell is
+// a click or a key, which may be refused.
+void DataGrid::mouseMoveEvent(QMouseEvent* event) {
+    if (event->buttons() != Qt::NoButton) return event->accept();
+    QTableView::mouseMoveEvent(event);
 }
 
 }  // namespace ambrel::app

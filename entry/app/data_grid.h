@@ -5,6 +5,12 @@
 // data-aware grid. It tells the window when the user enters it (from
 // another control) and when another column becomes current.
 //
+// The user's moves to another cell can be refused: a move to another row
+// moves the table first, which may refuse to leave its record, and a move
+// to another column of the same row asks the window first (after what was
+// typed in the cell has been handed over). A refused move leaves the grid
+// where it was.
+//
 // The grid hands what is typed in a cell editor to the column's rule itself,
 // whichever delegate made the editor: on Enter, Tab, a move to another row
 // or cell, a click elsewhere, and when the table posts or leaves the record.
@@ -52,6 +58,9 @@ public:
 
     // Asked when Enter is pressed: true moves to the next column.
     void setEnterMovesColumn(std::function<bool()> ask) { enterMovesColumn_ = std::move(ask); }
+    // Asked before the user leaves the selected column for another one of
+    // the same row: false keeps the grid in its column.
+    void setColumnExit(std::function<bool()> mayLeave) { columnExit_ = std::move(mayLeave); }
 
     // The grid the user works in is shown in the tooltip colour.
     void setCurrentLook(bool current);
@@ -76,7 +85,9 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void commitData(QWidget* editor) override;
@@ -92,6 +103,7 @@ private:
     bool tableKey(const QKeyEvent& key);
     void startTyping();
     void moveToNextColumn();
+    QModelIndex approvedMove(const QModelIndex& to);
     void report(const dataset::Status& status);
     void rememberLayout();
     void restoreLayout();
@@ -100,6 +112,7 @@ private:
     CellEditor* cells_;
     std::unique_ptr<dataset::TableModel> model_;
     std::function<bool()> enterMovesColumn_;
+    std::function<bool()> columnExit_;
     CellMarks cellMarks_;
     int recordKind_ = 0;
     bool committing_ = false;           // a typed text is being handed over

@@ -31,6 +31,7 @@
 #include "dialogs/progress.h"
 #include "dialogs/register_picker.h"
 #include "error_panel.h"
+#include "field_checks/operational_control.h"
 #include "field_panel.h"
 #include "help_window.h"
 #include "imports/dbf_import.h"
@@ -86,6 +87,7 @@ MainWindow::MainWindow(std::filesystem::path dataFolder, std::filesystem::path p
     setUpGrids();
     setUpCards();
     setUpCommands();
+    setUpOperationalControl();
     qApp->installEventFilter(this);
 
     prepareDataFolder();

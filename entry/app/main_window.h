@@ -43,6 +43,10 @@ namespace ambrel::checks {
 class Findings;
 }
 
+namespace ambrel::field_checks {
+class OperationalControl;
+}
+
 namespace ambrel::dialogs {
 class FormedPacksWindow;
 class MakeDocumentsDialog;
@@ -134,6 +138,8 @@ public:
     dialogs::Progress& progress() { return *progress_; }
     // The findings of the checks, and the panel that lists them.
     checks::Findings& findings() { return *findings_; }
+    // The field checks of operational control.
+    field_checks::OperationalControl& fieldChecks() { return *fieldChecks_; }
     ErrorPanel& errorPanel() const { return *errorPanel_; }
     HelpWindow* helpWindow() const { return help_; }
     settings::Settings& settings() { return *settings_; }
@@ -180,6 +186,7 @@ private:
     void setUpGrids();
     void setUpCards();
     void setUpCommands();
+    void setUpOperationalControl();
     void command(const std::function<void()>& action);
     void notAvailableYet(const QString& command);
     // Start and end.
@@ -220,6 +227,7 @@ private:
     MessageBoxes messageBoxes_;
     std::unique_ptr<data_module::DataModule> data_;
     std::unique_ptr<checks::Findings> findings_;
+    std::unique_ptr<field_checks::OperationalControl> fieldChecks_;
     QLabel* statusPanels_[4] = {};
     RecordNavigator* navigator_ = nullptr;
     QLineEdit* quickSearch_ = nullptr;

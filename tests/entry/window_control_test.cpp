@@ -1,0 +1,265 @@
+// Operational control as a user meets it: with "Оперативный контроль" down
+// a card field or a grid column left with a wrong value shows its findings
+// in boxes, in order, and holds the user in the field, the column or the
+// record; a warning lets the user go on; with the button up the library is
+// not called at all. A new record still being entered can always be left,
+// and the rows follow their document wherever the user stood.
+#include <gmock/gmock.h>
+
+#include <QLineEdit>
+
+#include "cards/document_cards.h"
+#include "checks/finding_lists.h"
+#include "checks_documents.h"
+#include "field_checks/operational_control.h"
+#include "window_fixture.h"
+
+namespace window_test {
+namespace {
+
+using checks_test::Fields;
+using Nav = app::RecordNavigator;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+const std::string kBadCharacters = "Ошибка Ошибка:Данное  содержит недопустимые символы";
+const std::string kTooShort = "Ошибка Ошибка:Данное  содержит слишком мало символов";
+const std::string kOlderThan100 = "Предупреждение Предупреждение:Возраст застрахованного лица более 100 лет";
+
+class WindowControlTest : public WindowFixture {
+protected:
+    void operationalControl(bool down) {
+        if (window->operationalControl() != down) action("ToolButtonOper")->trigger();
+        ASSERT_EQ(window->operationalControl(), down);
+    }
+    int libraryCalls() { return window->fieldChecks().libraryCalls(); }
+    // The boxes shown, each "caption text".
+    std::vector<std::string> boxes() const {
+        std::vector<std::string> out;
+        for (const auto& m : shown) out.push_back(m.caption + " " + m.text);
+        return out;
+    }
+    std::int64_t add(View v, const Fields& values) {
+        dataset::Table& t = view(v);
+        EXPECT_OK(t.append());
+        for (const auto& [column, value] : values) EXPECT_OK(t.setValue(column, value));
+        EXPECT_OK(t.post());
+        return t.value("IPU").asInteger();
+    }
+    // Retypes a card's edit as a user does and leaves it with Tab.
+    static void retype(QWidget* edit, const QString& text) {
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        typeKeys(edit, text);
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QApplication::processEvents();
+    }
+    void key(app::DataGrid* g, Qt::Key k) {
+        QTest::keyClick(keyTarget(g), k);
+        QApplication::processEvents();
+    }
+    int column(app::DataGrid* g, const char* name) const { return g->table()->columnIndex(name); }
+    std::string ipuText(const dataset::Table& t) const { return std::to_string(t.value("IPU").asInteger()); }
+};
+
+TEST_F(WindowControlTest, WithTheButtonUpNothingIsCheckedOrRefusedAndTheLibraryIsNotCalled) {
+    start();
+    add(View::PU1, checks_test::pu1({{"CFZL", checks_test::text("A")}}));
+    add(View::PU1, checks_test::pu1({{"CFZL", checks_test::text("Б")}}));
+    ASSERT_OK(view(View::PU1).first());
+    clickPage(app::kPu1Page);
+    app::DataGrid* g = grid(GridId::PU1);
+    clickCell(g, "CFZL");
+    key(g, Qt::Key_Right);
+    EXPECT_EQ(g->selectedColumn(), column(g, "CIZL"));
+    key(g, Qt::Key_Down);
+    EXPECT_EQ(view(View::PU1).recNo(), 1);
+
+    action("ToolButtonCard")->trigger();
+    retype(window->pu1Card()->control(1), QStringLiteral("Я"));
+    EXPECT_EQ(QApplication::focusWidget(), window->pu1Card()->control(2));
+    EXPECT_THAT(shown, IsEmpty());
+    EXPECT_EQ(libraryCalls(), 0);
+}
+
+// The boxes are the program's own: the focus that each box takes and gives
+// back starts no check of another field, and the user is back in the field
+// once the last box has closed.
+TEST_F(WindowControlTest, ACardFieldLeftWithErrorsShowsEachInABoxAndKeepsTheUserThere) {
+    start();
+    const auto key = add(View::PU1, checks_test::pu1());
+    clickPage(app::kPu1Page);
+    action("ToolButtonCard")->trigger();
+    cards::Pu1Card& card = *window->pu1Card();
+    card.control(1)->setFocus();
+    operationalControl(true);
+    realBoxes = true;
+
+    retype(card.control(1), QStringLiteral("A"));
+    EXPECT_THAT(boxes(), ElementsAre(kBadCharacters, kTooShort));
+    EXPECT_EQ(QApplication::focusWidget(), card.control(1));
+    EXPECT_EQ(libraryCalls(), 1);
+    EXPECT_EQ(window->findings().list().back().position->text(), std::to_string(key) + ":1<1>-1");
+
+    // Put right, the field lets the user go; every leaving is checked.
+    shown.clear();
+    retype(card.control(1), QStringLiteral("ИВАНОВ"));
+    EXPECT_THAT(shown, IsEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), card.control(2));
+    EXPECT_EQ(libraryCalls(), 2);
+
+    // Switching operational control off lets the user out of a wrong field.
+    retype(card.control(1), QStringLiteral("A"));
+    EXPECT_EQ(QApplication::focusWidget(), card.control(1));
+    const int calls = libraryCalls();
+    action("ToolButtonOper")->trigger();
+    EXPECT_EQ(QApplication::focusWidget(), card.control(1));
+    QTest::keyClick(card.control(1), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), card.control(2));
+    EXPECT_EQ(libraryCalls(), calls);
+}
+
+TEST_F(WindowControlTest, AWarningIsShownAndTheUserGoesOn) {
+    start();
+    add(View::PU1, checks_test::pu1());
+    clickPage(app::kPu1Page);
+    action("ToolButtonCard")->trigger();
+    operationalControl(true);
+    cards::Pu1Card& card = *window->pu1Card();
+    retype(card.control(6), QStringLiteral("01011850"));  // the date of birth
+    EXPECT_THAT(boxes(), ElementsAre(kOlderThan100));
+    EXPECT_EQ(QApplication::focusWidget(), card.control(5));  // next in the tab order
+    EXPECT_FALSE(window->findings().errorFound());
+}
+
+TEST_F(WindowControlTest, TheHiringCardChecksItsTypePhoneAndFillingDateLikeItsGrid) {
+    start();
+    const auto key = add(View::PU2, checks_test::pu2());
+    clickPage(app::kPu2Page);
+    action("ToolButtonCard")->trigger();
+    cards::Pu2Card& card = *window->pu2Card();
+    card.control(3)->setFocus();
+    operationalControl(true);
+
+    retype(card.control(3), QStringLiteral("12"));
+    EXPECT_THAT(boxes(), ElementsAre(kTooShort));
+    EXPECT_EQ(QApplication::focusWidget(), card.control(3));
+    EXPECT_EQ(window->findings().list().back().position->text(), std::to_string(key) + ":3<2>-1");
+
+    shown.clear();
+    retype(card.control(3), QStringLiteral("2001122"));
+    retype(card.control(4), QStringLiteral("01012099"));  // the filling date, after today
+    EXPECT_THAT(boxes(), ElementsAre("Ошибка Ошибка:Значение даты  больше текущей даты"));
+    EXPECT_EQ(QApplication::focusWidget(), card.control(4));
+    EXPECT_EQ(libraryCalls(), 3);
+}
+
+TEST_F(WindowControlTest, AGridKeepsTheUserInAColumnAndOnARecordWhoseCellHasAnError) {
+    start();
+    add(View::PU1, checks_test::pu1());
+    add(View::PU1, checks_test::pu1({{"CFZL", checks_test::text("ПЕТРОВ")}}));
+    dataset::Table& t = view(View::PU1);
+    ASSERT_OK(t.first());
+    const std::string first = ipuText(t);
+    clickPage(app::kPu1Page);
+    operationalControl(true);
+    app::DataGrid* g = grid(GridId::PU1);
+
+    typeCell(g, "CFZL", QStringLiteral("И"));
+    EXPECT_THAT(shown, IsEmpty());  // Enter hands the text over and stays
+    key(g, Qt::Key_Right);
+    EXPECT_THAT(boxes(), ElementsAre(kTooShort));
+    EXPECT_EQ(g->selectedColumn(), column(g, "CFZL"));
+    EXPECT_EQ(t.state(), dataset::State::Edit);
+
+    // Down posts the record, shows the finding once and stays on it.
+    shown.clear();
+    key(g, Qt::Key_Down);
+    EXPECT_THAT(boxes(), ElementsAre(kTooShort));
+    EXPECT_EQ(t.state(), dataset::State::Browse);
+    EXPECT_EQ(ipuText(t), first);
+    EXPECT_EQ(g->tableModel()->currentRow(), t.recNo());
+    EXPECT_EQ(text(t, "CFZL"), "И");
+    clickCell(g, "CIZL");  // a click on another column is judged alike
+    EXPECT_EQ(g->selectedColumn(), column(g, "CFZL"));
+    EXPECT_EQ(shown.size(), 2u);
+
+    // Put right, the user goes on.
+    shown.clear();
+    typeCell(g, "CFZL", QStringLiteral("ЯКОВЛЕВ"));
+    key(g, Qt::Key_Right);
+    EXPECT_EQ(g->selectedColumn(), column(g, "CIZL"));
+    key(g, Qt::Key_Down);
+    EXPECT_EQ(text(t, "CFZL"), "ПЕТРОВ");
+    EXPECT_THAT(shown, IsEmpty());
+}
+
+TEST_F(WindowControlTest, ANewRecordStillBeingEnteredCanAlwaysBeLeft) {
+    start();
+    add(View::PU1, checks_test::pu1());
+    clickPage(app::kPu1Page);
+    operationalControl(true);
+    app::DataGrid* g = grid(GridId::PU1);
+    dataset::Table& t = view(View::PU1);
+    press(Nav::Insert);
+    typeCell(g, "CFZL", QStringLiteral("И"));
+    key(g, Qt::Key_Right);  // its columns are checked like any other's
+    EXPECT_THAT(boxes(), ElementsAre(kTooShort));
+    EXPECT_EQ(t.state(), dataset::State::Insert);
+
+    shown.clear();
+    key(g, Qt::Key_Down);
+    EXPECT_THAT(shown, IsEmpty());
+    EXPECT_EQ(t.state(), dataset::State::Browse);
+    EXPECT_EQ(t.recordCount(), 2);
+    EXPECT_EQ(text(t, "CFZL"), "ИВАНОВ");
+}
+
+TEST_F(WindowControlTest, WithThePacksGridCurrentOrTheButtonUpNoRecordIsHeld) {
+    start();
+    add(View::PU1, checks_test::pu1({{"CFZL", checks_test::text("И")}}));
+    add(View::PU1, checks_test::pu1({{"CFZL", checks_test::text("ЯКОВЛЕВ")}}));
+    clickPage(app::kPu1Page);
+    operationalControl(true);
+    app::DataGrid* g = grid(GridId::PU1);
+    dataset::Table& t = view(View::PU1);
+    ASSERT_OK(t.first());
+    clickCell(g, "CFZL");
+
+    window->setCurrentGrid(grid(GridId::Pach));
+    EXPECT_OK(t.next());
+    ASSERT_OK(t.first());
+    window->setCurrentGrid(g);
+    EXPECT_TRUE(t.next().isRefused());
+    operationalControl(false);
+    key(g, Qt::Key_Down);
+    EXPECT_EQ(text(t, "CFZL"), "ЯКОВЛЕВ");
+    EXPECT_THAT(boxes(), ElementsAre(kTooShort));
+}
+
+// Entering another grid checks nothing; the movement rows follow the
+// document the user moves to, whatever their own current cell holds.
+TEST_F(WindowControlTest, TheMovementRowsFollowTheDocumentTheUserMovesTo) {
+    start();
+    add(View::PU2, checks_test::pu2());
+    add(View::Dvig, checks_test::movement({{"CFZL", checks_test::text("1")}}));
+    add(View::PU2, checks_test::pu2({{"CTIPF", checks_test::text("К")}}));
+    add(View::Dvig, checks_test::movement({{"CFZL", checks_test::text("СИДОРОВ")}}));
+    ASSERT_OK(view(View::PU2).first());
+    clickPage(app::kPu2Page);
+    operationalControl(true);
+    clickCell(grid(GridId::Dvig), "CFZL");
+    ASSERT_EQ(text(view(View::Dvig), "CFZL"), "1");
+
+    app::DataGrid* headers = grid(GridId::PU2);
+    const QModelIndex second = headers->tableModel()->index(1, 0);
+    QTest::mouseClick(headers->viewport(), Qt::LeftButton, {}, headers->visualRect(second).center());
+    QApplication::processEvents();
+    EXPECT_EQ(view(View::PU2).recNo(), 1);
+    EXPECT_EQ(text(view(View::Dvig), "CFZL"), "СИДОРОВ");
+    EXPECT_EQ(grid(GridId::Dvig)->tableModel()->rowCount(), 1);
+    EXPECT_THAT(shown, IsEmpty());
+}
+
+}  // namespace
+}  // namespace window_test
