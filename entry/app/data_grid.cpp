@@ -100,13 +100,16 @@ void DataGrid::bind(dataset::Table* table) {
     if (table && model_ && &model_->table() == table) return;
     if (model_) model_->table().detach(this);
     auto previous = std::move(model_);
+    selected_ = -1;
     if (table) {
         table->attach(this);
         model_ = std::make_unique<dataset::TableModel>(*table);
         connect(model_.get(), &dataset::TableModel::operationFailed, this, &DataGrid::operationFailed);
         connect(model_.get(), &QAbstractItemModel::modelAboutToBeReset, this, &DataGrid::rememberLayout);
-        connect(model_.get(), &QAbstractItemModel::modelReset, this, &DataGrid::restoreLayout);
         model_->attachView(this);
+        // After the view's and its selection's own handling of the reset,
+        // which forget the current cell.
+        connect(model_.get(), &QAbstractItemModel::modelReset, this, &DataGrid::restoreLayout);
         sizeColumns();
     } else {
         setModel(nullptr);
@@ -132,15 +135,16 @@ dataset::Status DataGrid::flushInput(dataset::Table&) {
 }
 
 int DataGrid::selectedColumn() const {
-    return model_ && currentIndex().isValid() ? model_->tableColumn(currentIndex().column()) : -1;
+    if (!model_) return -1;
+    return currentIndex().isValid() ? model_->tableColumn(currentIndex().column()) : selected_;
 }
 
 void DataGrid::selectColumn(int tableColumn) {
     if (!model_) return;
     const int column = model_->modelColumn(tableColumn);
-    const int row = model_->currentRow();
-    if (column < 0 || row < 0) return;
-    setCurrentIndex(model_->index(row, column));
+    if (column < 0) return;
+    selected_ = tableColumn;
+    if (const int row = model_->currentRow(); row >= 0) setCurrentIndex(model_->index(row, column));
 }
 
 // Wide enough for the column's widest value and its caption in at most two
@@ -170,7 +174,6 @@ void DataGrid::setCurrentLook(bool current) {
 // A reset (the record went into edit, was posted, the rows changed) keeps
 // the columns' widths and the user in the column where they were.
 void DataGrid::rememberLayout() {
-    columnBeforeReset_ = currentIndex().isValid() ? model_->tableColumn(currentIndex().column()) : -1;
     for (int c = 0; c < model_->columnCount(); ++c) widths_[model_->tableColumn(c)] = columnWidth(c);
 }
 
@@ -181,12 +184,13 @@ void DataGrid::restoreLayout() {
     }
     const int row = model_->currentRow();
     if (row < 0 || model_->columnCount() == 0) return;
-    const int column = std::max(0, model_->modelColumn(columnBeforeReset_));
+    const int column = std::max(0, model_->modelColumn(selected_));
     selectionModel()->setCurrentIndex(model_->index(row, column), QItemSelectionModel::ClearAndSelect);
 }
 
 void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QTableView::currentChanged(current, previous);
+    if (current.isValid() && model_) selected_ = model_->tableColumn(current.column());
     if (current.isValid() && (!previous.isValid() || current.column() != previous.column()))
         emit columnEntered(model_ ? model_->tableColumn(current.column()) : -1);
 }

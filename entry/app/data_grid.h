@@ -50,7 +50,8 @@ public:
     void setRecordKind(int code) { recordKind_ = code; }
     int recordKind() const { return recordKind_; }
 
-    // The schema position of the selected column, -1 when none.
+    // The schema position of the selected column, -1 when none; with no
+    // row shown, the column selected last.
     int selectedColumn() const;
     void selectColumn(int tableColumn);
     // The column's width before any setting narrowed it.
@@ -116,7 +117,7 @@ private:
     CellMarks cellMarks_;
     int recordKind_ = 0;
     bool committing_ = false;           // a typed text is being handed over
-    int columnBeforeReset_ = -1;        // schema position
+    int selected_ = -1;                 // schema position of the column selected last
     std::map<int, int> widths_;         // schema position -> width, kept across resets
 };
 

@@ -88,6 +88,7 @@ MainWindow::MainWindow(std::filesystem::path dataFolder, std::filesystem::path p
     setUpCards();
     setUpCommands();
     setUpOperationalControl();
+    setUpSearch();
     qApp->installEventFilter(this);
 
     prepareDataFolder();
@@ -119,7 +120,6 @@ void MainWindow::setUpTools() {
     quickSearch_->setToolTip(QStringLiteral("Быстрый поиск"));
     quickSearch_->setPlaceholderText(QStringLiteral("Быстрый поиск"));
     quickSearch_->setMaximumWidth(160);
-    quickSearch_->installEventFilter(this);
     bar->insertWidget(ui_->ToolButtonCard, quickSearch_);
     bar->insertSeparator(ui_->ToolButtonOper);
     bar->insertSeparator(ui_->MForm);
@@ -234,7 +234,7 @@ void MainWindow::setUpCommands() {
     connect(ui.MAbout, &QAction::triggered, this, [this] { command([&] { dialogs::AboutBox(this).exec(); }); });
     connect(ui.ToolButtonCard, &QAction::toggled, this, [this](bool on) { command([&] { setCardMode(on); }); });
     connect(ui.PageControl1, &QTabWidget::currentChanged, this, [this] { command([&] { pageChanged(); }); });
-    connect(ui.ButtonFltClear, &QPushButton::clicked, this, &MainWindow::clearFilterPanel);
+    connect(ui.ButtonFltClear, &QPushButton::clicked, this, [this] { command([&] { clearFilterPanel(); }); });
     connect(ui.N7, &QAction::triggered, this, [this] { command([&] { settings_->editOptions(); }); });
     connect(ui.ButtonCalc, &QPushButton::clicked, this, [this] { command([&] { recalculate(); }); });
 
@@ -261,14 +261,6 @@ void MainWindow::setUpCommands() {
         {ui.N14, &RegisterMenu::rebuild}, {ui.N15, &RegisterMenu::load}, {ui.MClearZL, &RegisterMenu::clear}};
     for (const auto& [action, run] : registerCommands)
         connect(action, &QAction::triggered, this, [this, run] { command([&] { (registerMenu_.get()->*run)(); }); });
-
-    // Commands whose work is not in this build yet: the user is told so.
-    connect(ui.ToolButtonGoZ, &QAction::triggered, this, [this] { notAvailableYet(ui_->ToolButtonGoZ->text()); });
-    connect(ui.ToolButtonZapros, &QAction::triggered, this, [this](bool down) {
-        if (!down) return;
-        ui_->ToolButtonZapros->setChecked(false);
-        notAvailableYet(ui_->ToolButtonZapros->text());
-    });
 }
 
 // Every command reports what it throws; nothing it does may end the program.
@@ -280,12 +272,6 @@ void MainWindow::command(const std::function<void()>& action) {
     } catch (...) {
         reportFailure("Непредвиденная ошибка.");
     }
-}
-
-void MainWindow::notAvailableYet(const QString& command) {
-    QString name = command;
-    name.remove(QStringLiteral("...")).remove(u'&');
-    ask({"Команда «" + name.toStdString() + "» пока недоступна.", "Информация", Icon::Information, Buttons::Ok});
 }
 
 // ---- start and end ------------------------------------------------------------
@@ -398,7 +384,7 @@ bool MainWindow::enterMovesFocus() const { return settings_->options().enterMove
 // The window sees the keys before its controls: Enter moves to the next
 // control in the cards and on the payer's page when the option asks for it,
 // and Ctrl+Enter types nothing anywhere (a button edit clicks its button
-// with it). The quick search is not in this build yet.
+// with it).
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::EnabledChange && watched == pu2Card()->typeGroup()->button(0)) {
         if (auto* registration = static_cast<QWidget*>(watched); registration->isEnabled())
@@ -409,10 +395,6 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     auto* focused = static_cast<QWidget*>(watched);
     if (focused->window() != this) return false;
     const auto* key = static_cast<QKeyEvent*>(event);
-    if (focused == quickSearch_ && !key->text().isEmpty() && key->text() != QStringLiteral("\x1b")) {
-        notAvailableYet(quickSearch_->toolTip());
-        return true;
-    }
     if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
     if (key->modifiers() & Qt::ControlModifier) return !qobject_cast<cards::ButtonEdit*>(focused);
     const bool onCards = cardMode_ || ui_->PageControl1->currentIndex() == kPayerPage;

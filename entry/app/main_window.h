@@ -74,6 +74,7 @@ class HelpWindow;
 class MonthTotals;
 class PayerPage;
 class RegisterMenu;
+class SearchTools;
 
 // The data grids of the window.
 enum class GridId { PU1, PU2, Dvig, PU3, Staj, Nchsl, Pach };
@@ -130,6 +131,7 @@ public:
     RecordNavigator* navigator() const { return navigator_; }
     const Tools& tools() const { return tools_; }
     QLineEdit* quickSearch() const { return quickSearch_; }
+    SearchTools& search() const { return *search_; }
     cards::Pu1Card* pu1Card() const;
     cards::Pu2Card* pu2Card() const;
     cards::Pu3Card* pu3Card() const;
@@ -187,8 +189,9 @@ private:
     void setUpCards();
     void setUpCommands();
     void setUpOperationalControl();
+    void setUpSearch();
+    DataGrid* queryTarget();
     void command(const std::function<void()>& action);
-    void notAvailableYet(const QString& command);
     // Start and end.
     void prepareDataFolder();
     bool openTables();
@@ -246,6 +249,7 @@ private:
     std::unique_ptr<CheckCommands> checkCommands_;
     ArchivePage* archivePage_ = nullptr;
     std::unique_ptr<RegisterMenu> registerMenu_;
+    SearchTools* search_ = nullptr;
     DataGrid* currentGrid_ = nullptr;
     int currentColumn_ = -1;
     DataMode dataMode_ = DataMode::None;

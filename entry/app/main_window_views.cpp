@@ -5,7 +5,6 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSplitter>
@@ -18,6 +17,7 @@
 #include "month_totals.h"
 #include "nortak.h"
 #include "payer_page.h"
+#include "search_tools.h"
 #include "ui_main_window.h"
 
 namespace ambrel::app {
@@ -205,6 +205,7 @@ void MainWindow::showPage(int page) {
 // a page in front: the navigator, the focus and the tools of the page.
 void MainWindow::pageChanged() {
     const OperationalControlReleased held(*this);
+    search_->endQueryMode();
     clearFilterPanel();
     const int page = ui_->PageControl1->currentIndex();
     const PageTools rule = pageTools(page, cardMode_);
@@ -224,11 +225,6 @@ void MainWindow::pageChanged() {
     archivePage_->updateBoxes();
     tools_.enableTools(rule.disabled, false);
     if (dataMode_ == DataMode::Archive && ui_->CheckBoxAllArxiv->isChecked()) ui_->MForm->setEnabled(false);
-}
-
-void MainWindow::clearFilterPanel() {
-    ui_->ListBoxFilter->clear();
-    ui_->PanelFilter->hide();
 }
 
 // ---- grids and columns ------------------------------------------------------------

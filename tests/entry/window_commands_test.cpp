@@ -1,9 +1,8 @@
 // The main window's own commands: starting the checking program, help,
-// the about box, exit, and the commands that are not in this build yet.
+// the about box and exit.
 #include <gmock/gmock.h>
 
 #include <QDialog>
-#include <QLineEdit>
 #include <QTextBrowser>
 #include <QToolBar>
 
@@ -119,25 +118,6 @@ TEST_F(WindowCommandsTest, TheAboutBoxOpensModallyAndExitClosesTheWindow) {
     action("MExit")->trigger();
     EXPECT_FALSE(window->isVisible());
     EXPECT_FALSE(table(TableId::OSV).isOpen());
-}
-
-TEST_F(WindowCommandsTest, CommandsNotInThisBuildSaySoAndChangeNothing) {
-    start();
-    clickPage(app::kPu1Page);
-    action("ToolButtonGoZ")->trigger();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].text, "Команда «Выполнить запрос» пока недоступна.");
-    EXPECT_EQ(shown[0].caption, "Информация");
-
-    shown.clear();
-    action("ToolButtonZapros")->trigger();
-    EXPECT_FALSE(action("ToolButtonZapros")->isChecked());
-    QTest::mouseClick(window->quickSearch(), Qt::LeftButton);
-    QTest::keyClicks(window->quickSearch(), "AB");
-    EXPECT_TRUE(window->quickSearch()->text().isEmpty());
-    EXPECT_THAT(texts(), ElementsAre("Команда «Ввод запроса» пока недоступна.",
-                                     "Команда «Быстрый поиск» пока недоступна.",
-                                     "Команда «Быстрый поиск» пока недоступна."));
 }
 
 }  // namespace
