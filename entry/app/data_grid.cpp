@@ -249,12 +249,20 @@ QModelIndex DataGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modi
 QModelIndex DataGrid::approvedMove(const QModelIndex& to) {
     const QModelIndex at = currentIndex();
     if (!model_ || !to.isValid() || !at.isValid() || to == at) return to;
+    QModelIndex end = currentIndex();
     if (to.row() != model_->currentRow()) {
-        if (!model_->setCurrentRow(to.row())) return currentIndex();
-        return model_->index(model_->currentRow(), to.column());
+        if (model_->setCurrentRow(to.row())) end = model_->index(model_->currentRow(), to.column());
+    } else if (to.column() == at.column() || !columnExit_ || columnExit_()) {
+        end = to;
     }
-    if (to.column() != at.column() && columnExit_ && !columnExit_()) return at;
-    return to;
+    takeBackActivation();
+    return end;
+}
+
+// A check's message box may have taken the activation: the window takes it
+// back, so that the user's next key reaches the grid.
+void DataGrid::takeBackActivation() {
+    if (!isActiveWindow() && isVisible()) QApplication::setActiveWindow(window());
 }
 
 // ---- cell editors ---------------------------------------------------------------
@@ -323,10 +331,9 @@ void DataGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint h
     if (!committing_) QTableView::closeEditor(editor, hint);
 }
 
-// A refused text stays where the user typed it; the window is made active
-// again first, since the rule's message box may have taken the activation.
+// A refused text stays where the user typed it.
 void DataGrid::holdEditor(QWidget* editor) {
-    if (!isActiveWindow() && isVisible()) QApplication::setActiveWindow(window());
+    takeBackActivation();
     if (QWidget* line = editor->focusProxy() ? editor->focusProxy() : editor; line->isVisible())
         line->setFocus(Qt::OtherFocusReason);
 }

@@ -99,6 +99,7 @@ private:
     void watchEditor(QWidget* editor, const QModelIndex& index);
     bool handOver(QWidget* editor);
     void holdEditor(QWidget* editor);
+    void takeBackActivation();
     bool editorKey(QWidget* editor, QObject* watched, const QKeyEvent& key);
     void editorLeft(QWidget* editor, const QFocusEvent& event);
     bool tableKey(const QKeyEvent& key);

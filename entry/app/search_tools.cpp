@@ -8,6 +8,8 @@
 #include <QListWidget>
 #include <QTimer>
 
+#include <exception>
+
 #include "data_grid.h"
 #include "dataset_widgets/table_model.h"
 #include "dataset_widgets/typed_capitals.h"
@@ -22,10 +24,20 @@ SearchTools::SearchTools(Widgets widgets, Tools& tools, Host host, QObject* pare
     dataset::typeInCapitals(&w_.find);
     // Installed after the capitals, so that it sees a key first.
     w_.find.installEventFilter(this);
-    connect(&w_.find, &QLineEdit::textEdited, this, &SearchTools::quickSearch);
-    connect(&w_.query, &QAction::toggled, this, [this](bool down) { down ? enterQueryMode() : leaveQueryMode(); });
-    connect(&w_.runQuery, &QAction::triggered, this, &SearchTools::runQuery);
+    connect(&w_.find, &QLineEdit::textEdited, this, [this](const QString& text) { guarded([&] { quickSearch(text); }); });
+    connect(&w_.query, &QAction::toggled, this,
+            [this](bool down) { guarded([&] { down ? enterQueryMode() : leaveQueryMode(); }); });
+    connect(&w_.runQuery, &QAction::triggered, this, [this] { guarded([&] { runQuery(); }); });
     connect(qApp, &QApplication::focusChanged, this, &SearchTools::focusChanged);
+}
+
+// What a search throws is told, never left to end the program.
+void SearchTools::guarded(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const std::exception& e) {
+        host_.reportFailure(e.what());
+    }
 }
 
 SearchTools::~SearchTools() = default;
@@ -55,7 +67,7 @@ bool SearchTools::eventFilter(QObject* watched, QEvent* event) {
     if (watched != &w_.find || event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
     const auto& key = *static_cast<QKeyEvent*>(event);
     if (key.key() == Qt::Key_Escape) {
-        clear();
+        guarded([this] { clear(); });
         return true;
     }
     const DataGrid* grid = host_.currentGrid();

@@ -64,6 +64,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void guarded(const std::function<void()>& action);
     void quickSearch(const QString& text);
     void enterQueryMode();
     void leaveQueryMode();

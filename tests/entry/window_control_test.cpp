@@ -163,6 +163,7 @@ TEST_F(WindowControlTest, AGridKeepsTheUserInAColumnAndOnARecordWhoseCellHasAnEr
     const std::string first = ipuText(t);
     clickPage(app::kPu1Page);
     operationalControl(true);
+    realBoxes = true;
     app::DataGrid* g = grid(GridId::PU1);
 
     typeCell(g, "CFZL", QStringLiteral("И"));
