@@ -34,10 +34,11 @@ OperationalControl::OperationalControl(data_module::DataModule& data, checks::Fi
 bool OperationalControl::on() const { return data_.frontend().operationalControl(); }
 
 // The position is the one the document check gives the same field, so that
-// the finding colours the same cell.
+// the finding colours the same cell. While the program edits data itself
+// nothing would be reported: the library is not asked.
 bool OperationalControl::checkField(int form, int k) {
     findings_.setErrorFound(false);
-    if (!on()) return false;
+    if (!on() || data_.internalOperation()) return false;
     const FieldCheck* check = fieldCheck(form, k);
     if (!check) return false;
     tables::TableSet& tables = data_.tables();

@@ -291,13 +291,16 @@ TEST_F(RecordBlockTest, ARecordWhoseCurrentCellHasAnErrorIsNotLeft) {
     frontend.operDown = true;
     ASSERT_OK(questionnaires.prior());  // the second one has no error
 
-    // The program's own moves report and refuse nothing.
+    // The program's own moves report and refuse nothing, and ask the
+    // library nothing.
     {
         const auto internal = module->internalOperationScope();
         frontend.shown.clear();
+        const int calls = control->libraryCalls();
         ASSERT_OK(questionnaires.first());
         EXPECT_OK(questionnaires.next());
         EXPECT_THAT(frontend.shown, IsEmpty());
+        EXPECT_EQ(control->libraryCalls(), calls);
     }
 }
 
