@@ -39,13 +39,6 @@ protected:
     static Fields person(int serial, const Fields& changes) {
         return checks_test::with(checks_test::pu1({{"CPASLNOM", checks_test::personalNumber(serial)}}), changes);
     }
-    std::int64_t add(View v, const Fields& values) {
-        dataset::Table& t = view(v);
-        EXPECT_OK(t.append());
-        for (const auto& [column, value] : values) EXPECT_OK(t.setValue(column, value));
-        EXPECT_OK(t.post());
-        return t.value("IPU").asInteger();
-    }
     // The month row of the current ПУ-3 with a payment and no contributions.
     std::int64_t payWithoutContributions(int month) {
         dataset::Table& months = view(View::Vznosy);

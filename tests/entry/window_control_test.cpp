@@ -17,7 +17,6 @@
 namespace window_test {
 namespace {
 
-using checks_test::Fields;
 using Nav = app::RecordNavigator;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -38,13 +37,6 @@ protected:
         std::vector<std::string> out;
         for (const auto& m : shown) out.push_back(m.caption + " " + m.text);
         return out;
-    }
-    std::int64_t add(View v, const Fields& values) {
-        dataset::Table& t = view(v);
-        EXPECT_OK(t.append());
-        for (const auto& [column, value] : values) EXPECT_OK(t.setValue(column, value));
-        EXPECT_OK(t.post());
-        return t.value("IPU").asInteger();
     }
     // Retypes a card's edit as a user does and leaves it with Tab.
     static void retype(QWidget* edit, const QString& text) {

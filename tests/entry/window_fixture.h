@@ -127,6 +127,14 @@ protected:
     }
 
     dataset::Table& view(View v) { return window->data().view(v); }
+    // A record of a view with the values given, posted; returns its IPU.
+    std::int64_t add(View v, const std::vector<std::pair<const char*, dataset::Value>>& values) {
+        dataset::Table& t = view(v);
+        EXPECT_OK(t.append());
+        for (const auto& [column, value] : values) EXPECT_OK(t.setValue(column, value));
+        EXPECT_OK(t.post());
+        return t.value("IPU").asInteger();
+    }
     dataset::Table& table(TableId id) { return window->data().table(id); }
     app::DataGrid* grid(GridId id) const { return window->grid(id); }
 

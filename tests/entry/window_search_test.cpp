@@ -19,7 +19,6 @@
 namespace window_test {
 namespace {
 
-using checks_test::Fields;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
