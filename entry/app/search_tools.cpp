@@ -100,7 +100,7 @@ void SearchTools::enterQueryMode() {
                        false);
     queried_ = grid;
     queryGrid_ = new QueryGrid(*grid, host_.enterMovesColumn, grid->parentWidget());
-    home->replaceWidget(grid, queryGrid_);
+    delete home->replaceWidget(grid, queryGrid_);
     grid->hide();
     queryGrid_->show();
     queryGrid_->setFocus();
@@ -111,7 +111,7 @@ void SearchTools::leaveQueryMode() {
     if (!queryGrid_) return;
     QueryGrid* entry = std::exchange(queryGrid_, nullptr);
     entry->hide();
-    if (QLayout* home = entry->parentWidget()->layout(); home && queried_) home->replaceWidget(entry, queried_);
+    if (QLayout* home = entry->parentWidget()->layout(); home && queried_) delete home->replaceWidget(entry, queried_);
     entry->deleteLater();
     if (queried_) queried_->show();
     // The grid the user works in now: the one queried, or the one the user
