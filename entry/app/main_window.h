@@ -131,7 +131,6 @@ public:
     RecordNavigator* navigator() const { return navigator_; }
     const Tools& tools() const { return tools_; }
     QLineEdit* quickSearch() const { return quickSearch_; }
-    SearchTools& search() const { return *search_; }
     cards::Pu1Card* pu1Card() const;
     cards::Pu2Card* pu2Card() const;
     cards::Pu3Card* pu3Card() const;

@@ -9,9 +9,9 @@
 #include <QTimer>
 
 #include <exception>
+#include <utility>
 
 #include "data_grid.h"
-#include "dataset_widgets/table_model.h"
 #include "dataset_widgets/typed_capitals.h"
 #include "query_grid.h"
 #include "search/search_conditions.h"
@@ -39,8 +39,6 @@ void SearchTools::guarded(const std::function<void()>& action) {
         host_.reportFailure(e.what());
     }
 }
-
-SearchTools::~SearchTools() = default;
 
 bool SearchTools::report(const dataset::Status& status) {
     if (status.isFailed()) host_.reportFailure(status.message());

@@ -16,14 +16,12 @@
 #include <QObject>
 #include <QPointer>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "search/search_filters.h"
 
 class QAction;
-class QLabel;
 class QLineEdit;
 class QListWidget;
 
@@ -51,14 +49,11 @@ public:
         std::function<void(const std::string& utf8)> reportFailure;
     };
     SearchTools(Widgets widgets, Tools& tools, Host host, QObject* parent = nullptr);
-    ~SearchTools() override;
 
     // "Очистить".
     void clear();
     // Leaves query mode without filtering.
     void endQueryMode();
-    bool queryMode() const { return queryGrid_ != nullptr; }
-    QueryGrid* queryGrid() const { return queryGrid_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
