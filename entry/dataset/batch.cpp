@@ -1,12 +1,26 @@
 #include "batch.h"
 
+#include <algorithm>
+
 namespace ambrel::dataset {
+
+namespace {
+
+// The files never give a key twice, so the rows a batch adds are those
+// above the highest key it found.
+std::int64_t highestKey(const Table& table) {
+    std::int64_t highest = 0;
+    table.forEach({}, Scope::AllRows, [&](const RowRef& row) { highest = std::max(highest, row.key()); });
+    return highest;
+}
+
+}  // namespace
 
 Batch::Batch(std::vector<Table*> tables) {
     for (Table* table : tables) {
         started_ = table->beginBatch();
         if (!started_.ok()) break;
-        tables_.push_back(table);
+        begun_.push_back({table, highestKey(*table)});
     }
 }
 
@@ -14,19 +28,35 @@ Batch::~Batch() { (void)rollback(); }
 
 Status Batch::commit() {
     Status result = started_;
-    while (result.ok() && !tables_.empty()) {
-        result = tables_.front()->commitBatch();
-        tables_.erase(tables_.begin());
+    while (result.ok() && !begun_.empty()) {
+        result = begun_.front().table->commitBatch();
+        if (result.ok()) committed_.push_back(begun_.front());
+        begun_.erase(begun_.begin());
     }
     if (Status s = rollback(); result.ok()) result = std::move(s);
+    if (!result.ok()) takeOutCommitted();
+    committed_.clear();
     return result;
+}
+
+// The last committed first, and no further once a deletion fails: a pack
+// whose documents stay keeps them.
+void Batch::takeOutCommitted() {
+    for (auto it = committed_.rbegin(); it != committed_.rend(); ++it) {
+        const std::int64_t before = it->highestKey;
+        Status s = it->table->removeWhere([before](const RowRef& row) { return row.key() > before; });
+        if (!s.ok()) {
+            left_ = {it->table, std::move(s)};
+            return;
+        }
+    }
 }
 
 Status Batch::rollback() {
     Status result;
-    for (Table* table : tables_)
-        if (Status s = table->rollbackBatch(); result.ok()) result = std::move(s);
-    tables_.clear();
+    for (const Begun& begun : begun_)
+        if (Status s = begun.table->rollbackBatch(); result.ok()) result = std::move(s);
+    begun_.clear();
     return result;
 }
 

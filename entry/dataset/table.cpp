@@ -83,6 +83,11 @@ std::string RowRef::text(int column, TextForm form) const {
 
 std::string RowRef::text(std::string_view column, TextForm form) const { return text(table_->columnIndex(column), form); }
 
+std::int64_t RowRef::key() const {
+    const Slot slot = slot_ == kNoSlot ? table_->editSlot_ : slot_;
+    return slot == kNoSlot ? 0 : table_->store_.key(slot);
+}
+
 // ---- construction and columns -------------------------------------------
 
 Table::Table(Schema schema)

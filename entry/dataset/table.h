@@ -62,6 +62,9 @@ public:
     Value value(std::string_view column) const;
     std::string text(int column, TextForm form = TextForm::Plain) const;
     std::string text(std::string_view column, TextForm form = TextForm::Plain) const;
+    // The row's storage key, which the table's file gives no other row;
+    // 0 for a record being inserted.
+    std::int64_t key() const;
     const Table& table() const { return *table_; }
 
 private:

@@ -14,6 +14,7 @@ std::atomic<bool> full{false};
 std::atomic<bool> unreadable{false};
 std::atomic<bool> writeProtected{false};
 std::string targetedPath;
+std::string syncFailingPath;
 sqlite3_vfs* real = nullptr;
 sqlite3_vfs wrapper;
 
@@ -21,6 +22,7 @@ struct File {
     sqlite3_file base;
     sqlite3_file* inner;
     bool targeted;
+    const char* name;  // SQLite keeps it until the file is closed
 };
 
 sqlite3_file* inner(sqlite3_file* f) { return reinterpret_cast<File*>(f)->inner; }
@@ -37,8 +39,12 @@ int xWrite(sqlite3_file* f, const void* p, int n, sqlite3_int64 o) {
 int xTruncate(sqlite3_file* f, sqlite3_int64 s) {
     return writesFail(f) ? SQLITE_IOERR_TRUNCATE : inner(f)->pMethods->xTruncate(inner(f), s);
 }
+bool syncsFail(sqlite3_file* f) {
+    const char* name = reinterpret_cast<File*>(f)->name;
+    return !syncFailingPath.empty() && name && std::string_view(name).find(syncFailingPath) != std::string_view::npos;
+}
 int xSync(sqlite3_file* f, int flags) {
-    return writesFail(f) ? SQLITE_IOERR_FSYNC : inner(f)->pMethods->xSync(inner(f), flags);
+    return writesFail(f) || syncsFail(f) ? SQLITE_IOERR_FSYNC : inner(f)->pMethods->xSync(inner(f), flags);
 }
 int xFileSize(sqlite3_file* f, sqlite3_int64* s) { return inner(f)->pMethods->xFileSize(inner(f), s); }
 int xLock(sqlite3_file* f, int l) { return inner(f)->pMethods->xLock(inner(f), l); }
@@ -63,6 +69,7 @@ int xOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFl
     File* file = reinterpret_cast<File*>(f);
     file->inner = reinterpret_cast<sqlite3_file*>(file + 1);
     file->targeted = name && !targetedPath.empty() && std::string_view(name).find(targetedPath) != std::string_view::npos;
+    file->name = name;
     if (writeProtected && (flags & SQLITE_OPEN_MAIN_DB))
         flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
     const int rc = real->xOpen(real, name, file->inner, flags, outFlags);
@@ -108,5 +115,6 @@ void diskFull(bool on) { full = on; }
 void failReads(bool on) { unreadable = on; }
 void readOnly(bool on) { writeProtected = on; }
 void failWritesTo(const std::string& pathPart) { targetedPath = pathPart; }
+void failSyncsTo(const std::string& pathPart) { syncFailingPath = pathPart; }
 
 }  // namespace faulty_vfs

@@ -1,6 +1,7 @@
 // A SQLite file layer for tests that passes everything to the real one but
 // can be told to fail every write and sync, as a failing or full disk would,
-// or every read, or to open files as write-protected.
+// or those of chosen files, or every read, or to open files as
+// write-protected.
 #pragma once
 
 #include <string>
@@ -15,5 +16,10 @@ void readOnly(bool on);    // database files open as the system opens a write-pr
 // Writes and syncs of the files opened from now on whose path contains the
 // text fail as failWrites makes them (their journals too); empty: none.
 void failWritesTo(const std::string& pathPart);
+// Syncs of the files whose path contains the text fail from now on, files
+// already open included, while their writes pass: a transaction is written
+// and its commit fails, as on a disk that cannot keep what it was given.
+// Empty: none.
+void failSyncsTo(const std::string& pathPart);
 
 }  // namespace faulty_vfs

@@ -1,7 +1,8 @@
 // What the imports need of the table layer. Batches: rows of a batch are on
 // disk only after its commit, a rollback or a failed commit gives the file
-// and the rows in memory back their state before the batch, and a batch of
-// several tables rolls back every table that was not committed. Finding the
+// and the rows in memory back their state before the batch, a batch of
+// several tables rolls back every table that was not committed and takes
+// out again what the tables committed before the failure added. Finding the
 // rows of one document among many by its key.
 #include <gtest/gtest.h>
 
@@ -42,6 +43,7 @@ protected:
     }
     void TearDown() override {
         faulty_vfs::failWrites(false);
+        faulty_vfs::failSyncsTo("");
         documents.close();
         rows.close();
         fs::remove_all(dir);
@@ -130,6 +132,58 @@ TEST_F(TableLayerTest, OnAFailingDiskNoTableShowsRowsOfTheBatch) {
     reopen();
     EXPECT_TRUE(rows.isEmpty());
     EXPECT_EQ(documents.recordCount(), 1);
+}
+
+// Whichever table's commit fails, none of the batch stays: the rows never
+// wait on disk for a document whose number the next one takes.
+TEST_F(TableLayerTest, ACommitThatFailsTakesOutWhatTheTablesBeforeItAdded) {
+    const struct {
+        const char* failing;
+        bool documentsFirst;
+    } cases[] = {{"rows.cds", true}, {"documents.cds", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.failing);
+        {
+            Batch batch(c.documentsFirst ? std::vector<Table*>{&documents, &rows} : std::vector<Table*>{&rows, &documents});
+            ASSERT_OK(batch.started());
+            add(documents, "БАТЧЕВ"_w, 0);
+            const std::int64_t owner = documents.value("IPU").asInteger();
+            for (int i = 0; i < 3; ++i) add(rows, "row", int(owner));
+            faulty_vfs::failSyncsTo(c.failing);
+            EXPECT_TRUE(batch.commit().isFailed());
+            faulty_vfs::failSyncsTo("");
+            EXPECT_FALSE(batch.leftOnDisk().table);
+        }
+        // The table whose commit failed may be closed: it could not be read again.
+        EXPECT_TRUE(!documents.isOpen() || documents.recordCount() == 1);
+        EXPECT_TRUE(!rows.isOpen() || rows.isEmpty());
+        reopen();
+        EXPECT_EQ(documents.recordCount(), 1);
+        EXPECT_TRUE(rows.isEmpty());
+        // The next document owns no row.
+        add(documents, "НОВЫЙ"_w, 0);
+        EXPECT_EQ(rows.count(whereEqual("OWNER", documents.value("IPU")), Scope::AllRows), 0);
+        ASSERT_OK(documents.removeWhere(whereEqual("NAME", Value::text("НОВЫЙ"_w))));
+    }
+}
+
+// A document committed before the rows that failed and that cannot be
+// deleted again stays without its rows, and the batch says so.
+TEST_F(TableLayerTest, ADocumentThatCannotBeTakenOutAgainStaysWithoutItsRows) {
+    Batch batch({&documents, &rows});
+    add(documents, "БАТЧЕВ"_w, 0);
+    const Value owner = documents.value("IPU");
+    add(rows, "row", int(owner.asInteger()));
+    documents.setReadOnly(true);  // refuses the deletion, not the commit
+    faulty_vfs::failSyncsTo("rows.cds");
+    EXPECT_TRUE(batch.commit().isFailed());
+    faulty_vfs::failSyncsTo("");
+    EXPECT_EQ(batch.leftOnDisk().table, &documents);
+    EXPECT_TRUE(batch.leftOnDisk().why.isFailed());
+    reopen();
+    EXPECT_EQ(documents.recordCount(), 2);
+    EXPECT_TRUE(documents.lookup(whereEqual("IPU", owner), Scope::AllRows));
+    EXPECT_TRUE(rows.isEmpty());
 }
 
 TEST_F(TableLayerTest, ATableThatIsClosedCannotStartABatch) {
