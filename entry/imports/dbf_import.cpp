@@ -36,20 +36,20 @@ constexpr int kFirstDocumentKind = 3, kFirstArchiveKind = 8, kLastMenuKind = 7;
 
 bool inRun(int kind, DbfRun run) { return run == DbfRun::FirstRun || (kind >= kFirstDocumentKind && kind <= kLastMenuKind); }
 
-// The tables a kind of file writes: rows before the documents that own them,
-// the packs last.
+// The tables a kind of file writes, in the order of their commits: the
+// packs, then the documents, then the rows that belong to them.
 std::vector<TableId> targetsOf(int kind) {
     switch (kind) {
         case 1: return {TableId::OSV};
         case 2: return {TableId::ZMAN};
         case 3: return {TableId::OPU1};
-        case 4: return {TableId::ODvig, TableId::OPU2};
-        case 5: return {TableId::OVznosy, TableId::OPU3};
+        case 4: return {TableId::OPU2, TableId::ODvig};
+        case 5: return {TableId::OPU3, TableId::OVznosy};
         case 6: return {TableId::OStaj};
         case 7: return {TableId::OVznosy};
-        case 8: return {TableId::APU1, TableId::APach};
-        case 9: return {TableId::ADvig, TableId::APU2, TableId::APach};
-        case 10: return {TableId::AVznosy, TableId::APU3, TableId::APach};
+        case 8: return {TableId::APach, TableId::APU1};
+        case 9: return {TableId::APach, TableId::APU2, TableId::ADvig};
+        case 10: return {TableId::APach, TableId::APU3, TableId::AVznosy};
         case 11: return {TableId::AStaj};
         default: return {TableId::AVznosy};
     }
@@ -286,7 +286,9 @@ Status importDbfTable(DataModule& module, const SourceTable& source, int kind, c
     Batch batch(targets);
     if (!batch.started().ok()) return batch.started();
     if (Status s = TableImport(module, source, kind).run(keepAlive); !s.ok()) return s;
-    return batch.commit();
+    const Status committed = batch.commit();
+    if (const std::string left = leftOnDisk(batch); !left.empty()) return Status::failed(committed.message() + " " + left);
+    return committed;
 }
 
 fs::path sourcePath(const fs::path& folder, const SourceFile& source, DbfRun run) {

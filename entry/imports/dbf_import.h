@@ -4,7 +4,8 @@
 // the archived packs and documents), from the menu the five files of working
 // documents directly from a chosen folder. Each file is read whole before
 // anything of it is stored and is stored in one batch, so a file is loaded
-// whole or not at all; the files themselves are only read.
+// whole or not at all (what a failing disk keeps of it is named); the files
+// themselves are only read.
 #pragma once
 
 #include <filesystem>

@@ -205,8 +205,10 @@ private:
     int documents_ = 0;
 };
 
-Message failure(const std::string& why, const fs::path& file) {
-    return {why + "\rФайл " + named(file) + " не загружен.", "Ошибка", Icon::Error, Buttons::Ok};
+// left: what of the file stayed on disk, when something did.
+Message failure(const std::string& why, const fs::path& file, const std::string& left = {}) {
+    const std::string outcome = left.empty() ? " не загружен." : " загружен не полностью. " + left;
+    return {why + "\rФайл " + named(file) + outcome, "Ошибка", Icon::Error, Buttons::Ok};
 }
 
 }  // namespace
@@ -232,9 +234,10 @@ std::optional<Message> importFromText(DataModule& module, const fs::path& file, 
     const std::vector<std::string_view> lines = packfile::splitLines(text);
 
     const ImportSession session(module);
+    // The pack, then its documents, then their rows.
     std::vector<Table*> targets;
-    for (View v : {View::Dvig, View::Staj, View::Vznosy, View::PU1, View::PU2, View::PU3}) targets.push_back(&module.view(v));
     if (archive) targets.push_back(&module.table(TableId::APach));
+    for (View v : {View::PU1, View::PU2, View::PU3, View::Dvig, View::Staj, View::Vznosy}) targets.push_back(&module.view(v));
     Batch batch(targets);
     if (!batch.started().ok()) return failure(batch.started().message(), file);
     TextImport import(module, lines);
@@ -243,7 +246,7 @@ std::optional<Message> importFromText(DataModule& module, const fs::path& file, 
     if (Status s = import.run(); !s.ok()) return failure(s.message(), file);
     if (!archive && import.documents() == 0)
         return warning("В файле " + named(file) + " нет документов ПУ-1, ПУ-2 или ПУ-3. Ничего не загружено.");
-    if (Status s = batch.commit(); !s.ok()) return failure(s.message(), file);
+    if (Status s = batch.commit(); !s.ok()) return failure(s.message(), file, leftOnDisk(batch));
     return std::nullopt;
 }
 

@@ -3,7 +3,8 @@
 // in the archive mode a new archive pack once the file's header has passed.
 // Field values are stored as they stand, unchecked: the document checks
 // judge them afterwards. The file's documents are stored in one batch, all
-// of them or, when something cannot be stored, none.
+// of them or, when something cannot be stored, none (what a failing disk
+// keeps of them is named).
 #pragma once
 
 #include <array>

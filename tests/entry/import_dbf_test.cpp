@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "datamodule_fixture.h"
+#include "import_faults.h"
 #include "imports/dbf_import.h"
 #include "imports/source_table.h"
 #include "import_dbf_files.h"
@@ -38,6 +39,10 @@ protected:
         DataModuleTest::SetUp();
         old = dir / "old";
         fs::create_directories(old);
+    }
+    void TearDown() override {
+        faulty_vfs::failSyncsTo("");
+        DataModuleTest::TearDown();
     }
 
     DbfFile file(const fs::path& path, const char* layout) { return DbfFile(old / path, dbf_files::layout(layout)); }
@@ -465,6 +470,110 @@ TEST_F(DbfImportTest, AFileWhoseRowsCannotBeWrittenLeavesNothingOfItAndIsNamed) 
     open();
     EXPECT_TRUE(rows(TableId::OPU3).empty());
     EXPECT_TRUE(rows(TableId::OVznosy).empty());
+}
+
+// Whichever table's commit fails, the packs and documents of the file that
+// were committed before it are taken out again: the file is named, nothing
+// of it stays, and no row waits for the document next given its number.
+TEST_F(DbfImportTest, ACommitThatFailsLeavesNoRowForTheNextDocument) {
+    file("OPER/indsved.dbf", "indsved")
+        .add({{"CTIPF", "И"}, {"CNZL", "3150370A001PB1"}, {"DNPER", "20030101"}, {"DKPER", "20031231"}})
+        .add({{"CTIPF", "И"}, {"CNZL", "3150370A002PB1"}, {"DNPER", "20030101"}, {"DKPER", "20031231"}})
+        .write();
+    file("OPER/priemuv.dbf", "priemuv")
+        .add({{"CTIPF", "И"}, {"DNPER", "20030101"}, {"DKPER", "20030331"}, {"CFZL", "ГУСЕВ"}})
+        .add({{"CTIPF", "И"}, {"DNPER", "20030101"}, {"DKPER", "20030331"}, {"CFZL", "ДЕМИН"}})
+        .write();
+    file("ARXIV/apriemuv.dbf", "priemuv")
+        .add({{"CTIPF", "И"}, {"DNPER", "20030101"}, {"DKPER", "20030331"}, {"CFZL", "ЕГОРОВ"}, {"GODPACH", "2003"},
+              {"NOMPACH", "13"}})
+        .write();
+    file("ARXIV/aindsved.dbf", "indsved")
+        .add({{"CTIPF", "И"}, {"CNZL", "3150370A003PB1"}, {"DNPER", "20030401"}, {"DKPER", "20030630"},
+              {"GODPACH", "2003"}, {"NOMPACH", "14"}})
+        .write();
+    // Each source file, with the table of its documents and its pack.
+    const struct Source {
+        const char* file;
+        TableId documents;
+        const char* pack;
+    } individuals{"OPER/indsved.dbf", TableId::OPU3, nullptr}, movements{"OPER/priemuv.dbf", TableId::OPU2, nullptr},
+        archivedMovements{"ARXIV/apriemuv.dbf", TableId::APU2, "00013"},
+        archivedIndividuals{"ARXIV/aindsved.dbf", TableId::APU3, "00014"};
+    const struct {
+        const char* failing;
+        std::vector<Source> failed;
+    } cases[] = {
+        {"OPER/TableOPU3", {individuals}},
+        {"OPER/TableOVznosy", {individuals}},
+        {"OPER/TableOPU2", {movements}},
+        {"OPER/TableODvig", {movements}},
+        {"ARXIV/TableAPach", {archivedMovements, archivedIndividuals}},
+        {"ARXIV/TableAPU2", {archivedMovements}},
+        {"ARXIV/TableADvig", {archivedMovements}},
+        {"ARXIV/TableAPU3", {archivedIndividuals}},
+        {"ARXIV/TableAVznosy", {archivedIndividuals}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.failing);
+        module.reset();
+        fs::remove_all(dir / "OPER");
+        fs::remove_all(dir / "ARXIV");
+        open();
+        faulty_vfs::failSyncsTo(c.failing);
+        const auto result = import();
+        faulty_vfs::failSyncsTo("");
+        ASSERT_EQ(result.problems.size(), c.failed.size());
+        for (std::size_t i = 0; i < c.failed.size(); ++i)
+            EXPECT_THAT(result.problems[i], HasSubstr(std::string(c.failed[i].file) + "»: "));
+
+        module.reset();
+        open();
+        EXPECT_EQ(import_test::strays(*module), 0);
+        for (const Source& source : c.failed) {
+            EXPECT_TRUE(rows(source.documents).empty()) << source.file;
+            if (source.pack)
+                EXPECT_FALSE(t(TableId::APach).lookup(whereEqual("NOMPACH", Value::text(source.pack)), Scope::AllRows))
+                    << source.file;
+        }
+        for (TableId documents : {TableId::OPU3, TableId::OPU2, TableId::APU2, TableId::APU3})
+            EXPECT_EQ(rows(documents).empty(), std::any_of(c.failed.begin(), c.failed.end(), [&](const Source& s) {
+                          return s.documents == documents;
+                      }));
+
+        // Documents entered afterwards own only the rows they are given.
+        addPack("00099");  // the archive's, in a pack of their own
+        for (const auto& [documents, months] : {std::pair{TableId::OPU3, TableId::OVznosy}, {TableId::APU3, TableId::AVznosy}})
+            EXPECT_EQ(rowsOf(months, "IPU3", addDocument(documents)), 12);
+        for (const auto& [documents, movement] : {std::pair{TableId::OPU2, TableId::ODvig}, {TableId::APU2, TableId::ADvig}})
+            EXPECT_EQ(rowsOf(movement, "IPU2", addDocument(documents)), 0);
+    }
+}
+
+// Documents that cannot be deleted again stay without their rows, and the
+// file's problem says so.
+TEST_F(DbfImportTest, DocumentsThatCannotBeTakenOutAgainAreNamedWithTheFile) {
+    file("OPER/indsved.dbf", "indsved")
+        .add({{"CTIPF", "И"}, {"CNZL", "3150370A001PB1"}})
+        .add({{"CTIPF", "И"}, {"CNZL", "3150370A002PB1"}})
+        .write();
+    import_test::failDiskOnceClosed(t(TableId::OVznosy));
+    faulty_vfs::failSyncsTo("OPER/TableOVznosy");
+    const auto result = import();
+    faulty_vfs::failSyncsTo("");
+    faulty_vfs::failWrites(false);
+    ASSERT_EQ(result.problems.size(), 1u);
+    EXPECT_THAT(result.problems[0], HasSubstr("indsved.dbf»: "));
+    EXPECT_THAT(result.problems[0],
+                HasSubstr("Записанные из файла документы остались без своих строк: удалить их не удалось."));
+
+    module.reset();
+    open();
+    EXPECT_EQ(import_test::strays(*module), 0);
+    const auto documents = rows(TableId::OPU3);
+    ASSERT_EQ(documents.size(), 2u);
+    for (const RowRef& document : documents) EXPECT_EQ(rowsOf(TableId::OVznosy, "IPU3", document.value("IPU").asInteger()), 0);
+    EXPECT_EQ(rowsOf(TableId::OVznosy, "IPU3", addDocument(TableId::OPU3)), 12);
 }
 
 TEST_F(DbfImportTest, TheSourceFilesAreOnlyRead) {

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "datamodule_fixture.h"
+#include "import_faults.h"
 #include "imports/pack_import.h"
 
 namespace datamodule_test {
@@ -22,6 +23,15 @@ const std::string kHeader = "ЗГЛВ=1.3=\r\n<ПАЧК=100000007=123456789=ОО
 
 class TextImportTest : public DataModuleTest {
 protected:
+    void TearDown() override {
+        faulty_vfs::failSyncsTo("");
+        DataModuleTest::TearDown();
+    }
+    // The tables as the files hold them.
+    void reopen() {
+        module.reset();
+        open();
+    }
     // A file of UTF-8 lines written in Windows-1251.
     fs::path pack(const std::string& lines, const char* name = "00012.txt") {
         const fs::path file = dir / name;
@@ -283,9 +293,91 @@ TEST_F(TextImportTest, DocumentsThatCannotBeWrittenLeaveNothingOfTheFile) {
     EXPECT_EQ(told->caption, "Ошибка");
     EXPECT_EQ(allRows(), 0);
     EXPECT_TRUE(t(TableId::OPU3).isOpen());
-    module.reset();
-    open();
+    reopen();
     EXPECT_EQ(allRows(), 0);
+}
+
+// Two ПУ-3 documents, each with a month's amounts and a period of service.
+const std::string kTwoIndividuals =
+    kHeader + "ТИПД=ПУ-3=2= = = =>\r\n"
+              "<ПУ-3=И=123456789=3150370A001PB1=ИВАНОВ=И=И=01= = = = =0= =0=12=1=15/07/2003=1234=2003=\r\n"
+              "НЧСЛ=3=300=0=30=\r\n"
+              "СТАЖ=01/01/2003=30/06/2003= =ТРУДУВ= = =>\r\n"
+              "<ПУ-3=И=123456789=3150370A002PB1=ПЕТРОВ=П=П=01= = = = =0= =0=12=1=15/07/2003=1234=2003=\r\n"
+              "НЧСЛ=4=400=0=40=\r\n"
+              "СТАЖ=01/01/2003=30/06/2003= =ТРУДУВ= = =>\r\n";
+
+// Whichever table's commit fails, the pack, the documents and the rows that
+// were committed before it are taken out again: no row stays waiting for
+// the document that is next given its document's number.
+TEST_F(TextImportTest, ACommitThatFailsLeavesNoRowForTheNextDocument) {
+    const struct {
+        const char* failing;
+        bool archive;
+    } cases[] = {
+        {"OPER/TableOPU3", false},     {"OPER/TableOStaj", false},  {"OPER/TableOVznosy", false},
+        {"ARXIV/TableAPach", true},    {"ARXIV/TableAPU3", true},   {"ARXIV/TableAStaj", true},
+        {"ARXIV/TableAVznosy", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.failing);
+        module.reset();
+        std::filesystem::remove_all(dir);
+        open();
+        const std::int64_t own = addDocument(TableId::OPU3);
+        if (c.archive) ASSERT_OK(module->tables().showArchive());
+        faulty_vfs::failSyncsTo(c.failing);
+        const auto told = import(pack(kTwoIndividuals), c.archive);
+        faulty_vfs::failSyncsTo("");
+        ASSERT_TRUE(told);
+        EXPECT_THAT(told->text, HasSubstr("\rФайл «00012.txt» не загружен."));
+        EXPECT_EQ(told->caption, "Ошибка");
+
+        reopen();
+        EXPECT_EQ(import_test::strays(*module), 0);
+        EXPECT_EQ(allRows(), 13) << "the user's own ПУ-3 and its months only";
+        EXPECT_EQ(rowsOf(TableId::OVznosy, "IPU3", own), 12);
+
+        // The file imported again and a document entered: each has its own rows.
+        if (c.archive) ASSERT_OK(module->tables().showArchive());
+        ASSERT_EQ(import(pack(kTwoIndividuals), c.archive), std::nullopt);
+        const TableId documents = c.archive ? TableId::APU3 : TableId::OPU3;
+        const TableId months = c.archive ? TableId::AVznosy : TableId::OVznosy;
+        const TableId service = c.archive ? TableId::AStaj : TableId::OStaj;
+        const auto imported = rows(documents, Filter().where("CNZL", Op::NotNull));
+        ASSERT_EQ(imported.size(), 2u);
+        for (const RowRef& document : imported) {
+            EXPECT_EQ(rowsOf(months, "IPU3", document.value("IPU").asInteger()), 12);
+            EXPECT_EQ(rowsOf(service, "IPU3", document.value("IPU").asInteger()), 1);
+        }
+        ASSERT_OK(module->tables().showWorkingSet());
+        const std::int64_t entered = addDocument(TableId::OPU3);
+        EXPECT_EQ(rowsOf(TableId::OVznosy, "IPU3", entered), 12);
+        EXPECT_EQ(rowsOf(TableId::OStaj, "IPU3", entered), 0);
+    }
+}
+
+// When what was committed cannot be deleted again either, the user is told
+// that the file came in only in part; its documents stay without their
+// rows, and no row of theirs goes to another document.
+TEST_F(TextImportTest, DocumentsThatCannotBeTakenOutAgainAreReported) {
+    import_test::failDiskOnceClosed(t(TableId::OVznosy));
+    faulty_vfs::failSyncsTo("OPER/TableOVznosy");
+    const auto told = import(pack(kTwoIndividuals));
+    faulty_vfs::failSyncsTo("");
+    faulty_vfs::failWrites(false);
+    ASSERT_TRUE(told);
+    EXPECT_THAT(told->text, HasSubstr("Файл «00012.txt» загружен не полностью. Записанные из файла документы остались "
+                                      "без своих строк: удалить их не удалось."));
+
+    reopen();
+    EXPECT_EQ(import_test::strays(*module), 0);
+    const auto documents = rows(TableId::OPU3);
+    ASSERT_EQ(documents.size(), 2u);
+    for (const RowRef& document : documents) EXPECT_EQ(rowsOf(TableId::OVznosy, "IPU3", document.value("IPU").asInteger()), 0);
+    const std::int64_t entered = addDocument(TableId::OPU3);
+    EXPECT_EQ(rowsOf(TableId::OVznosy, "IPU3", entered), 12);
+    EXPECT_EQ(rowsOf(TableId::OStaj, "IPU3", entered), 0);
 }
 
 }  // namespace
