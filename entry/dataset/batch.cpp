@@ -1,26 +1,12 @@
 #include "batch.h"
 
-#include <algorithm>
-
 namespace ambrel::dataset {
-
-namespace {
-
-// The files never give a key twice, so the rows a batch adds are those
-// above the highest key it found.
-std::int64_t highestKey(const Table& table) {
-    std::int64_t highest = 0;
-    table.forEach({}, Scope::AllRows, [&](const RowRef& row) { highest = std::max(highest, row.key()); });
-    return highest;
-}
-
-}  // namespace
 
 Batch::Batch(std::vector<Table*> tables) {
     for (Table* table : tables) {
         started_ = table->beginBatch();
         if (!started_.ok()) break;
-        begun_.push_back({table, highestKey(*table)});
+        begun_.push_back({table, table->highestKey()});
     }
 }
 

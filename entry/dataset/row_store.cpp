@@ -1,5 +1,6 @@
 #include "row_store.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace ambrel::dataset {
@@ -38,6 +39,7 @@ Slot RowStore::add(std::int64_t key) {
     std::memset(row, 0, stride_);
     std::memcpy(row, &key, 8);
     row[8] = 1;
+    highestKey_ = std::max(highestKey_, key);
     for (std::size_t c = 0; c < offset_.size(); ++c)
         if (stored_[c]) row[offset_[c]] = 1;
     ++count_;
@@ -54,6 +56,7 @@ void RowStore::clear() {
     data_.clear();
     free_.clear();
     count_ = 0;
+    highestKey_ = 0;
 }
 
 void RowStore::reserve(std::size_t rows) { data_.reserve(rows * stride_); }

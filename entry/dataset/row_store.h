@@ -30,6 +30,8 @@ public:
     bool alive(Slot slot) const { return slot < slotLimit() && bytes(slot)[8] != 0; }
 
     std::int64_t key(Slot slot) const;
+    // The highest key added since the last clear, removed rows included.
+    std::int64_t highestKey() const { return highestKey_; }
     bool isNull(Slot slot, int column) const { return bytes(slot)[offset_[column]] != 0; }
     Value get(Slot slot, int column) const;
     // The value must already have the column's kind (text cut to width).
@@ -52,6 +54,7 @@ private:
     std::vector<unsigned char> data_;
     std::vector<Slot> free_;
     std::size_t count_ = 0;
+    std::int64_t highestKey_ = 0;
 };
 
 }  // namespace ambrel::dataset
