@@ -39,7 +39,9 @@ void MakeDocumentsDialog::prepare(bool archive, std::optional<Form> packForm) {
         boxes[i]->setEnabled(!archive);
     }
     for (QLabel* mark : {ui_->LabelPU1, ui_->LabelPU2, ui_->LabelPU3}) mark->hide();
-    ui_->CheckBoxWErr->setChecked(false);
+    // In the working set the user's consent stays ticked, like the forms;
+    // it counts only once a control pass enables it again.
+    if (archive) ui_->CheckBoxWErr->setChecked(false);
     ui_->CheckBoxWErr->setEnabled(false);
     ui_->LabelMes->hide();
     updateOkButton();

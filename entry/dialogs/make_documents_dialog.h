@@ -38,8 +38,9 @@ public:
 
     // Before each showing. In the working set the form boxes keep their
     // ticks; in the archive the pack's own form is offered alone (none for
-    // a pack of no known form). The marks, the result line and the exclude
-    // box start afresh.
+    // a pack of no known form). The marks and the result line start afresh;
+    // the exclude box is disabled until the control pass, and unticked only
+    // in the archive.
     void prepare(bool archive, std::optional<pack_writer::Form> packForm = {});
     pack_writer::FormChoice choice() const;
 

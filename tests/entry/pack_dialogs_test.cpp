@@ -93,7 +93,7 @@ TEST_F(MakeDocumentsDialogTest, ErroneousDocumentsHoldOkUntilTheirFormIsLeftOutO
     EXPECT_FALSE(ok()->isEnabled()) << "no form left";
 }
 
-TEST_F(MakeDocumentsDialogTest, EachShowingStartsAfreshWithTheExcludeBoxUntickedAndKeepsTheFormTicks) {
+TEST_F(MakeDocumentsDialogTest, EachShowingStartsAfreshAndKeepsTheFormTicksAndTheExcludeBoxsTick) {
     outcome.erroneousForms = {false, true, false};
     outcome.errors = true;
     click(box("CheckBoxPU3"));
@@ -104,7 +104,7 @@ TEST_F(MakeDocumentsDialogTest, EachShowingStartsAfreshWithTheExcludeBoxUnticked
 
     dialog.prepare(false);
     dialog.show();
-    EXPECT_FALSE(box("CheckBoxWErr")->isChecked());
+    EXPECT_TRUE(box("CheckBoxWErr")->isChecked()) << "the consent is kept in the working set";
     EXPECT_FALSE(box("CheckBoxWErr")->isEnabled());
     EXPECT_FALSE(label("LabelPU2")->isVisible());
     EXPECT_FALSE(label("LabelMes")->isVisible());
@@ -112,6 +112,19 @@ TEST_F(MakeDocumentsDialogTest, EachShowingStartsAfreshWithTheExcludeBoxUnticked
     EXPECT_FALSE(box("CheckBoxPU3")->isChecked()) << "the ticks are kept";
     EXPECT_TRUE(box("CheckBoxPU3")->isEnabled());
     EXPECT_TRUE(ok()->isEnabled());
+
+    // The next pass finds errors again: the kept consent lets "OK" write.
+    click(ok());
+    EXPECT_TRUE(label("LabelPU2")->isVisible());
+    EXPECT_TRUE(box("CheckBoxWErr")->isEnabled());
+    EXPECT_TRUE(ok()->isEnabled());
+
+    // The archive asks for it afresh.
+    dialog.prepare(true, Form::PU2);
+    EXPECT_FALSE(box("CheckBoxWErr")->isChecked());
+    EXPECT_FALSE(box("CheckBoxWErr")->isEnabled());
+    click(ok());
+    EXPECT_FALSE(ok()->isEnabled()) << "the archived pack's erroneous documents need the consent again";
 }
 
 TEST_F(MakeDocumentsDialogTest, AnArchivedPackOffersItsOwnFormAlone) {
