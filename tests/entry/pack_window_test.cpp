@@ -258,6 +258,32 @@ TEST_F(PackWindowTest, TheControlPassHoldsBackErroneousDocumentsUntilTheUserAgre
     EXPECT_EQ(seen.counts["PU3S"], "1");
 }
 
+// Every document erroneous: nothing is written, the question is asked all
+// the same, and the window of packs shows none.
+TEST_F(PackWindowTest, WithEveryDocumentErroneousNoPackIsWrittenAndTheWindowShowsNone) {
+    Fields nameless = clean::pu1("Р", "БОРИСОВ", 2);
+    nameless.emplace_back("CIZL", dataset::Value());
+    add(TableId::OPU1, nameless);
+    Seen seen;
+    readPacksWindow(seen);
+    whenWindow("FormDoc", [&](QWidget* dialog) {
+        click(dialog, "ButtonOK");
+        dialogResult = part<QLabel>(dialog, "LabelMes")->text();
+        click(dialog, "CheckBoxWErr");
+        click(dialog, "ButtonOK");
+    });
+    clickMake();
+
+    EXPECT_EQ(dialogResult, "Данные содержат ошибки!");
+    EXPECT_THAT(texts(), ElementsAre(kArchiveQuestion));
+    EXPECT_THAT(packFiles(), IsEmpty());
+    ASSERT_TRUE(seen.shown);
+    EXPECT_EQ(seen.files, QStringList({"ВСЕГО"}));
+    EXPECT_EQ(seen.counts["NPach"], "0");
+    EXPECT_EQ(seen.counts["PU1S"], "0");
+    EXPECT_EQ(counter(), 17);
+}
+
 TEST_F(PackWindowTest, APayerWithErrorsStopsTheCommandBeforeTheDialog) {
     add(TableId::OPU1, clean::pu1("Р", "АНКЕТОВ", 1));
     ASSERT_OK(table(TableId::OSV).edit());
