@@ -67,6 +67,10 @@ const std::vector<FieldRun>& runsOf(Record record) {
 // The field of the first document line that holds the filling date.
 int fillingDateField(Record form) { return form == Record::Pu1 ? 23 : form == Record::Pu2 ? 8 : 18; }
 
+// A field stored in its column as text; a value the column cannot take (no
+// date, no whole number) stops the file rather than being dropped unseen.
+Status take(Table& t, const char* column, const std::string& field) { return t.setValue(column, Value::text(field)); }
+
 // The fields of a line into its record's columns: a blank field leaves the
 // column as the new record has it, an empty one ends its run.
 Status assignRuns(Table& t, const TxtFields& f, Record record) {
@@ -74,7 +78,7 @@ Status assignRuns(Table& t, const TxtFields& f, Record record) {
         for (const auto& [slot, column] : run) {
             if (f[std::size_t(slot)] == kEmpty) break;
             if (trimBlanks(f[std::size_t(slot)]).empty()) continue;
-            if (Status s = assign(t, column, Value::text(f[std::size_t(slot)])); !s.ok()) return s;
+            if (Status s = take(t, column, f[std::size_t(slot)]); !s.ok()) return s;
         }
     return Status::done();
 }
@@ -94,8 +98,9 @@ public:
     int documents() const { return documents_; }
 
     Status run() {
-        for (std::string_view line : lines_)
-            if (Status s = importLine(getTxtField(line)); !s.ok()) return s;
+        for (std::size_t n = 0; n < lines_.size(); ++n)
+            if (Status s = importLine(getTxtField(lines_[n])); !s.ok())
+                return s.isFailed() ? Status::failed("Строка " + std::to_string(n + 1) + ": " + s.message()) : s;
         return Status::done();
     }
 
@@ -130,9 +135,9 @@ public:
         if (year.size() > 4) year.erase(0, year.size() - 4);
         const data_module::FlagScope creating = module_.packCreationScope();
         const Status created = addRow(packs, [&](Table& t) {
-            Status s = assign(t, "NOMPACH", Value::text(five));
-            if (s.ok()) s = assign(t, "TYPD", Value::text(formCode));
-            if (s.ok()) s = assign(t, "GODPACH", Value::text(year));
+            Status s = take(t, "NOMPACH", five);
+            if (s.ok()) s = take(t, "TYPD", formCode);
+            if (s.ok()) s = take(t, "GODPACH", year);
             return s;
         });
         if (!created.ok()) return Message{created.message(), "Ошибка", Icon::Error, Buttons::Ok};
@@ -161,7 +166,7 @@ private:
     Status addDocument(View v, const TxtFields& f, Record record, Value* key) {
         Table& documents = view(v);
         const Status s = addRow(documents, [&](Table& t) {
-            if (Status s = assign(t, "CTIPF", Value::text(f[2])); !s.ok()) return s;
+            if (Status s = take(t, "CTIPF", f[2]); !s.ok()) return s;
             return assignRuns(t, f, record);
         });
         if (!s.ok()) return s;

@@ -2,9 +2,10 @@
 // "1.3", Windows-1251) into the tables the views show: the working set, or
 // in the archive mode a new archive pack once the file's header has passed.
 // Field values are stored as they stand, unchecked: the document checks
-// judge them afterwards. The file's documents are stored in one batch, all
-// of them or, when something cannot be stored, none (what a failing disk
-// keeps of them is named).
+// judge them afterwards; a value that its column cannot take (no date, no
+// whole number) stops the file at its line. The file's documents are stored
+// in one batch, all of them or, when something cannot be stored, none (what
+// a failing disk keeps of them is named).
 #pragma once
 
 #include <array>

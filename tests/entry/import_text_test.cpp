@@ -114,13 +114,39 @@ TEST_F(TextImportTest, Pu1DocumentsComeInWithTheirFieldsAndNoPack) {
     EXPECT_FALSE(module->internalOperation());
 }
 
-TEST_F(TextImportTest, AnEmptyTypeIsStoredAsTheSeparatorAndABadDateIsLeftEmpty) {
-    const auto file = pack(kHeader + "ТИПД=ПУ-1=1= = = =>\r\n<ПУ-1==1=КОВАЛЬ=И=И=М=1=31/02/1970=МИНСК=>\r\n");
+TEST_F(TextImportTest, AnEmptyTypeIsStoredAsTheSeparator) {
+    const auto file = pack(kHeader + "ТИПД=ПУ-1=1= = = =>\r\n<ПУ-1==1=КОВАЛЬ=И=И=М=1=31/01/1970=МИНСК=>\r\n");
     EXPECT_EQ(import(file), std::nullopt);
     const RowRef doc = rows(TableId::OPU1).at(0);
     EXPECT_EQ(textOf(doc, "CTIPF"), "=");
-    EXPECT_TRUE(doc.value("DRZL").isNull());
-    EXPECT_EQ(textOf(doc, "CMRPUN"), "МИНСК");  // the fields after it still taken
+    EXPECT_EQ(doc.value("DRZL"), day(1970, 1, 31));
+    EXPECT_EQ(textOf(doc, "CMRPUN"), "МИНСК");
+}
+
+// A value that its column cannot take is not dropped unseen: the file stops
+// at its line, and the user is told which line and field.
+TEST_F(TextImportTest, AValueItsColumnCannotTakeStopsTheFileAtItsLine) {
+    const struct {
+        std::string lines;
+        const char* why;
+    } cases[] = {
+        {"ТИПД=ПУ-1=2= = = =>\r\n<ПУ-1=Р=1=ЛИПОВ=Л=Л=М=1=01/01/1970=>\r\n<ПУ-1=Р=1=КОВАЛЬ=И=И=М=1=31/02/1970=МИНСК=>\r\n",
+         "Строка 5: «31/02/1970» не является датой"},
+        {"ТИПД=ПУ-2=1= = = =>\r\n<ПУ-2=И=1= = =2=2223344=01/04/2003=12=2003=\r\nДВИЖ=ИВАНОВ=И=О=1=10/13/2003=01= = = =>\r\n",
+         "Строка 5: «10/13/2003» не является датой"},
+        {"ТИПД=ПУ-3=1= = = =>\r\n<ПУ-3=И=1=1=ИВАНОВ=И=И=01= = = = =0= =0=0=0=15/07/2003=1234=2003=\r\nНЧСЛ=3=1O0=0=30=>\r\n",
+         "Строка 5: «1O0» не является целым числом"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const auto told = import(pack(kHeader + c.lines));
+        ASSERT_TRUE(told);
+        EXPECT_THAT(told->text, HasSubstr(c.why));
+        EXPECT_THAT(told->text, HasSubstr("\rФайл «00012.txt» не загружен."));
+        EXPECT_EQ(told->caption, "Ошибка");
+        EXPECT_EQ(allRows(), 0);
+        EXPECT_FALSE(module->internalOperation());
+    }
 }
 
 TEST_F(TextImportTest, MovementRowsGoUnderTheirPu2AndRowsBeforeAnyDocumentAreSkipped) {
