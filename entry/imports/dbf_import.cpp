@@ -328,9 +328,10 @@ DbfFolderImport importDbfFolder(DataModule& module, const fs::path& folder, DbfR
             session.showArchive(source.kind == kFirstArchiveKind);
         const fs::path path = sourcePath(folder, source, run);
         if (path.empty()) continue;
-        result.found = true;
         std::string error;
-        const auto table = readSourceTable(path, error);
+        bool opened = false;
+        const auto table = readSourceTable(path, error, &opened);
+        result.found = result.found || opened;
         const Status imported = table ? importDbfTable(module, *table, source.kind, keepAlive) : Status::failed(error + ".");
         if (!imported.ok()) result.problems.push_back("«" + path.string() + "»: " + imported.message());
     }

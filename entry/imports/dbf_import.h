@@ -24,7 +24,7 @@ enum class DbfRun {
 };
 
 struct DbfFolderImport {
-    bool found = false;                 // some source file was there
+    bool found = false;                 // some source file opened as a table
     std::vector<std::string> problems;  // UTF-8: each file that could not be loaded, and why
 };
 

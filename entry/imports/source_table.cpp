@@ -66,8 +66,9 @@ Value fieldValue(const DbfField& field, std::string_view raw) {
     }
 }
 
-std::optional<SourceTable> readSourceTable(const std::filesystem::path& path, std::string& error) {
+std::optional<SourceTable> readSourceTable(const std::filesystem::path& path, std::string& error, bool* opened) {
     const auto file = DbfTable::open(path, error);
+    if (opened) *opened = file != nullptr;
     if (!file) return std::nullopt;
     SourceTable table;
     table.fields = file->fields();

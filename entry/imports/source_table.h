@@ -29,7 +29,8 @@ struct SourceTable {
 dataset::Value fieldValue(const DbfField& field, std::string_view raw);
 
 // Nothing when the file cannot be read whole; error then says why (UTF-8,
-// without the file's name).
-std::optional<SourceTable> readSourceTable(const std::filesystem::path& path, std::string& error);
+// without the file's name). opened tells whether it opened as a table.
+std::optional<SourceTable> readSourceTable(const std::filesystem::path& path, std::string& error,
+                                           bool* opened = nullptr);
 
 }  // namespace ambrel::imports

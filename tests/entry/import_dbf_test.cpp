@@ -384,6 +384,23 @@ TEST_F(DbfImportTest, AFolderWithoutSourceFilesFindsNothing) {
     EXPECT_FALSE(import(DbfRun::Menu).found);
 }
 
+// Only a file that opens as a table counts as found, so that the folder is
+// asked for again when none does; one that opens but is cut short counts.
+TEST_F(DbfImportTest, AFileThatIsNoTableIsNamedButNotFound) {
+    std::ofstream(old / "anketa.dbf") << "not a table";
+    const auto none = import(DbfRun::Menu);
+    EXPECT_FALSE(none.found);
+    ASSERT_EQ(none.problems.size(), 1u);
+    EXPECT_THAT(none.problems[0], HasSubstr("anketa.dbf"));
+
+    file("staj.dbf", "staj").add({{"CNZL", "1"}}).add({{"CNZL", "2"}}).write();
+    fs::resize_file(old / "staj.dbf", fs::file_size(old / "staj.dbf") - 60);
+    const auto cut = import(DbfRun::Menu);
+    EXPECT_TRUE(cut.found);
+    EXPECT_EQ(cut.problems.size(), 2u);
+    EXPECT_TRUE(rows(TableId::OStaj).empty());
+}
+
 // ---- names, the menu's run, faults ----------------------------------------------------
 
 TEST_F(DbfImportTest, NamesAreFoundWhateverTheirCaseAndAFolderMayEndWithItsSeparator) {

@@ -108,6 +108,21 @@ TEST_F(ImportWindowTest, TheMenusLoadTakesTheFolderAndNamesTheFilesItCouldNotLoa
     EXPECT_EQ(documents(View::PU1), 1);
 }
 
+TEST_F(ImportWindowTest, AFolderWhoseOnlyFileIsNoTableIsAskedForAgain) {
+    start();
+    const fs::path old = dir / "broken";
+    fs::create_directories(old);
+    std::ofstream(old / "anketa.dbf") << "not a table";
+    chooseInTurn({old, {}});
+    action("N8")->trigger();
+    EXPECT_THAT(dialogs, ElementsAre("Укажите папку, содержащую Базу данных", "Укажите папку, содержащую Базу данных"));
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_THAT(shown[0].text, HasSubstr("Не загружены файлы:\r«" + (old / "anketa.dbf").string() + "»"));
+    EXPECT_EQ(shown[1].text, kNotFound);
+    EXPECT_EQ(shown[1].caption, "Предупреждение");
+    EXPECT_EQ(documents(View::PU1), 0);
+}
+
 TEST_F(ImportWindowTest, TheTextImportLoadsThePackIntoTheWorkingSetOrTellsWhyNot) {
     start();
     const fs::path file = dir / "00007.txt";
