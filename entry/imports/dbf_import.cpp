@@ -155,10 +155,11 @@ private:
         });
     }
 
-    // The reporting period of a ПУ-2 or ПУ-3 as quarters and year: given,
-    // or from the period's dates when both are there.
-    std::pair<Value, Value> periodAndYear() const {
-        if (quarters_) return {trimmedText(value("KVRT")), value("GOD")};
+    // The reporting period of a ПУ-2 or ПУ-3 as quarters and year: given
+    // (a ПУ-2 takes the quarters without the blanks around them, a ПУ-3 as
+    // the file holds them), or from the period's dates when both are there.
+    std::pair<Value, Value> periodAndYear(bool trimQuarters) const {
+        if (quarters_) return {trimQuarters ? trimmedText(value("KVRT")) : value("KVRT"), value("GOD")};
         const Value start = value("DNPER"), end = value("DKPER");
         if (start.kind() != Value::Kind::Date || end.kind() != Value::Kind::Date) return {};
         return {Value::text(periodCode(start.asDate(), end.asDate())),
@@ -169,7 +170,7 @@ private:
     // phone and filling date make its header.
     Status importMovement() {
         Table& headers = table(TableId::OPU2, TableId::APU2);
-        const auto [period, year] = periodAndYear();
+        const auto [period, year] = periodAndYear(true);
         const Value start = quarters_ ? Value() : value("DNPER"), end = quarters_ ? Value() : value("DKPER");
         const Located header = locateRow(headers, {{"CTIPF", value("CTIPF")}, {"PERIOD", period}, {"GOD", year}});
         if (!header.status.ok()) return header.status;
@@ -193,7 +194,7 @@ private:
     Status importIndividual() {
         return addRow(table(TableId::OPU3, TableId::APU3), [this](Table& t) {
             if (Status s = copyByName(t); !s.ok()) return s;
-            const auto [period, year] = periodAndYear();
+            const auto [period, year] = periodAndYear(false);
             if (period.isNull() && year.isNull()) return Status::done();
             if (Status s = assign(t, "PERIOD", period); !s.ok()) return s;
             return assign(t, "GOD", year);

@@ -298,6 +298,27 @@ TEST_F(DbfImportTest, Pu3DocumentsGetTheirServiceRowsAndMonthAmounts) {
     EXPECT_EQ(t(TableId::OVznosy).filtered(), true);
 }
 
+TEST_F(DbfImportTest, APu3TakesItsQuartersAsTheFileHoldsThem) {
+    auto quarters = dbf_files::layout("indsved");
+    quarters.push_back({"KVRT", 'C', 4});
+    quarters.push_back({"GOD", 'C', 4});
+    DbfFile(old / "OPER" / "indsved.dbf", quarters)
+        .add({{"CTIPF", "И"}, {"CNZL", "3150370A001PB1"}, {"KVRT", " 2"}, {"GOD", "2003"}, {"DNPER", "20030101"},
+              {"DKPER", "20031231"}, {"DDOC", "20030705"}})
+        .write();
+    file("OPER/vznosy.dbf", "vznosy")
+        .add({{"CTIPF", "И"}, {"CNZL", "3150370A001PB1"}, {"DDOC", "20030705"}, {"MES", "4"}, {"VYPLAT", "400"}})
+        .write();
+    import();
+    const RowRef document = findDocument("3150370A001PB1");
+    ASSERT_TRUE(document);
+    EXPECT_EQ(textOf(document, "PERIOD"), " 2");
+    EXPECT_EQ(textOf(document, "GOD"), "2003");
+    const RowRef april = t(TableId::OVznosy).lookup(
+        whereEqual("IPU3", document.value("IPU")).where("MONTH", Op::Equal, Value::integer(4)), Scope::AllRows);
+    EXPECT_EQ(april.value("VYPLAT"), Value::integer(400));  // the period judged without its blanks
+}
+
 // ---- the archive ----------------------------------------------------------------
 
 TEST_F(DbfImportTest, ArchivedDocumentsGoIntoTheirPacksEachPackCreatedOnce) {
