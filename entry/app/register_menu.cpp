@@ -24,11 +24,14 @@ void RegisterMenu::load() {
                                                 QStringLiteral("TableZMAN.cds (TableZMAN.cds)"));
     if (!file) return;
 
-    findings_.clearErrorLists();
     std::vector<std::string> refused;
     const dataset::Status s = insured_register::loadRegister(window_.data().table(TableId::ZMAN), *file, refused);
-    for (std::string& line : refused) findings_.addText(std::move(line));
-    panel_.showErrorList();
+    // A file that could not be loaded leaves the error panel as it was.
+    if (s.ok()) {
+        findings_.clearErrorLists();
+        for (std::string& line : refused) findings_.addText(std::move(line));
+        panel_.showErrorList();
+    }
     window_.report(s);
 }
 

@@ -104,6 +104,29 @@ TEST_F(RegisterWindowTest, AFileThatIsNoRegisterIsReportedAndChangesNothing) {
     EXPECT_FALSE(window->errorPanel().panel().isVisible());
 }
 
+// The error list is emptied only once the file has been read: one that
+// cannot be leaves the lines of the load before in the panel.
+TEST_F(RegisterWindowTest, AFileThatCannotBeLoadedLeavesTheErrorPanelAsItWas) {
+    start();
+    person("3010170A001PB7", "ЗДЕШНИЙ");
+    choose(otherRegister({{"3010170A001PB7", "ТАМОШНИЙ"}}));
+    action("N15")->trigger();
+    const app::ErrorPanel& panel = window->errorPanel();
+    ASSERT_TRUE(panel.panel().isVisible());
+    ASSERT_EQ(panel.list().rowCount(), 1);
+
+    const fs::path broken = dir / "broken" / "TableZMAN.cds";
+    fs::create_directories(broken.parent_path());
+    std::ofstream(broken) << "not a table";
+    choose(broken);
+    action("N15")->trigger();
+    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(panel.panel().isVisible());
+    ASSERT_EQ(panel.list().rowCount(), 1);
+    EXPECT_EQ(panel.list().item(0, 0)->text().toStdString(),
+              "В справочнике уже есть ЗЛ со страховым номером 3010170A001PB7 ! Запись не загружена.");
+}
+
 TEST_F(RegisterWindowTest, ClearingIsOfferedOnlyWhenTheSettingsAllowItAndAsksFirst) {
     start();
     EXPECT_FALSE(action("MClearZL")->isVisible());
