@@ -9,8 +9,9 @@
 // query mode, and so do pressing "Ввод запроса" again or going to another
 // control (without filtering). The filter panel lists the conditions;
 // "Очистить" empties the quick search, removes every filter that the
-// searches set and hides the panel. A value that is no number or no day
-// of its column is said so in a message, and the query stays open.
+// searches set and hides the panel. A value that is no number of its
+// column is said so in a message, and the query stays open; a date that is
+// no day sets no condition.
 #pragma once
 
 #include <QObject>

@@ -34,8 +34,8 @@ std::optional<dataset::Date> parseDay(std::string_view text) {
 
 std::string label(const ColumnDef& column) { return column.label.empty() ? column.name : column.label; }
 
-std::string refusal(std::string_view value, const char* what, const ColumnDef& column) {
-    return "«" + std::string(value) + "» не является " + what + " (поле «" + label(column) + "»).";
+std::string notANumber(std::string_view value, const ColumnDef& column) {
+    return "«" + std::string(value) + "» не является целым числом (поле «" + label(column) + "»).";
 }
 
 }  // namespace
@@ -67,14 +67,16 @@ ColumnCondition makeCondition(const ColumnDef& column, std::string_view utf8) {
             // The digits go to the table as text: it tells a number too big
             // for the column itself.
             if (utf8.empty() || !std::all_of(utf8.begin(), utf8.end(), [](char c) { return isDigit(char32_t(c)); }))
-                return {std::nullopt, refusal(utf8, "целым числом", column)};
+                return {std::nullopt, notANumber(utf8, column)};
             return {Condition{column.name, Op::Equal, Value::text(std::string(utf8))}, {}};
         }
         case ValueKind::Date: {
             const std::string text = codec::fromUtf8(utf8);  // a character a byte
             if (text.size() != kDateLength) return {};
+            // A whole value that is no day sets no condition either: the
+            // quick search then shows every row, a query leaves the column out.
             const std::optional<dataset::Date> day = parseDay(text);
-            if (!day) return {std::nullopt, refusal(utf8, "датой", column)};
+            if (!day) return {};
             return {Condition{column.name, Op::Equal, Value::date(*day)}, {}};
         }
         case ValueKind::None: return {};

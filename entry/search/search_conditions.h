@@ -28,8 +28,8 @@ struct ColumnCondition {
 };
 
 // The condition of a value (UTF-8) for a column. A date value of another
-// length than ten characters sets no condition (it is still being typed);
-// a value that is no number of a number column, or no day of a date column,
+// length than ten characters (it is still being typed), or of ten that make
+// no day, sets no condition; a value that is no number of a number column
 // is refused with a message naming the column.
 ColumnCondition makeCondition(const dataset::ColumnDef& column, std::string_view utf8);
 

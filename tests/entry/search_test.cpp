@@ -41,8 +41,8 @@ TEST(SearchConditions, EachKindOfColumnTakesItsOwnCondition) {
         {filled, "15.03/2003", Condition{"DDOC", Op::Equal, Value::date(day)}, ""},
         {filled, "15.03.200", std::nullopt, ""},    // still being typed
         {filled, "15.03.20031", std::nullopt, ""},  // too long to be a day
-        {filled, "31.02.2003", std::nullopt, "«31.02.2003» не является датой (поле «Дата заполнения»)."},
-        {filled, "15-03-2003", std::nullopt, "«15-03-2003» не является датой (поле «Дата заполнения»)."},
+        {filled, "31.02.2003", std::nullopt, ""},  // whole, but no day
+        {filled, "15-03-2003", std::nullopt, ""},
         {floatColumn("PERCENT"), "36", std::nullopt, ""},
         {autoIncColumn("IPU"), "1", std::nullopt, ""},
     };
@@ -119,12 +119,12 @@ TEST_F(SearchFiltersTest, TheQuickSearchFiltersByTheColumnAndDescribesItInOneLin
     out = searches.quickSearch(pu1, col(pu1, "DRZL"), "02.01.19");
     EXPECT_EQ(pu1.recordCount(), 4);
     EXPECT_THAT(out.lines, ElementsAre("Дата рождения = 02.01.19"));
-    // No day at all is said so, and the rows stay as they were.
+    // A whole date that is no day sets no condition: every row, with its line.
     ASSERT_OK(searches.quickSearch(pu1, col(pu1, "CFZL"), "ПЕ").status);
     out = searches.quickSearch(pu1, col(pu1, "DRZL"), "30.02.1970");
-    EXPECT_EQ(out.status.message(), "«30.02.1970» не является датой (поле «Дата рождения»).");
-    EXPECT_THAT(out.lines, IsEmpty());
-    EXPECT_THAT(shown(pu1), ElementsAre("ПЕТРОВ"));
+    ASSERT_OK(out.status);
+    EXPECT_THAT(out.lines, ElementsAre("Дата рождения = 30.02.1970"));
+    EXPECT_EQ(pu1.recordCount(), 4);
 
     out = searches.quickSearch(pu1, col(pu1, "CFZL"), "");
     ASSERT_OK(out.status);
@@ -151,6 +151,10 @@ TEST_F(SearchFiltersTest, AQueryJoinsItsColumnsAndAnEmptyOneRemovesTheFilter) {
     out = searches.query(pu1, {{col(pu1, "CFZL"), "П"}, {col(pu1, "DRZL"), "1970"}});
     ASSERT_OK(out.status);  // a day still being typed sets nothing
     EXPECT_THAT(shown(pu1), ElementsAre("ПЕТРОВ"));
+    out = searches.query(pu1, {{col(pu1, "CIZL"), "ИВАН"}, {col(pu1, "DRZL"), "31/02/1970"}});
+    ASSERT_OK(out.status);  // nor does a whole date that is no day; its line is still listed
+    EXPECT_THAT(out.lines, ElementsAre("Имя = ИВАН", "Дата рождения = 31/02/1970"));
+    EXPECT_THAT(shown(pu1), ElementsAre("ИВАНОВ", "ПЕТРОВ"));
     out = searches.query(months, {{col(months, "VYPLAT"), "МНОГО"}});
     EXPECT_TRUE(out.status.isFailed());
     EXPECT_EQ(months.filter().conditions.size(), period.conditions.size());

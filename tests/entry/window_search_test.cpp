@@ -137,11 +137,12 @@ TEST_F(WindowSearchTest, ADateIsSearchedInEitherSpellingOnceItIsWhole) {
     // Letters and other signs do not go into a date.
     search(QStringLiteral("Ab-,"));
     EXPECT_EQ(find()->text(), QStringLiteral("02/01/1980"));
-    // A whole date that is no day is said so.
+    // A whole date that is no day shows every row, without a message.
     find()->selectAll();
     search(QStringLiteral("31/02/1980"));
-    EXPECT_THAT(texts(), ElementsAre("«31/02/1980» не является датой (поле «Дата рождения»)."));
-    EXPECT_EQ(column(g, "CFZL").size(), 4u);  // as the day being typed showed them
+    EXPECT_THAT(shown, IsEmpty());
+    EXPECT_EQ(column(g, "CFZL").size(), 4u);
+    EXPECT_THAT(lines(list()), ElementsAre("Дата рождения = 31/02/1980"));
 }
 
 TEST_F(WindowSearchTest, AQueryFiltersByEveryColumnEnteredAndTheGridComesBack) {
@@ -176,7 +177,7 @@ TEST_F(WindowSearchTest, AQueryFiltersByEveryColumnEnteredAndTheGridComesBack) {
     EXPECT_THAT(lines(list()), IsEmpty());
 }
 
-TEST_F(WindowSearchTest, AnEmptyQueryRemovesTheFilterAndAWrongValueKeepsTheQueryOpen) {
+TEST_F(WindowSearchTest, AnEmptyQueryRemovesTheFilterAndADateThatIsNoDayIsLeftOut) {
     start();
     app::DataGrid* g = people();
     clickCell(g, "CFZL");
@@ -184,15 +185,15 @@ TEST_F(WindowSearchTest, AnEmptyQueryRemovesTheFilterAndAWrongValueKeepsTheQuery
     ASSERT_EQ(column(g, "CFZL").size(), 1u);
 
     startQuery();
+    enter(g, "CIZL", QStringLiteral("иван"));
     enter(g, "DDOC", QStringLiteral("31.02.2003"));
     runQuery();
-    EXPECT_THAT(texts(), ElementsAre("«31.02.2003» не является датой (поле «Дата заполнения»)."));
-    ASSERT_NE(queryGrid(), nullptr);
-    EXPECT_TRUE(action("ToolButtonZapros")->isChecked());
+    EXPECT_THAT(shown, IsEmpty());
+    EXPECT_EQ(queryGrid(), nullptr);
+    EXPECT_THAT(column(g, "CFZL"), ElementsAre("ИВАНОВ", "ПЕТРОВ"));
+    EXPECT_THAT(lines(list()), ElementsAre("Имя = ИВАН", "Дата заполнения = 31.02.2003"));
 
-    QTest::keyClick(queryGrid()->focusWidget() ? queryGrid()->focusWidget() : queryGrid(), Qt::Key_A,
-                    Qt::ControlModifier);
-    QTest::keyClick(queryGrid()->focusWidget() ? queryGrid()->focusWidget() : queryGrid(), Qt::Key_Delete);
+    startQuery();  // nothing entered
     runQuery();
     EXPECT_EQ(queryGrid(), nullptr);
     EXPECT_EQ(column(g, "CFZL").size(), 4u);
