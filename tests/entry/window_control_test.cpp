@@ -254,5 +254,40 @@ TEST_F(WindowControlTest, TheMovementRowsFollowTheDocumentTheUserMovesTo) {
     EXPECT_THAT(shown, IsEmpty());
 }
 
+
+// The ПУ-3 card and its service-period rows: a wrong insurance number holds
+// the user in the card's field; a wrong start of a period, in the row
+// grid's column, each finding at the row of its document.
+TEST_F(WindowControlTest, TheIndividualCardAndItsServiceRowsHoldTheUserOnAnError) {
+    start();
+    const auto document = add(View::PU3, checks_test::pu3());
+    const auto row = add(View::Staj, checks_test::service());
+    clickPage(app::kPu3Page);
+    operationalControl(true);
+
+    app::DataGrid* rows = grid(GridId::Staj);
+    const QString start = QString::fromStdString(text(view(View::Staj), "DNPRAB")).remove('/');
+    typeCell(rows, "DNPRAB", QStringLiteral("01011990"));
+    key(rows, Qt::Key_Right);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front().caption, "Ошибка");
+    EXPECT_EQ(rows->selectedColumn(), column(rows, "DNPRAB"));
+    EXPECT_EQ(window->findings().list().back().position->text(),
+              std::to_string(row) + ":0<31>" + std::to_string(document));
+
+    shown.clear();
+    typeCell(rows, "DNPRAB", start);
+    key(rows, Qt::Key_Right);
+    EXPECT_THAT(shown, IsEmpty());
+    EXPECT_EQ(rows->selectedColumn(), column(rows, "DNKRAB"));
+
+    action("ToolButtonCard")->trigger();
+    cards::Pu3Card& card = *window->pu3Card();
+    retype(card.control(1), QStringLiteral("123"));
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(QApplication::focusWidget(), card.control(1));
+    EXPECT_EQ(window->findings().list().back().position->text(), std::to_string(document) + ":1<3>-1");
+}
+
 }  // namespace
 }  // namespace window_test
