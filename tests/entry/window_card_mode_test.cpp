@@ -5,6 +5,7 @@
 // each other's field and column.
 #include <gmock/gmock.h>
 
+#include <QLineEdit>
 #include <QScrollArea>
 
 #include "cards/document_cards.h"
@@ -126,6 +127,27 @@ TEST_F(WindowCardModeTest, TheSwitchChecksNoFieldWithOperationalControlOn) {
     EXPECT_TRUE(grid(GridId::PU1)->hasFocus());
     EXPECT_TRUE(shown.empty());
     EXPECT_EQ(window->fieldChecks().libraryCalls(), 0);
+}
+
+
+// The searches act on grids: the cards take them away and give them back;
+// the grid comes back on the home phone's column when its edit was entered
+// last.
+TEST_F(WindowCardModeTest, TheCardsTakeTheSearchesAwayAndTheGridComesBackOnTheFieldEnteredLast) {
+    start();
+    documents();
+    clickPage(app::kPu1Page);
+    const app::Tool searches[] = {app::Tool::Query, app::Tool::RunQuery, app::Tool::QuickSearch};
+    for (app::Tool t : searches) ASSERT_TRUE(window->tools().isEnabled(t));
+    cardMode();
+    for (app::Tool t : searches) EXPECT_FALSE(window->tools().isEnabled(t));
+    EXPECT_FALSE(window->quickSearch()->isEnabled());
+    window->pu1Card()->control(19)->setFocus();  // "дом."
+    QApplication::processEvents();
+    cardMode();
+    for (app::Tool t : searches) EXPECT_TRUE(window->tools().isEnabled(t));
+    EXPECT_EQ(grid(GridId::PU1)->selectedColumn(), view(View::PU1).columnIndex("CDTEL"));
+    EXPECT_TRUE(grid(GridId::PU1)->hasFocus());
 }
 
 }  // namespace
