@@ -5,7 +5,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QTableWidget>
@@ -95,9 +94,9 @@ ErrorPanel::ErrorPanel(MainWindow& window, checks::Findings& findings, QWidget& 
     });
     connect(&list_, &QTableWidget::cellDoubleClicked, this, [this] { gotoErrorField(); });
     connect(&close, &QPushButton::clicked, this, &ErrorPanel::close);
-    // Esc closes the panel while the user is in it.
-    connect(new QShortcut(QKeySequence::Cancel, &panel_, nullptr, nullptr, Qt::WidgetWithChildrenShortcut),
-            &QShortcut::activated, this, &ErrorPanel::close);
+    // The close button is the window's cancel button: an Esc that no control
+    // of the window took reaches the window itself.
+    window_.installEventFilter(this);
 
     for (GridId id : {GridId::PU1, GridId::PU2, GridId::Dvig, GridId::PU3, GridId::Staj, GridId::Nchsl}) {
         DataGrid* grid = window_.grid(id);
@@ -247,12 +246,16 @@ bool ErrorPanel::cellMarked(const DataGrid& grid, int row, int tableColumn) cons
 }
 
 bool ErrorPanel::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == &list_ && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            gotoErrorField();
-            return true;
-        }
+    if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+    const auto& key = *static_cast<QKeyEvent*>(event);
+    if (watched == &list_ && (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter)) {
+        gotoErrorField();
+        return true;
+    }
+    if (watched == &window_ && key.key() == Qt::Key_Escape && key.modifiers() == Qt::NoModifier &&
+        panel_.isVisible()) {
+        close();
+        return true;
     }
     return QObject::eventFilter(watched, event);
 }

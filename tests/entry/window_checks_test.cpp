@@ -253,6 +253,32 @@ TEST_F(WindowChecksTest, OnThePayersPageTheRecordIsThePayerAndEnterMarksItsEdit)
     EXPECT_EQ(base(code), QApplication::palette().color(QPalette::Base));
 }
 
+// Esc closes the panel from anywhere in the window, unless the focused
+// control has a use for it.
+TEST_F(WindowChecksTest, EscOutsideThePanelClosesItUnlessTheFocusedControlTakesTheKey) {
+    start();
+    clickPage(app::kPu1Page);
+    add(View::PU1, checks_test::pu1({{"CDTEL", checks_test::text("12")}}));
+    run("N6");
+    ASSERT_TRUE(panel().isVisible());
+
+    // A cell editor drops what was typed and the panel stays.
+    clickCell(grid(GridId::PU1), "CFZL");
+    QTest::keyClick(grid(GridId::PU1), Qt::Key_F2);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_TRUE(grid(GridId::PU1)->isAncestorOf(editor));
+    ASSERT_NE(editor, grid(GridId::PU1)->viewport());
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(panel().isVisible());
+    EXPECT_EQ(grid(GridId::PU1)->indexWidget(grid(GridId::PU1)->currentIndex()), nullptr);
+
+    // The grid itself has none.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(panel().isVisible());
+    EXPECT_TRUE(window->findings().list().empty());
+}
+
 TEST_F(WindowChecksTest, ACheckThatFindsNothingClosesThePanelAndSumsUpTwoZeros) {
     start();
     clickPage(app::kPu1Page);
