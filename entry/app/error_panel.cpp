@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSplitter>
@@ -89,6 +90,7 @@ ErrorPanel::ErrorPanel(MainWindow& window, checks::Findings& findings, QWidget& 
     list_.setSelectionBehavior(QAbstractItemView::SelectRows);
     list_.setEditTriggers(QAbstractItemView::NoEditTriggers);
     list_.installEventFilter(this);
+    list_.viewport()->installEventFilter(this);
     connect(&list_, &QTableWidget::currentCellChanged, this, [this](int row, int, int before) {
         if (row != before) choose(row);
     });
@@ -246,6 +248,14 @@ bool ErrorPanel::cellMarked(const DataGrid& grid, int row, int tableColumn) cons
 }
 
 bool ErrorPanel::eventFilter(QObject* watched, QEvent* event) {
+    // A click on the line already chosen leads to its finding again; on
+    // another line the change of the current line does.
+    if (event->type() == QEvent::MouseButtonPress && watched == list_.viewport()) {
+        const auto& click = *static_cast<QMouseEvent*>(event);
+        const int row = list_.rowAt(click.position().toPoint().y());
+        if (click.button() == Qt::LeftButton && row >= 0 && row == list_.currentRow()) choose(row);
+        return false;
+    }
     if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
     const auto& key = *static_cast<QKeyEvent*>(event);
     if (watched == &list_ && (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter)) {

@@ -203,6 +203,49 @@ TEST_F(WindowChecksTest, AMonthRowsFindingInCardModeShowsTheMonthsAndMarksItsDoc
     EXPECT_EQ(base(card.control(2)), QApplication::palette().color(QPalette::Base));
 }
 
+// Rows' findings chosen while another page is shown: the row's page, its
+// document and row, its grid and column; Enter opens that cell. A click on
+// the line already chosen leads there again.
+TEST_F(WindowChecksTest, ARowsFindingLeadsToItsRowFromAnotherPageAlsoWhenItsLineIsChosenAlready) {
+    start();
+    clickPage(app::kPu2Page);
+    const auto hiring = add(View::PU2, checks_test::pu2());
+    const auto row = add(View::Dvig, checks_test::movement({{"CIZL", dataset::Value()}}));
+    add(View::PU2, checks_test::pu2());
+    clickPage(app::kPu3Page);
+    const auto individual = add(View::PU3, checks_test::pu3());
+    const auto period = add(View::Staj, checks_test::service({{"KVD", checks_test::text("НЕТТАКОГО")}}));
+    add(View::PU3, checks_test::pu3({{"CFZL", checks_test::text("ЯКОВЛЕВ")}, {"CNZL", checks_test::personalNumber(2)}}));
+    run("N3");
+    ASSERT_EQ(list().rowCount(), 2);
+    ASSERT_EQ(listed()[0], kRequired);
+
+    clickPage(app::kPayerPage);
+    ASSERT_EQ(list().currentRow(), 0);
+    clickLine(0);
+    EXPECT_EQ(window->pages()->currentIndex(), app::kPu2Page);
+    EXPECT_EQ(currentIpu(View::PU2), hiring);
+    EXPECT_EQ(currentIpu(View::Dvig), row);
+    EXPECT_EQ(window->currentGrid(), grid(GridId::Dvig));
+    EXPECT_EQ(selectedColumn(GridId::Dvig), position(View::Dvig, "CIZL"));
+    EXPECT_EQ(QApplication::focusWidget(), &list());
+    pressEnterInList();
+    EXPECT_TRUE(grid(GridId::Dvig)->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_NE(grid(GridId::Dvig)->indexWidget(grid(GridId::Dvig)->currentIndex()), nullptr);
+
+    // The service periods' page of the ПУ-3, from the month rows' page.
+    auto* rowPages = window->findChild<QTabWidget*>(QStringLiteral("PageControlPU3"));
+    rowPages->setCurrentIndex(1);
+    clickPage(app::kPu1Page);
+    clickLine(1);
+    EXPECT_EQ(window->pages()->currentIndex(), app::kPu3Page);
+    EXPECT_EQ(rowPages->currentIndex(), 0);
+    EXPECT_EQ(currentIpu(View::PU3), individual);
+    EXPECT_EQ(currentIpu(View::Staj), period);
+    EXPECT_EQ(window->currentGrid(), grid(GridId::Staj));
+    EXPECT_EQ(selectedColumn(GridId::Staj), position(View::Staj, "KVD"));
+}
+
 TEST_F(WindowChecksTest, CheckingTheRecordInTheMonthGridChecksThatMonthAlone) {
     start();
     clickPage(app::kPu3Page);
