@@ -263,6 +263,42 @@ TEST_F(ChecksTest, TwoIndividualsOfOneNumberAreDuplicatesOnlyInCategories01And02
     EXPECT_EQ(std::count(texts.begin(), texts.end(), kDuplicateCategory), 1);
 }
 
+// One number typed once in Latin letters and once with Cyrillic look-alikes:
+// a questionnaire's personal number is always compared after the
+// replacement, the other forms' insurance numbers only outside the
+// no-personal-number mode, where numbers stay as typed.
+TEST_F(ChecksTest, LookAlikeLettersMakeADuplicateInQuestionnairesAlwaysAndInTheOtherFormsOutsideTheNoNumberMode) {
+    for (const bool noNumbers : {false, true}) {
+        // The mode's documents live in tables of their own, empty here.
+        checks.reset();
+        findings.reset();
+        module.reset();
+        open(noNumbers);
+        SetModeNotLN(noNumbers ? 1 : 0);
+        struct ModeBack {
+            ~ModeBack() { SetModeNotLN(0); }
+        } modeBack;
+        findings = std::make_unique<Findings>(*module);
+        checks = std::make_unique<DocumentChecks>(*module, *findings);
+
+        const Value latin = text("3150475A001PB8"), cyrillic = text("3150475А001РВ8");
+        addDocument(TableId::OPU1, pu1({{"CPASLNOM", latin}}));
+        addDocument(TableId::OPU1, pu1({{"CFZL", text("ЯКОВЛЕВ")}, {"CPASLNOM", cyrillic}}));
+        addDocument(TableId::OPU2, pu2());
+        addRow(View::Dvig, movement({{"CNZL", latin}}));
+        addRow(View::Dvig, movement({{"CFZL", text("ПЕТРОВА")}, {"CNZL", cyrillic}}));
+        addDocument(TableId::OPU3, pu3({{"CNZL", latin}}));
+        addDocument(TableId::OPU3, pu3({{"CFZL", text("ЯКОВЛЕВ")}, {"CNZL", cyrillic}}));
+        ASSERT_OK(checks->checkDocuments(FormChoice::all()).status);
+
+        const std::vector<std::string> texts = listed();
+        const auto times = [&](const std::string& text) { return std::count(texts.begin(), texts.end(), text); };
+        EXPECT_EQ(times(kDuplicatePersonalNumber), 1) << noNumbers;
+        EXPECT_EQ(times(kDuplicateMovement), noNumbers ? 0 : 1) << noNumbers;
+        EXPECT_EQ(times(kDuplicateCategory), noNumbers ? 0 : 1) << noNumbers;
+    }
+}
+
 TEST_F(ChecksTest, EachFormOfAPassHasNumbersOfItsOwn) {
     addDocument(TableId::OPU1, pu1());
     addDocument(TableId::OPU3, pu3());
