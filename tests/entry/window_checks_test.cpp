@@ -76,12 +76,12 @@ protected:
     int selectedColumn(GridId id) const { return grid(id)->selectedColumn(); }
     int position(View v, const char* column) { return view(v).columnIndex(column); }
 
-    // The colour a grid shows near the corner of the cell of its current row
-    // in a column.
-    QColor cellColour(GridId id, const char* column) {
+    // The colour a grid shows near the corner of the cell of a row (its
+    // current one unless given) in a column.
+    QColor cellColour(GridId id, const char* column, std::optional<int> row = std::nullopt) {
         app::DataGrid* g = grid(id);
-        const QModelIndex index =
-            g->tableModel()->index(g->tableModel()->currentRow(), g->tableModel()->modelColumn(g->table()->columnIndex(column)));
+        const QModelIndex index = g->tableModel()->index(row.value_or(g->tableModel()->currentRow()),
+                                                         g->tableModel()->modelColumn(g->table()->columnIndex(column)));
         g->scrollTo(index);
         const QImage image = g->viewport()->grab().toImage();
         return image.pixelColor(g->visualRect(index).topLeft() + QPoint(3, 3));
@@ -320,6 +320,33 @@ TEST_F(WindowChecksTest, EscOutsideThePanelClosesItUnlessTheFocusedControlTakesT
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_FALSE(panel().isVisible());
     EXPECT_TRUE(window->findings().list().empty());
+}
+
+TEST_F(WindowChecksTest, AfterThePanelIsClosedAFieldExitFindingColoursOnlyItsOwnCell) {
+    start();
+    clickPage(app::kPu1Page);
+    add(View::PU1, person(1, {{"CIZL", dataset::Value()}}));
+    add(View::PU1, person(2, {}));
+    run("N6");
+    ASSERT_EQ(view(View::PU1).recNo(), 0);
+    ASSERT_EQ(cellColour(GridId::PU1, "CIZL"), kMaroon);
+    QTest::mouseClick(panel().findChild<QPushButton*>(QStringLiteral("FrameErr1BitBtn1")), Qt::LeftButton);
+    ASSERT_FALSE(panel().isVisible());
+
+    ASSERT_OK(view(View::PU1).last());
+    clickCell(grid(GridId::PU1), "CFZL");
+    window->operationalControlAction()->setChecked(true);
+    shown.clear();
+    typeCell(grid(GridId::PU1), "CFZL", QStringLiteral("И"));
+    QTest::keyClick(grid(GridId::PU1), Qt::Key_Right);
+    QApplication::processEvents();
+    EXPECT_THAT(texts(), ElementsAre(kTooShort));
+    EXPECT_FALSE(panel().isVisible());
+    // Held in its cell, which, seen without the focus's frame, is maroon.
+    grid(GridId::PU1)->clearFocus();
+    EXPECT_EQ(cellColour(GridId::PU1, "CFZL"), kMaroon);
+    EXPECT_EQ(cellColour(GridId::PU1, "CFZL", 0), cellColour(GridId::PU1, "COZL", 0));
+    EXPECT_EQ(cellColour(GridId::PU1, "CIZL", 0), cellColour(GridId::PU1, "COZL", 0));
 }
 
 TEST_F(WindowChecksTest, ACheckThatFindsNothingClosesThePanelAndSumsUpTwoZeros) {
