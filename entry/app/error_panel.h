@@ -1,12 +1,14 @@
 // The error panel at the foot of the main window: the findings of the last
-// check command, one line each, with a close button "X" and a splitter that
-// keeps the panel between 40 and 150 pixels high. Choosing a line leads to
-// its finding: the page, the document and record, the field's column in the
-// grid, and in card mode the marks of every field of that record that has a
-// finding; Enter or a double click then opens the field. Independently of
-// the panel the six data grids paint the cells that have a finding (unless
-// "Не выделять ошибки в таблице" is on) and the payer's page marks its
-// edits. Closing the panel forgets the findings and takes every mark away.
+// check command, one line each, with a close button "X" (also Esc anywhere
+// in the window that no control takes) and a splitter that keeps the panel
+// between 40 and 150 pixels high. Choosing a line, or clicking the chosen
+// one again, leads to its finding: the page, the document and record, the
+// field's column in the grid, and in card mode the marks of every field of
+// that record that has a finding; Enter or a double click then opens the
+// field. Independently of the panel the six data grids paint the cells that
+// have a finding (unless "Не выделять ошибки в таблице" is on) and the
+// payer's page marks its edits. Closing the panel forgets the findings and
+// takes every mark away.
 #pragma once
 
 #include <QObject>
