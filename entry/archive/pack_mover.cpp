@@ -1,5 +1,6 @@
 #include "pack_mover.h"
 
+#include <algorithm>
 #include <functional>
 #include <unordered_set>
 #include <vector>
@@ -27,7 +28,6 @@ using tables::TableId;
 namespace {
 
 constexpr std::string_view kPacked = "D";
-constexpr const char* kAmounts[] = {"VYPLAT", "BOLNICH", "STVZNOS"};
 
 // A table of the working set, its twin in the archive, the column that
 // links its rows to their document, and how many of its leading columns
@@ -242,14 +242,14 @@ private:
             const Value m = Value::integer(month);
             const RowRef source =
                 table(TableId::OVznosy).lookup(whereEqual("IPU3", from).where("MONTH", Op::Equal, m), Scope::AllRows);
-            if (!source || (source.value(kAmounts[0]).isNull() && source.value(kAmounts[1]).isNull() &&
-                            source.value(kAmounts[2]).isNull()))
+            const auto empty = [&](const char* amount) { return source.value(amount).isNull(); };
+            if (!source || std::all_of(std::begin(tables::kMonthAmounts), std::end(tables::kMonthAmounts), empty))
                 continue;
             const dataset::Located at = months.locate(whereEqual("IPU3", to).where("MONTH", Op::Equal, m));
             s = at.status;
             if (s.ok() && !at.found) s = Status::failed("В архиве у документа нет строки месяца " + std::to_string(month) + ".");
             if (s.ok()) s = months.edit();
-            for (const char* amount : kAmounts)
+            for (const char* amount : tables::kMonthAmounts)
                 if (s.ok()) s = months.setValue(amount, source.value(amount));
             if (s.ok()) s = required(months.post());
             if (!s.ok()) (void)months.cancel();

@@ -24,7 +24,6 @@ using tables::View;
 namespace {
 
 constexpr std::string_view kErroneous = "E";
-constexpr const char* kAmountColumns[] = {"VYPLAT", "BOLNICH", "STVZNOS"};
 
 // The columns of a record's field sources, looked up once per table.
 class RecordReader {
@@ -159,7 +158,7 @@ std::vector<RowRef> accrualRows(const std::vector<RowRef>& months, std::string_v
         bool any = false;
         std::array<std::int64_t, 3> amounts{};
         for (std::size_t i = 0; i < amounts.size(); ++i) {
-            const Value amount = row.value(kAmountColumns[i]);
+            const Value amount = row.value(tables::kMonthAmounts[i]);
             if (amount.isNull()) continue;
             any = true;
             amounts[i] = amount.asInteger();

@@ -25,6 +25,9 @@ constexpr std::array<TableId, kTableCount> allTables() {
     return ids;
 }
 
+// The amounts of a ПУ-3's month row, in the order of its НЧСЛ line.
+inline constexpr const char* kMonthAmounts[] = {"VYPLAT", "BOLNICH", "STVZNOS"};
+
 std::string_view tableName(TableId id);  // "TableOPU1"
 dataset::Schema schemaOf(TableId id);
 std::vector<std::string> defaultOrder(TableId id);  // empty: file order

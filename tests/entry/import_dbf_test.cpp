@@ -570,9 +570,10 @@ TEST_F(DbfImportTest, ACommitThatFailsLeavesNoRowForTheNextDocument) {
         EXPECT_EQ(import_test::strays(*module), 0);
         for (const Source& source : c.failed) {
             EXPECT_TRUE(rows(source.documents).empty()) << source.file;
-            if (source.pack)
+            if (source.pack) {
                 EXPECT_FALSE(t(TableId::APach).lookup(whereEqual("NOMPACH", Value::text(source.pack)), Scope::AllRows))
                     << source.file;
+            }
         }
         for (TableId documents : {TableId::OPU3, TableId::OPU2, TableId::APU2, TableId::APU3})
             EXPECT_EQ(rows(documents).empty(), std::any_of(c.failed.begin(), c.failed.end(), [&](const Source& s) {
