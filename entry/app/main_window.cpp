@@ -16,6 +16,7 @@
 #include <QToolButton>
 
 #include <exception>
+#include <optional>
 
 #include "archive_page.h"
 #include "cards/button_edit.h"
@@ -264,14 +265,19 @@ void MainWindow::setUpCommands() {
 }
 
 // Every command reports what it throws; nothing it does may end the program.
+// Whatever became of the findings, the error panel lists them before the
+// failure is shown.
 void MainWindow::command(const std::function<void()>& action) {
+    std::optional<std::string> failure;
     try {
         action();
     } catch (const std::exception& e) {
-        reportFailure(e.what());
+        failure = e.what();
     } catch (...) {
-        reportFailure("Непредвиденная ошибка.");
+        failure = "Непредвиденная ошибка.";
     }
+    if (errorPanel_) errorPanel_->followLists();
+    if (failure) reportFailure(*failure);
 }
 
 // ---- start and end ------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include "cards/document_cards.h"
 #include "checks/finding_lists.h"
 #include "checks_documents.h"
+#include "pack_clean_documents.h"
 #include "settings/options_dialog.h"
 #include "window_fixture.h"
 
@@ -434,6 +435,65 @@ TEST_F(WindowChecksTest, ARequestToCloseTheWindowDuringAPassIsRefused) {
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(table(TableId::OPU1).isOpen());
     EXPECT_THAT(texts(), ElementsAre(summary(2, 0)));
+}
+
+// A pass that a table stops keeps what it found before the stop; an open
+// panel then lists exactly that, with no line chosen, so that each line
+// leads to its own finding.
+TEST_F(WindowChecksTest, APassStoppedByATableListsWhatItFoundBeforeTheStop) {
+    start();
+    clickPage(app::kPu1Page);
+    const auto first = add(View::PU1, person(1, {{"CFZL", checks_test::text("АБРАМОВ")}}));
+    add(View::PU1, person(2, {{"CFZL", checks_test::text("БОРИСОВ")}, {"CDTEL", checks_test::text("12")}}));
+    add(View::PU1, person(3, {{"CFZL", checks_test::text("ВАСИЛЬЕВ")}, {"CIZL", dataset::Value()}}));
+    run("N6");
+    ASSERT_THAT(listed(), ElementsAre(kTooShort, kRequired));
+
+    // The first questionnaire loses its name, and its new status cannot be
+    // written.
+    dataset::Table& documents = view(View::PU1);
+    ASSERT_OK(documents.first());
+    ASSERT_OK(documents.edit());
+    ASSERT_OK(documents.setValue("CIZL", dataset::Value()));
+    ASSERT_OK(documents.post());
+    const auto guard = documents.events().beforePost;
+    documents.events().beforePost = [first, guard](dataset::Table& t) {
+        if (t.value("IPU").asInteger() == first) return dataset::Status::failed("Запись не сохранена.");
+        return guard ? guard(t) : dataset::Status::done();
+    };
+    shown.clear();
+    run("N6");
+    documents.events().beforePost = guard;
+    EXPECT_THAT(texts(), ElementsAre("Запись не сохранена."));
+    ASSERT_TRUE(panel().isVisible());
+    EXPECT_THAT(listed(), ElementsAre(kRequired));
+    EXPECT_EQ(list().currentRow(), -1);
+
+    ASSERT_OK(documents.last());
+    clickLine(0);
+    EXPECT_EQ(currentIpu(View::PU1), first);
+    EXPECT_EQ(selectedColumn(GridId::PU1), position(View::PU1, "CIZL"));
+}
+
+// The document formation clears the findings for its payer's check; stopped
+// for want of documents, it leaves no line of the check before it.
+TEST_F(WindowChecksTest, MakingDocumentsWithNothingToMakeLeavesNoLineOfTheCheckBefore) {
+    start();
+    clickPage(app::kPayerPage);
+    run("N1");
+    ASSERT_EQ(list().rowCount(), 3);
+
+    dataset::Table& payer = table(TableId::OSV);
+    ASSERT_OK(payer.edit());
+    for (const auto& [column, value] : pack_test::clean::payer()) ASSERT_OK(payer.setValue(column, value));
+    ASSERT_OK(payer.post());
+    shown.clear();
+    run("MForm");
+    EXPECT_THAT(texts(), ElementsAre("Не обнаружено ни одной записи для формирования."));
+    EXPECT_FALSE(panel().isVisible());
+    EXPECT_EQ(list().rowCount(), 0);
+    EXPECT_EQ(base(window->findChild<QLineEdit*>(QStringLiteral("DBEditNKPL"))),
+              QApplication::palette().color(QPalette::Base));
 }
 
 TEST_F(WindowChecksTest, TheSplitterKeepsThePanelBetween40And150PixelsHigh) {
