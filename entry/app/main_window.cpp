@@ -114,6 +114,7 @@ MainWindow::~MainWindow() {
 void MainWindow::setUpTools() {
     QToolBar* bar = ui_->ToolBar1;
     navigator_ = new RecordNavigator(bar);
+    navigator_->setObjectName(QStringLiteral("DBNavigator1"));
     bar->insertWidget(ui_->ToolButtonZapros, navigator_);
     bar->insertSeparator(ui_->ToolButtonZapros);
     quickSearch_ = new QLineEdit(bar);
@@ -131,6 +132,10 @@ void MainWindow::setUpTools() {
     ui_->ToolButtonCheck->setMenu(checks);
     if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(ui_->ToolButtonCheck)))
         button->setPopupMode(QToolButton::MenuButtonPopup);
+    // The menu's commands on the tool bar, as buttons of their own names.
+    for (const auto& [action, name] : {std::pair{ui_->MForm, "ToolButtonMake"}, {ui_->MCheckF, "ToolButtonChF"},
+                                       {ui_->MExit, "ToolButtonExit"}})
+        bar->widgetForAction(action)->setObjectName(QString::fromLatin1(name));
 
     const std::pair<QAction*, QStyle::StandardPixmap> icons[] = {
         {ui_->ToolButtonZapros, QStyle::SP_FileDialogContentsView}, {ui_->ToolButtonGoZ, QStyle::SP_MediaPlay},

@@ -272,9 +272,9 @@ TEST_F(WindowChecksTest, OnThePayersPageTheRecordIsThePayerAndEnterMarksItsEdit)
     run("ToolButtonCheck");
     EXPECT_THAT(texts(), ElementsAre(summary(3, 0)));
     EXPECT_THAT(listed(), ElementsAre(kRequired, kRequired, kRequired));
-    auto* number = window->findChild<QLineEdit*>(QStringLiteral("DBEditNKPL"));
-    auto* code = window->findChild<QLineEdit*>(QStringLiteral("DBEditNKODUNN"));
-    auto* name = window->findChild<QLineEdit*>(QStringLiteral("DBEditCNPL"));
+    auto* number = window->findChild<QLineEdit*>(QStringLiteral("ORegNom"));
+    auto* code = window->findChild<QLineEdit*>(QStringLiteral("OUnn"));
+    auto* name = window->findChild<QLineEdit*>(QStringLiteral("ONaim"));
     auto* phone = window->findChild<QLineEdit*>(QStringLiteral("DBEditTELB"));
     EXPECT_EQ(base(number), kMaroon);
     EXPECT_EQ(base(code), kPink);
@@ -295,6 +295,40 @@ TEST_F(WindowChecksTest, OnThePayersPageTheRecordIsThePayerAndEnterMarksItsEdit)
     EXPECT_FALSE(panel().isVisible());
     EXPECT_EQ(base(name), QApplication::palette().color(QPalette::Base));
     EXPECT_EQ(base(code), QApplication::palette().color(QPalette::Base));
+}
+
+// A finding at a position of the payer's table marks the edit that shows
+// that field; positions 13 and 16 have none.
+TEST_F(WindowChecksTest, EachPositionOfThePayersTableMarksTheEditOfItsField) {
+    start();
+    clickPage(app::kPayerPage);
+    const std::tuple<int, const char*, const char*> edits[] = {
+        {0, "NKPL", "ORegNom"},        {1, "NKODUNN", "OUnn"},      {2, "CNPL", "ONaim"},
+        {3, "NPACH", "ONoPach"},       {4, "CMRPUN", "DBEditGOR"},  {5, "CMRRAY", "DBEditRAY"},
+        {6, "CMROBL", "DBEditOBL"},    {7, "CMRSTRAN", "DBEditSTRN"}, {8, "CPASNVYD", "DBEditPKV"},
+        {9, "NPINDEX", "DBEditIND"},   {10, "CPADRES", "DBEditADDR"}, {11, "DPRI", "DBEditDPR"},
+        {12, "NKVDP", "DBEditVD"},     {14, "TELOK", "DBEditTELOK"}, {15, "TELB", "DBEditTELB"},
+    };
+    app::ErrorPanel& errors = window->errorPanel();
+    const QList<QLineEdit*> all = window->pages()->widget(app::kPayerPage)->findChildren<QLineEdit*>();
+    const auto marked = [&] {
+        std::vector<std::string> out;
+        for (const QLineEdit* edit : all)
+            if (base(edit) == kPink) out.push_back(edit->objectName().toStdString());
+        return out;
+    };
+    for (const auto& [position, field, name] : edits) {
+        auto* edit = window->findChild<QLineEdit*>(QString::fromLatin1(name));
+        ASSERT_NE(edit, nullptr) << name;
+        EXPECT_EQ(edit->property("field").toString(), QLatin1String(field)) << name;
+        errors.markPayerField(position, false);
+        EXPECT_THAT(marked(), ElementsAre(name)) << position;
+        errors.clearPayerMarks();
+    }
+    for (int position : {13, 16}) {
+        errors.markPayerField(position, false);
+        EXPECT_THAT(marked(), ::testing::IsEmpty()) << position;
+    }
 }
 
 // Esc closes the panel from anywhere in the window, unless the focused
@@ -492,7 +526,7 @@ TEST_F(WindowChecksTest, MakingDocumentsWithNothingToMakeLeavesNoLineOfTheCheckB
     EXPECT_THAT(texts(), ElementsAre("Не обнаружено ни одной записи для формирования."));
     EXPECT_FALSE(panel().isVisible());
     EXPECT_EQ(list().rowCount(), 0);
-    EXPECT_EQ(base(window->findChild<QLineEdit*>(QStringLiteral("DBEditNKPL"))),
+    EXPECT_EQ(base(window->findChild<QLineEdit*>(QStringLiteral("ORegNom"))),
               QApplication::palette().color(QPalette::Base));
 }
 
