@@ -28,8 +28,9 @@ constexpr int kLowest = 40, kHighest = 150, kFirstHeight = 57;
 // The payer's edits by their position in the payer's table; 13 and 16 have
 // none that shows a mark.
 constexpr const char* kPayerEdits[] = {
-    "ORegNom",  "OUnn",      "ONaim",      "ONoPach",   "DBEditGOR", "DBEditRAY",   "DBEditOBL",  "DBEditSTRN", "DBEditPKV",
-    "DBEditIND", "DBEditADDR", "DBEditDPR", "DBEditVD", nullptr,     "DBEditTELOK", "DBEditTELB", nullptr,
+    "ORegNom",   "OUnn",       "ONaim",     "ONoPach",  "DBEditGOR", "DBEditRAY",
+    "DBEditOBL", "DBEditSTRN", "DBEditPKV", "DBEditIND", "DBEditADDR", "DBEditDPR",
+    "DBEditVD",  nullptr,      "DBEditTELOK", "DBEditTELB", nullptr,
 };
 
 enum class Mark { None, Other, Current };

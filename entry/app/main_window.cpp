@@ -135,7 +135,7 @@ void MainWindow::setUpTools() {
     // The menu's commands on the tool bar, as buttons of their own names.
     for (const auto& [action, name] : {std::pair{ui_->MForm, "ToolButtonMake"}, {ui_->MCheckF, "ToolButtonChF"},
                                        {ui_->MExit, "ToolButtonExit"}})
-        bar->widgetForAction(action)->setObjectName(QString::fromLatin1(name));
+        if (QWidget* button = bar->widgetForAction(action)) button->setObjectName(QString::fromLatin1(name));
 
     const std::pair<QAction*, QStyle::StandardPixmap> icons[] = {
         {ui_->ToolButtonZapros, QStyle::SP_FileDialogContentsView}, {ui_->ToolButtonGoZ, QStyle::SP_MediaPlay},
