@@ -78,6 +78,8 @@ void CheckCommands::run(const std::function<Status(DocumentChecks&)>& check, boo
     // The progress window took the activation with it.
     if (pass) window_.activateWindow();
     if (!s.ok()) {
+        // What was found before the stop stays listed, with no finding led to.
+        panel_.followLists();
         if (s.isFailed()) window_.ask({s.message(), "Ошибка", data_module::Icon::Error, data_module::Buttons::Ok});
         return;
     }

@@ -5,7 +5,8 @@
 // operational control released (a progress window over passes through
 // documents), then lists the findings in the error panel with the first one
 // chosen, shows the summary box and paints the grids again. A check that the
-// tables stop is reported instead, keeping what it found so far.
+// tables stop is reported instead, keeping what it found so far; an open
+// panel lists that, with no finding chosen.
 #pragma once
 
 #include <functional>

@@ -28,9 +28,9 @@ constexpr int kLowest = 40, kHighest = 150, kFirstHeight = 57;
 // The payer's edits by their position in the payer's table; 13 and 16 have
 // none that shows a mark.
 constexpr const char* kPayerEdits[] = {
-    "DBEditNKPL",   "DBEditNKODUNN", "DBEditCNPL",     "ONoPach",       "DBEditCMRPUN",  "DBEditCMRRAY",
-    "DBEditCMROBL", "DBEditCMRSTRAN", "DBEditCPASNVYD", "DBEditNPINDEX", "DBEditCPADRES", "DBEditDPR",
-    "DBEditNKVDP",  nullptr,          "DBEditTELOK",    "DBEditTELB",    nullptr,
+    "ORegNom",   "OUnn",       "ONaim",     "ONoPach",  "DBEditGOR", "DBEditRAY",
+    "DBEditOBL", "DBEditSTRN", "DBEditPKV", "DBEditIND", "DBEditADDR", "DBEditDPR",
+    "DBEditVD",  nullptr,      "DBEditTELOK", "DBEditTELB", nullptr,
 };
 
 enum class Mark { None, Other, Current };
@@ -114,11 +114,9 @@ void ErrorPanel::showErrorList() {
         shownBefore_ = true;
         splitter_.setSizes({splitter_.height(), kFirstHeight});
     }
+    fillLines();
     {
         const QSignalBlocker quiet(list_);
-        list_.setRowCount(int(findings.size()));
-        for (int i = 0; i < int(findings.size()); ++i)
-            list_.setItem(i, 0, new QTableWidgetItem(QString::fromStdString(findings[std::size_t(i)].text)));
         list_.setCurrentCell(0, 0);
     }
     list_.setFocus();
@@ -126,17 +124,47 @@ void ErrorPanel::showErrorList() {
 }
 
 void ErrorPanel::close() {
-    clearPayerMarks();
     panel_.hide();
     findings_.emptyLists();
+    listed_ = findings_.generation();
     {
         const QSignalBlocker quiet(list_);
         list_.setRowCount(0);
     }
+    clearMarks();
+    refreshGrids();
+}
+
+void ErrorPanel::followLists() {
+    if (listed_ == findings_.generation()) return;
+    if (panel_.isHidden()) {
+        listed_ = findings_.generation();
+        return refreshGrids();
+    }
+    if (findings_.list().empty()) return close();
+    // The marks showed a finding of the lines gone.
+    clearMarks();
+    fillLines();
+    refreshGrids();
+}
+
+// One line per finding, none of them chosen yet.
+void ErrorPanel::fillLines() {
+    const std::vector<checks::Finding>& findings = findings_.list();
+    const QSignalBlocker quiet(list_);
+    list_.setRowCount(0);
+    list_.setRowCount(int(findings.size()));
+    for (int i = 0; i < int(findings.size()); ++i)
+        list_.setItem(i, 0, new QTableWidgetItem(QString::fromStdString(findings[std::size_t(i)].text)));
+    listed_ = findings_.generation();
+}
+
+// The payer's and the cards' marks taken away.
+void ErrorPanel::clearMarks() {
+    clearPayerMarks();
     for (cards::DocumentCard* card : std::initializer_list<cards::DocumentCard*>{window_.pu1Card(), window_.pu2Card(),
                                                                                  window_.pu3Card()})
         card->clearMarks();
-    refreshGrids();
 }
 
 void ErrorPanel::refreshGrids() {

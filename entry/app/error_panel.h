@@ -40,6 +40,11 @@ public:
     // The six data grids painted again, so that their cells follow the
     // findings.
     void refreshGrids();
+    // After a command that emptied the findings and did not show them (it
+    // failed, or had nothing to show): an open panel lists the findings
+    // there are now, with no line chosen, or closes when there are none, so
+    // that a line never leads to another line's finding. The grids follow.
+    void followLists();
 
     // Leads to the finding of a line of the list. A line without a position
     // leads nowhere.
@@ -60,6 +65,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void fillLines();
+    void clearMarks();
     const checks::FindingPosition* positionOf(int row) const;
     void focusOrMakeCurrent(DataGrid* grid);
     void showServicePage(int form);
@@ -73,6 +80,7 @@ private:
     QTableWidget& list_;
     QSplitter& splitter_;
     bool shownBefore_ = false;
+    std::uint64_t listed_ = 0;  // the findings' generation the lines belong to
 };
 
 }  // namespace ambrel::app

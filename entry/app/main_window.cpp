@@ -16,6 +16,7 @@
 #include <QToolButton>
 
 #include <exception>
+#include <optional>
 
 #include "archive_page.h"
 #include "cards/button_edit.h"
@@ -113,6 +114,7 @@ MainWindow::~MainWindow() {
 void MainWindow::setUpTools() {
     QToolBar* bar = ui_->ToolBar1;
     navigator_ = new RecordNavigator(bar);
+    navigator_->setObjectName(QStringLiteral("DBNavigator1"));
     bar->insertWidget(ui_->ToolButtonZapros, navigator_);
     bar->insertSeparator(ui_->ToolButtonZapros);
     quickSearch_ = new QLineEdit(bar);
@@ -130,6 +132,10 @@ void MainWindow::setUpTools() {
     ui_->ToolButtonCheck->setMenu(checks);
     if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(ui_->ToolButtonCheck)))
         button->setPopupMode(QToolButton::MenuButtonPopup);
+    // The menu's commands on the tool bar, as buttons of their own names.
+    for (const auto& [action, name] : {std::pair{ui_->MForm, "ToolButtonMake"}, {ui_->MCheckF, "ToolButtonChF"},
+                                       {ui_->MExit, "ToolButtonExit"}})
+        if (QWidget* button = bar->widgetForAction(action)) button->setObjectName(QString::fromLatin1(name));
 
     const std::pair<QAction*, QStyle::StandardPixmap> icons[] = {
         {ui_->ToolButtonZapros, QStyle::SP_FileDialogContentsView}, {ui_->ToolButtonGoZ, QStyle::SP_MediaPlay},
@@ -264,14 +270,19 @@ void MainWindow::setUpCommands() {
 }
 
 // Every command reports what it throws; nothing it does may end the program.
+// Whatever became of the findings, the error panel lists them before the
+// failure is shown.
 void MainWindow::command(const std::function<void()>& action) {
+    std::optional<std::string> failure;
     try {
         action();
     } catch (const std::exception& e) {
-        reportFailure(e.what());
+        failure = e.what();
     } catch (...) {
-        reportFailure("Непредвиденная ошибка.");
+        failure = "Непредвиденная ошибка.";
     }
+    if (errorPanel_) errorPanel_->followLists();
+    if (failure) reportFailure(*failure);
 }
 
 // ---- start and end ------------------------------------------------------------

@@ -95,6 +95,7 @@ void Findings::clearErrorLists() {
 void Findings::emptyLists() {
     list_.clear();
     byRecord_.clear();
+    ++generation_;
 }
 
 Message Findings::checkSummary() const {

@@ -62,6 +62,10 @@ public:
 
     // Every finding since the lists were last emptied, in report order.
     const std::vector<Finding>& list() const { return list_; }
+    // Changes each time the lists are emptied: a line number taken from the
+    // list names the same finding only while this stays the same (findings
+    // are only ever added at the end).
+    std::uint64_t generation() const { return generation_; }
     // Errors and warnings reported since the lists were last cleared.
     int errorCount() const { return errorCount_; }
     int warningCount() const { return warningCount_; }
@@ -136,6 +140,7 @@ private:
     std::vector<Finding> list_;
     // The positioned findings by form and record: field and parent of each.
     std::map<std::pair<int, std::int64_t>, std::vector<std::pair<int, std::int64_t>>> byRecord_;
+    std::uint64_t generation_ = 0;
     int errorCount_ = 0;
     int warningCount_ = 0;
     bool errorFound_ = false;

@@ -15,6 +15,7 @@
 #include "cards/document_cards.h"
 #include "checks/finding_lists.h"
 #include "checks_documents.h"
+#include "pack_clean_documents.h"
 #include "settings/options_dialog.h"
 #include "window_fixture.h"
 
@@ -271,9 +272,9 @@ TEST_F(WindowChecksTest, OnThePayersPageTheRecordIsThePayerAndEnterMarksItsEdit)
     run("ToolButtonCheck");
     EXPECT_THAT(texts(), ElementsAre(summary(3, 0)));
     EXPECT_THAT(listed(), ElementsAre(kRequired, kRequired, kRequired));
-    auto* number = window->findChild<QLineEdit*>(QStringLiteral("DBEditNKPL"));
-    auto* code = window->findChild<QLineEdit*>(QStringLiteral("DBEditNKODUNN"));
-    auto* name = window->findChild<QLineEdit*>(QStringLiteral("DBEditCNPL"));
+    auto* number = window->findChild<QLineEdit*>(QStringLiteral("ORegNom"));
+    auto* code = window->findChild<QLineEdit*>(QStringLiteral("OUnn"));
+    auto* name = window->findChild<QLineEdit*>(QStringLiteral("ONaim"));
     auto* phone = window->findChild<QLineEdit*>(QStringLiteral("DBEditTELB"));
     EXPECT_EQ(base(number), kMaroon);
     EXPECT_EQ(base(code), kPink);
@@ -294,6 +295,40 @@ TEST_F(WindowChecksTest, OnThePayersPageTheRecordIsThePayerAndEnterMarksItsEdit)
     EXPECT_FALSE(panel().isVisible());
     EXPECT_EQ(base(name), QApplication::palette().color(QPalette::Base));
     EXPECT_EQ(base(code), QApplication::palette().color(QPalette::Base));
+}
+
+// A finding at a position of the payer's table marks the edit that shows
+// that field; positions 13 and 16 have none.
+TEST_F(WindowChecksTest, EachPositionOfThePayersTableMarksTheEditOfItsField) {
+    start();
+    clickPage(app::kPayerPage);
+    const std::tuple<int, const char*, const char*> edits[] = {
+        {0, "NKPL", "ORegNom"},        {1, "NKODUNN", "OUnn"},      {2, "CNPL", "ONaim"},
+        {3, "NPACH", "ONoPach"},       {4, "CMRPUN", "DBEditGOR"},  {5, "CMRRAY", "DBEditRAY"},
+        {6, "CMROBL", "DBEditOBL"},    {7, "CMRSTRAN", "DBEditSTRN"}, {8, "CPASNVYD", "DBEditPKV"},
+        {9, "NPINDEX", "DBEditIND"},   {10, "CPADRES", "DBEditADDR"}, {11, "DPRI", "DBEditDPR"},
+        {12, "NKVDP", "DBEditVD"},     {14, "TELOK", "DBEditTELOK"}, {15, "TELB", "DBEditTELB"},
+    };
+    app::ErrorPanel& errors = window->errorPanel();
+    const QList<QLineEdit*> all = window->pages()->widget(app::kPayerPage)->findChildren<QLineEdit*>();
+    const auto marked = [&] {
+        std::vector<std::string> out;
+        for (const QLineEdit* edit : all)
+            if (base(edit) == kPink) out.push_back(edit->objectName().toStdString());
+        return out;
+    };
+    for (const auto& [position, field, name] : edits) {
+        auto* edit = window->findChild<QLineEdit*>(QString::fromLatin1(name));
+        ASSERT_NE(edit, nullptr) << name;
+        EXPECT_EQ(edit->property("field").toString(), QLatin1String(field)) << name;
+        errors.markPayerField(position, false);
+        EXPECT_THAT(marked(), ElementsAre(name)) << position;
+        errors.clearPayerMarks();
+    }
+    for (int position : {13, 16}) {
+        errors.markPayerField(position, false);
+        EXPECT_THAT(marked(), ::testing::IsEmpty()) << position;
+    }
 }
 
 // Esc closes the panel from anywhere in the window, unless the focused
@@ -434,6 +469,65 @@ TEST_F(WindowChecksTest, ARequestToCloseTheWindowDuringAPassIsRefused) {
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(table(TableId::OPU1).isOpen());
     EXPECT_THAT(texts(), ElementsAre(summary(2, 0)));
+}
+
+// A pass that a table stops keeps what it found before the stop; an open
+// panel then lists exactly that, with no line chosen, so that each line
+// leads to its own finding.
+TEST_F(WindowChecksTest, APassStoppedByATableListsWhatItFoundBeforeTheStop) {
+    start();
+    clickPage(app::kPu1Page);
+    const auto first = add(View::PU1, person(1, {{"CFZL", checks_test::text("АБРАМОВ")}}));
+    add(View::PU1, person(2, {{"CFZL", checks_test::text("БОРИСОВ")}, {"CDTEL", checks_test::text("12")}}));
+    add(View::PU1, person(3, {{"CFZL", checks_test::text("ВАСИЛЬЕВ")}, {"CIZL", dataset::Value()}}));
+    run("N6");
+    ASSERT_THAT(listed(), ElementsAre(kTooShort, kRequired));
+
+    // The first questionnaire loses its name, and its new status cannot be
+    // written.
+    dataset::Table& documents = view(View::PU1);
+    ASSERT_OK(documents.first());
+    ASSERT_OK(documents.edit());
+    ASSERT_OK(documents.setValue("CIZL", dataset::Value()));
+    ASSERT_OK(documents.post());
+    const auto guard = documents.events().beforePost;
+    documents.events().beforePost = [first, guard](dataset::Table& t) {
+        if (t.value("IPU").asInteger() == first) return dataset::Status::failed("Запись не сохранена.");
+        return guard ? guard(t) : dataset::Status::done();
+    };
+    shown.clear();
+    run("N6");
+    documents.events().beforePost = guard;
+    EXPECT_THAT(texts(), ElementsAre("Запись не сохранена."));
+    ASSERT_TRUE(panel().isVisible());
+    EXPECT_THAT(listed(), ElementsAre(kRequired));
+    EXPECT_EQ(list().currentRow(), -1);
+
+    ASSERT_OK(documents.last());
+    clickLine(0);
+    EXPECT_EQ(currentIpu(View::PU1), first);
+    EXPECT_EQ(selectedColumn(GridId::PU1), position(View::PU1, "CIZL"));
+}
+
+// The document formation clears the findings for its payer's check; stopped
+// for want of documents, it leaves no line of the check before it.
+TEST_F(WindowChecksTest, MakingDocumentsWithNothingToMakeLeavesNoLineOfTheCheckBefore) {
+    start();
+    clickPage(app::kPayerPage);
+    run("N1");
+    ASSERT_EQ(list().rowCount(), 3);
+
+    dataset::Table& payer = table(TableId::OSV);
+    ASSERT_OK(payer.edit());
+    for (const auto& [column, value] : pack_test::clean::payer()) ASSERT_OK(payer.setValue(column, value));
+    ASSERT_OK(payer.post());
+    shown.clear();
+    run("MForm");
+    EXPECT_THAT(texts(), ElementsAre("Не обнаружено ни одной записи для формирования."));
+    EXPECT_FALSE(panel().isVisible());
+    EXPECT_EQ(list().rowCount(), 0);
+    EXPECT_EQ(base(window->findChild<QLineEdit*>(QStringLiteral("ORegNom"))),
+              QApplication::palette().color(QPalette::Base));
 }
 
 TEST_F(WindowChecksTest, TheSplitterKeepsThePanelBetween40And150PixelsHigh) {

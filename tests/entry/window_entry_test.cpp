@@ -36,13 +36,13 @@ protected:
 TEST_F(WindowEntryTest, ThePayerIsTypedIntoItsPageAndPostedWithTheNavigator) {
     start();
     ASSERT_EQ(window->pages()->currentIndex(), app::kPayerPage);
-    typeInto("DBEditCNPL", "ОАО Ромашка");
-    typeInto("DBEditNKPL", "123456789");
+    typeInto("ONaim", "ОАО Ромашка");
+    typeInto("ORegNom", "123456789");
     typeInto("ONoPach", "1x2");  // only digits get in
     typeInto("PERCENT", "3450");
     EXPECT_EQ(edit("PERCENT")->displayText(), "34,50");
     typeInto("DBEditDPR", "01022003");
-    QTest::mouseClick(edit("DBEditCPADRES"), Qt::LeftButton);
+    QTest::mouseClick(edit("DBEditADDR"), Qt::LeftButton);
     EXPECT_EQ(table(TableId::OSV).state(), dataset::State::Insert);
     press(Nav::Post);
 
@@ -60,7 +60,7 @@ TEST_F(WindowEntryTest, ThePayerIsTypedIntoItsPageAndPostedWithTheNavigator) {
     EXPECT_TRUE(window->close());
     start();
     EXPECT_EQ(text(table(TableId::OSV), "CNPL"), "ОАО Ромашка");
-    EXPECT_EQ(edit("DBEditCNPL")->text(), "ОАО Ромашка");
+    EXPECT_EQ(edit("ONaim")->text(), "ОАО Ромашка");
 }
 
 TEST_F(WindowEntryTest, AQuestionnaireIsTypedIntoTheGridInCapitals) {

@@ -122,7 +122,7 @@ TEST_F(WindowSettingsTest, WithEnterMovingOnEnterGoesToTheNextColumnAndTheNextPa
     press(app::RecordNavigator::Post);
 
     clickPage(app::kPayerPage);
-    auto* name = window->findChild<QLineEdit*>(QStringLiteral("DBEditCNPL"));
+    auto* name = window->findChild<QLineEdit*>(QStringLiteral("ONaim"));
     QTest::mouseClick(name, Qt::LeftButton);
     ASSERT_TRUE(name->hasFocus());
     QTest::keyClick(name, Qt::Key_Return);
