@@ -289,14 +289,19 @@ bool DataGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event
 // The grid takes the editor's keys and its leaving in place of the
 // delegate, whose own handling would close an editor behind a message box.
 // The first keystroke puts the record into edit, so that the navigator can
-// post what is being typed.
+// post what is being typed. A list or button cell puts typed characters
+// into its line itself, which marks the line modified without a textEdited.
 void DataGrid::watchEditor(QWidget* editor, const QModelIndex& index) {
     if (QAbstractItemDelegate* delegate = itemDelegateForIndex(index)) editor->removeEventFilter(delegate);
     for (QWidget* part : {editor, editor->focusProxy()}) {
         if (!part) continue;
         part->installEventFilter(this);
-        if (auto* line = qobject_cast<QLineEdit*>(part))
-            connect(line, &QLineEdit::textEdited, this, &DataGrid::startTyping);
+        auto* line = qobject_cast<QLineEdit*>(part);
+        if (auto* box = qobject_cast<QComboBox*>(part)) line = box->lineEdit();
+        if (line)
+            connect(line, &QLineEdit::textChanged, this, [this, line] {
+                if (line->isModified()) startTyping();
+            });
     }
 }
 

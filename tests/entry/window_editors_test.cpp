@@ -206,6 +206,33 @@ TEST_F(WindowEditorsTest, EveryTypedCharacterReachesTheColumnsRule) {
           false);
 }
 
+// A letter typed into the list cell or the button cell of a posted row puts
+// the row into edit, as typing into any other cell does: the navigator can
+// post it, and what was typed is stored.
+TEST_F(WindowEditorsTest, TypingIntoAListOrButtonCellPutsThePostedRowIntoEdit) {
+    start();
+    app::DataGrid* pu1 = questionnaire("CPZL", "м");
+    ASSERT_EQ(text(view(View::PU1), "CPZL"), "М");
+    clickCell(pu1, "CPZL");
+    typeKeys(pu1, QString::fromUtf8("ж"));
+    QTest::keyClick(keyTarget(pu1), Qt::Key_Escape);  // the list closes, the typing stays
+    settle();
+    EXPECT_TRUE(view(View::PU1).editing());
+    EXPECT_TRUE(window->navigator()->button(Nav::Post)->isEnabled());
+    press(Nav::Post);
+    EXPECT_EQ(text(view(View::PU1), "CPZL"), "Ж");
+
+    app::DataGrid* rows = hiringRow();
+    clickCell(rows, "CNZL");
+    typeKeys(rows, "1234567");
+    settle();
+    EXPECT_TRUE(view(View::Dvig).editing());
+    EXPECT_TRUE(window->navigator()->button(Nav::Post)->isEnabled());
+    press(Nav::Post);
+    EXPECT_EQ(text(view(View::Dvig), "CNZL"), "1234567");
+    EXPECT_TRUE(shown.empty()) << shown.front().text;
+}
+
 // A date with its year left blank is completed from the document whether
 // Tab, Enter or a click elsewhere hands it over.
 TEST_F(WindowEditorsTest, AHalfTypedDateIsHandedToItsRuleByTabAsByEnter) {
