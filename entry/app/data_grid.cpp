@@ -303,6 +303,7 @@ void DataGrid::watchEditor(QWidget* editor, const QModelIndex& index) {
                 if (line->isModified()) startTyping();
             });
     }
+    if (auto* box = qobject_cast<QComboBox*>(editor)) box->view()->installEventFilter(this);
 }
 
 void DataGrid::startTyping() {
@@ -346,6 +347,7 @@ void DataGrid::holdEditor(QWidget* editor) {
 bool DataGrid::eventFilter(QObject* watched, QEvent* event) {
     QWidget* editor = openEditor();
     if (!editor || !partOf(editor, qobject_cast<QWidget*>(watched))) return QTableView::eventFilter(watched, event);
+    if (const auto* box = qobject_cast<QComboBox*>(editor); box && watched == box->view()) return listKey(editor, *event);
     switch (event->type()) {
         case QEvent::ShortcutOverride:
             // Esc belongs to the editor, not to the window's shortcuts.
@@ -396,6 +398,17 @@ bool DataGrid::editorKey(QWidget* editor, QObject* watched, const QKeyEvent& key
         default: break;
     }
     return dataset::sendInCapitals(watched, key);
+}
+
+// Tab and Shift+Tab in a cell's open list close it and go on as in the
+// cell: what was typed is handed over and the next cell is entered. Every
+// other key is the list's.
+bool DataGrid::listKey(QWidget* editor, QEvent& event) {
+    if (event.type() != QEvent::KeyPress) return false;
+    const auto& key = static_cast<const QKeyEvent&>(event);
+    if (key.key() != Qt::Key_Tab && key.key() != Qt::Key_Backtab) return false;
+    static_cast<QComboBox*>(editor)->hidePopup();
+    return editorKey(editor, editor, key);
 }
 
 // Leaving the editor for another control hands its text over; a refused

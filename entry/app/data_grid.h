@@ -101,6 +101,7 @@ private:
     void holdEditor(QWidget* editor);
     void takeBackActivation();
     bool editorKey(QWidget* editor, QObject* watched, const QKeyEvent& key);
+    bool listKey(QWidget* editor, QEvent& event);
     void editorLeft(QWidget* editor, const QFocusEvent& event);
     bool tableKey(const QKeyEvent& key);
     void startTyping();

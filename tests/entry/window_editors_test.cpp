@@ -233,6 +233,26 @@ TEST_F(WindowEditorsTest, TypingIntoAListOrButtonCellPutsThePostedRowIntoEdit) {
     EXPECT_TRUE(shown.empty()) << shown.front().text;
 }
 
+// Tab and Shift+Tab while a cell's list is open take the letter typed and
+// go on to the next or previous cell, as they do from the cell itself.
+TEST_F(WindowEditorsTest, TabInAnOpenListTakesTheTypedLetterAndMovesOn) {
+    const std::pair<Qt::Key, const char*> ways[] = {{Qt::Key_Tab, "CGRZL"}, {Qt::Key_Backtab, "COZL"}};
+    for (const auto& [tab, next] : ways) {
+        SCOPED_TRACE(next);
+        startAfresh();
+        app::DataGrid* g = questionnaire("CPZL", "м");
+        clickCell(g, "CPZL");
+        typeKeys(g, QString::fromUtf8("ж"));
+        ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+        QTest::keyClick(keyTarget(g), tab, tab == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        settle();
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_EQ(text(view(View::PU1), "CPZL"), "Ж");
+        EXPECT_EQ(g->tableModel()->tableColumn(g->currentIndex().column()), view(View::PU1).columnIndex(next));
+        EXPECT_TRUE(shown.empty()) << shown.front().text;
+    }
+}
+
 // A date with its year left blank is completed from the document whether
 // Tab, Enter or a click elsewhere hands it over.
 TEST_F(WindowEditorsTest, AHalfTypedDateIsHandedToItsRuleByTabAsByEnter) {
