@@ -63,13 +63,15 @@ TEST_F(WindowEntryTest, ThePayerIsTypedIntoItsPageAndPostedWithTheNavigator) {
     EXPECT_EQ(edit("DBEditCNPL")->text(), "ОАО Ромашка");
 }
 
-// Tab moves on from every field of the payer's page, the pack number's
-// included; a hiring date the rule refuses keeps the user in its field with
+// Tab and the Ctrl shortcuts work in every field of the payer's page, the
+// pack number's included; a hiring date the rule refuses keeps the user in its field with
 // the message, and the next keys go on into that field.
 TEST_F(WindowEntryTest, TabMovesThroughThePayersFieldsButARefusedDateHoldsTheUser) {
     start();
     realBoxes = true;
-    typeInto("ONoPach", "5");
+    typeInto("ONoPach", "47");
+    QTest::keyClick(edit("ONoPach"), Qt::Key_A, Qt::ControlModifier);  // selects all, as in any field
+    typeKeys(edit("ONoPach"), "5");
     QTest::keyClick(edit("ONoPach"), Qt::Key_Tab);
     EXPECT_NE(QApplication::focusWidget(), edit("ONoPach"));
     EXPECT_EQ(edit("ONoPach")->text(), "5");
