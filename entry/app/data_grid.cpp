@@ -400,15 +400,24 @@ bool DataGrid::editorKey(QWidget* editor, QObject* watched, const QKeyEvent& key
     return dataset::sendInCapitals(watched, key);
 }
 
-// Tab and Shift+Tab in a cell's open list close it and go on as in the
-// cell: what was typed is handed over and the next cell is entered. Every
-// other key is the list's.
+// Enter, Tab and Shift+Tab in a cell's open list close it and go on as in
+// the cell: Enter takes the entry the list highlights, if any, else what
+// was typed; Tab takes what was typed. Every other key is the list's. The list
+// acts on Enter when it is offered as a shortcut, so the grid takes it there.
 bool DataGrid::listKey(QWidget* editor, QEvent& event) {
-    if (event.type() != QEvent::KeyPress) return false;
-    const auto& key = static_cast<const QKeyEvent&>(event);
-    if (key.key() != Qt::Key_Tab && key.key() != Qt::Key_Backtab) return false;
-    static_cast<QComboBox*>(editor)->hidePopup();
-    return editorKey(editor, editor, key);
+    auto& key = static_cast<QKeyEvent&>(event);
+    const bool enter = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+    const bool tab = key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab;
+    if (!(enter && event.type() == QEvent::ShortcutOverride) && !(tab && event.type() == QEvent::KeyPress)) return false;
+    auto* box = static_cast<QComboBox*>(editor);
+    // The entry shown is the one highlighted: the list's current row without
+    // a highlight is no choice.
+    if (const QModelIndexList shown = box->view()->selectionModel()->selectedIndexes(); enter && !shown.isEmpty())
+        box->setCurrentIndex(shown.front().row());
+    box->hidePopup();
+    key.accept();
+    editorKey(editor, editor, key);
+    return true;
 }
 
 // Leaving the editor for another control hands its text over; a refused

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include <fstream>
 #include <functional>
 
 #include "window_fixture.h"
@@ -249,6 +250,38 @@ TEST_F(WindowEditorsTest, TabInAnOpenListTakesTheTypedLetterAndMovesOn) {
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
         EXPECT_EQ(text(view(View::PU1), "CPZL"), "Ж");
         EXPECT_EQ(g->tableModel()->tableColumn(g->currentIndex().column()), view(View::PU1).columnIndex(next));
+        EXPECT_TRUE(shown.empty()) << shown.front().text;
+    }
+}
+
+// Enter in a cell's open list takes the entry it shows, or what was typed
+// when the list shows none (the checks judge it later), and goes on to the
+// next column when "Переход по Enter" is ticked.
+TEST_F(WindowEditorsTest, EnterInAnOpenListTakesItsEntryOrTheTypedTextAndMovesOnWithTheOption) {
+    struct Case {
+        bool enterMoves;
+        const char* typed;
+        const char* stored;
+        const char* next;
+    };
+    for (const Case& c : {Case{false, "ж", "Ж", "CPZL"}, Case{false, "0", "0", "CPZL"}, Case{true, "ж", "Ж", "CGRZL"},
+                          Case{true, "0", "0", "CGRZL"}}) {
+        SCOPED_TRACE(std::string(c.typed) + (c.enterMoves ? " moving on" : ""));
+        cards_test::cancelModalActions();
+        window.reset();
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        if (c.enterMoves) std::ofstream(dir / "Ambrel.ini") << "[MAIN]\r\nTabEnter=1\r\n";
+        start();
+        app::DataGrid* g = questionnaire("CPZL", "м");
+        clickCell(g, "CPZL");
+        typeKeys(g, QString::fromUtf8(c.typed));
+        ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+        QTest::keyClick(keyTarget(g), Qt::Key_Return);
+        settle();
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_EQ(text(view(View::PU1), "CPZL"), c.stored);
+        EXPECT_EQ(g->selectedColumn(), view(View::PU1).columnIndex(c.next));
         EXPECT_TRUE(shown.empty()) << shown.front().text;
     }
 }
