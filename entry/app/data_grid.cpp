@@ -395,6 +395,15 @@ bool DataGrid::editorKey(QWidget* editor, QObject* watched, const QKeyEvent& key
             if (handOver(editor)) return false;
             holdEditor(editor);
             return true;
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+            // With the editor always shown, the arrows leave the cell from the
+            // edge of its text, or when the whole text is selected.
+            if (!plain || !editTriggers().testFlag(CurrentChanged) || !atTextEdge(editor, key.key() == Qt::Key_Right))
+                break;
+            if (!handOver(editor)) return holdEditor(editor), true;
+            setCurrentIndex(moveCursor(key.key() == Qt::Key_Right ? MoveRight : MoveLeft, Qt::NoModifier));
+            return true;
         default: break;
     }
     return dataset::sendInCapitals(watched, key);
@@ -418,6 +427,18 @@ bool DataGrid::listKey(QWidget* editor, QEvent& event) {
     key.accept();
     editorKey(editor, editor, key);
     return true;
+}
+
+// Whether the caret of the editor's line stands at the edge the arrow points
+// to, with nothing selected or everything.
+bool DataGrid::atTextEdge(QWidget* editor, bool right) {
+    auto* line = qobject_cast<QLineEdit*>(editor->focusProxy() ? editor->focusProxy() : editor);
+    if (auto* box = qobject_cast<QComboBox*>(editor)) line = box->lineEdit();
+    if (!line) return true;
+    const int length = int(line->displayText().size());
+    const int start = line->hasSelectedText() ? int(line->selectionStart()) : line->cursorPosition();
+    const int end = line->hasSelectedText() ? int(line->selectionEnd()) : line->cursorPosition();
+    return right ? end == length && (start == 0 || start == end) : start == 0 && (end == 0 || end == length);
 }
 
 // Leaving the editor for another control hands its text over; a refused

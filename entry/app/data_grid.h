@@ -102,6 +102,7 @@ private:
     void takeBackActivation();
     bool editorKey(QWidget* editor, QObject* watched, const QKeyEvent& key);
     bool listKey(QWidget* editor, QEvent& event);
+    static bool atTextEdge(QWidget* editor, bool right);
     void editorLeft(QWidget* editor, const QFocusEvent& event);
     bool tableKey(const QKeyEvent& key);
     void startTyping();

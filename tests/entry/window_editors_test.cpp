@@ -286,6 +286,52 @@ TEST_F(WindowEditorsTest, EnterInAnOpenListTakesItsEntryOrTheTypedTextAndMovesOn
     }
 }
 
+// With "Быстрое редактирование" the current cell always has its editor
+// open; Left and Right leave it from the edge of the text (or with the whole
+// text selected, as a cell is entered), handing what was typed over, and
+// move within the text otherwise.
+TEST_F(WindowEditorsTest, WithTheEditorAlwaysShownTheArrowsLeaveTheCellFromTheEdgeOfItsText) {
+    std::ofstream(dir / "Ambrel.ini") << "[MAIN]\r\nEditMode=1\r\n";
+    start();
+    ASSERT_TRUE(window->settings().options().editMode);
+    app::DataGrid* g = questionnaire("CFZL", "иванов");
+    const auto column = [&] { return g->tableModel()->tableColumn(g->currentIndex().column()); };
+    const auto at = [&](const char* name) { return view(View::PU1).columnIndex(name); };
+    clickCell(g, "CIZL");
+    clickCell(g, "CFZL");
+    settle();
+    QLineEdit* line = openLine(g);
+    ASSERT_NE(line, nullptr);
+    line->selectAll();
+    QTest::keyClick(keyTarget(g), Qt::Key_Right);
+    settle();
+    EXPECT_EQ(column(), at("CIZL"));
+    ASSERT_NE(openLine(g), nullptr);
+    typeKeys(g, QString::fromUtf8("пётр"));
+    QTest::keyClick(keyTarget(g), Qt::Key_Left);  // within the text
+    settle();
+    EXPECT_EQ(column(), at("CIZL"));
+    QTest::keyClick(keyTarget(g), Qt::Key_End);
+    QTest::keyClick(keyTarget(g), Qt::Key_Right);
+    settle();
+    EXPECT_EQ(column(), at("COZL"));
+    EXPECT_EQ(text(view(View::PU1), "CIZL"), "ПЁТР");
+    ASSERT_NE(openLine(g), nullptr);
+    openLine(g)->setCursorPosition(0);
+    QTest::keyClick(keyTarget(g), Qt::Key_Left);
+    settle();
+    EXPECT_EQ(column(), at("CIZL"));
+
+    clickCell(g, "CPZL");  // a list cell
+    settle();
+    ASSERT_NE(openLine(g), nullptr);
+    openLine(g)->selectAll();
+    QTest::keyClick(keyTarget(g), Qt::Key_Right);
+    settle();
+    EXPECT_EQ(column(), at("CGRZL"));
+    EXPECT_TRUE(shown.empty()) << shown.front().text;
+}
+
 // A date with its year left blank is completed from the document whether
 // Tab, Enter or a click elsewhere hands it over.
 TEST_F(WindowEditorsTest, AHalfTypedDateIsHandedToItsRuleByTabAsByEnter) {
