@@ -411,12 +411,14 @@ bool DataGrid::editorKey(QWidget* editor, QObject* watched, const QKeyEvent& key
 
 // Enter, Tab and Shift+Tab in a cell's open list close it and go on as in
 // the cell: Enter takes the entry the list highlights, if any, else what
-// was typed; Tab takes what was typed. Every other key is the list's. The list
-// acts on Enter when it is offered as a shortcut, so the grid takes it there.
+// was typed; Tab takes what was typed. Every other key is the list's. The
+// list acts on Enter when it is offered as a shortcut, so the grid takes it
+// there.
 bool DataGrid::listKey(QWidget* editor, QEvent& event) {
     auto& key = static_cast<QKeyEvent&>(event);
-    const bool enter = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
-    const bool tab = key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab;
+    const Qt::KeyboardModifiers mods = key.modifiers() & ~Qt::KeypadModifier;
+    const bool enter = (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && mods == Qt::NoModifier;
+    const bool tab = (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab) && !(mods & ~Qt::ShiftModifier);
     if (!(enter && event.type() == QEvent::ShortcutOverride) && !(tab && event.type() == QEvent::KeyPress)) return false;
     auto* box = static_cast<QComboBox*>(editor);
     // The entry shown is the one highlighted: the list's current row without
