@@ -415,6 +415,7 @@ bool DataGrid::editorKey(QWidget* editor, QObject* watched, const QKeyEvent& key
 // list acts on Enter when it is offered as a shortcut, so the grid takes it
 // there.
 bool DataGrid::listKey(QWidget* editor, QEvent& event) {
+    if (event.type() != QEvent::ShortcutOverride && event.type() != QEvent::KeyPress) return false;
     auto& key = static_cast<QKeyEvent&>(event);
     const Qt::KeyboardModifiers mods = key.modifiers() & ~Qt::KeypadModifier;
     const bool enter = (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && mods == Qt::NoModifier;
