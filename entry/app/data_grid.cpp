@@ -289,15 +289,21 @@ bool DataGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event
 // The grid takes the editor's keys and its leaving in place of the
 // delegate, whose own handling would close an editor behind a message box.
 // The first keystroke puts the record into edit, so that the navigator can
-// post what is being typed.
+// post what is being typed. A list or button cell puts typed characters
+// into its line itself, which marks the line modified without a textEdited.
 void DataGrid::watchEditor(QWidget* editor, const QModelIndex& index) {
     if (QAbstractItemDelegate* delegate = itemDelegateForIndex(index)) editor->removeEventFilter(delegate);
     for (QWidget* part : {editor, editor->focusProxy()}) {
         if (!part) continue;
         part->installEventFilter(this);
-        if (auto* line = qobject_cast<QLineEdit*>(part))
-            connect(line, &QLineEdit::textEdited, this, &DataGrid::startTyping);
+        auto* line = qobject_cast<QLineEdit*>(part);
+        if (auto* box = qobject_cast<QComboBox*>(part)) line = box->lineEdit();
+        if (line)
+            connect(line, &QLineEdit::textChanged, this, [this, line] {
+                if (line->isModified()) startTyping();
+            });
     }
+    if (auto* box = qobject_cast<QComboBox*>(editor)) box->view()->installEventFilter(this);
 }
 
 void DataGrid::startTyping() {
@@ -341,6 +347,7 @@ void DataGrid::holdEditor(QWidget* editor) {
 bool DataGrid::eventFilter(QObject* watched, QEvent* event) {
     QWidget* editor = openEditor();
     if (!editor || !partOf(editor, qobject_cast<QWidget*>(watched))) return QTableView::eventFilter(watched, event);
+    if (const auto* box = qobject_cast<QComboBox*>(editor); box && watched == box->view()) return listKey(editor, *event);
     switch (event->type()) {
         case QEvent::ShortcutOverride:
             // Esc belongs to the editor, not to the window's shortcuts.
@@ -388,9 +395,53 @@ bool DataGrid::editorKey(QWidget* editor, QObject* watched, const QKeyEvent& key
             if (handOver(editor)) return false;
             holdEditor(editor);
             return true;
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+            // With the editor always shown, the arrows leave the cell from the
+            // edge of its text, or when the whole text is selected.
+            if (!plain || !editTriggers().testFlag(CurrentChanged) || !atTextEdge(editor, key.key() == Qt::Key_Right))
+                break;
+            if (!handOver(editor)) return holdEditor(editor), true;
+            setCurrentIndex(moveCursor(key.key() == Qt::Key_Right ? MoveRight : MoveLeft, Qt::NoModifier));
+            return true;
         default: break;
     }
     return dataset::sendInCapitals(watched, key);
+}
+
+// Enter, Tab and Shift+Tab in a cell's open list close it and go on as in
+// the cell: Enter takes the entry the list highlights, if any, else what
+// was typed; Tab takes what was typed. Every other key is the list's. The
+// list acts on Enter when it is offered as a shortcut, so the grid takes it
+// there.
+bool DataGrid::listKey(QWidget* editor, QEvent& event) {
+    if (event.type() != QEvent::ShortcutOverride && event.type() != QEvent::KeyPress) return false;
+    auto& key = static_cast<QKeyEvent&>(event);
+    const Qt::KeyboardModifiers mods = key.modifiers() & ~Qt::KeypadModifier;
+    const bool enter = (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && mods == Qt::NoModifier;
+    const bool tab = (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab) && !(mods & ~Qt::ShiftModifier);
+    if (!(enter && event.type() == QEvent::ShortcutOverride) && !(tab && event.type() == QEvent::KeyPress)) return false;
+    auto* box = static_cast<QComboBox*>(editor);
+    // The entry shown is the one highlighted: the list's current row without
+    // a highlight is no choice.
+    if (const QModelIndexList shown = box->view()->selectionModel()->selectedIndexes(); enter && !shown.isEmpty())
+        box->setCurrentIndex(shown.front().row());
+    box->hidePopup();
+    key.accept();
+    editorKey(editor, editor, key);
+    return true;
+}
+
+// Whether the caret of the editor's line stands at the edge the arrow points
+// to, with nothing selected or everything.
+bool DataGrid::atTextEdge(QWidget* editor, bool right) {
+    auto* line = qobject_cast<QLineEdit*>(editor->focusProxy() ? editor->focusProxy() : editor);
+    if (auto* box = qobject_cast<QComboBox*>(editor)) line = box->lineEdit();
+    if (!line) return true;
+    const int length = int(line->displayText().size());
+    const int start = line->hasSelectedText() ? int(line->selectionStart()) : line->cursorPosition();
+    const int end = line->hasSelectedText() ? int(line->selectionEnd()) : line->cursorPosition();
+    return right ? end == length && (start == 0 || start == end) : start == 0 && (end == 0 || end == length);
 }
 
 // Leaving the editor for another control hands its text over; a refused

@@ -2,7 +2,9 @@
 // table model, edited in place. Typed letters become capitals; Enter moves
 // to the next column when the window asks for it; Insert, Ctrl+Delete, Esc
 // and Down past the last row insert, delete, cancel and append, as in a
-// data-aware grid. It tells the window when the user enters it (from
+// data-aware grid. In a cell's open pick list Enter and Tab go on as in the
+// cell; with the cell editor always shown, Left and Right leave a cell from
+// the edge of its text. It tells the window when the user enters it (from
 // another control) and when another column becomes current.
 //
 // The user's moves to another cell can be refused: a move to another row
@@ -101,6 +103,8 @@ private:
     void holdEditor(QWidget* editor);
     void takeBackActivation();
     bool editorKey(QWidget* editor, QObject* watched, const QKeyEvent& key);
+    bool listKey(QWidget* editor, QEvent& event);
+    static bool atTextEdge(QWidget* editor, bool right);
     void editorLeft(QWidget* editor, const QFocusEvent& event);
     bool tableKey(const QKeyEvent& key);
     void startTyping();

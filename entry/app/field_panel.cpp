@@ -1,5 +1,6 @@
 #include "field_panel.h"
 
+#include <QApplication>
 #include <QLineEdit>
 
 #include "dataset/table.h"
@@ -22,6 +23,13 @@ void FieldPanel::bind(dataset::Table* table) {
         auto link = std::make_unique<dataset::FieldLink>(*table_, field.toStdString());
         connect(link.get(), &dataset::FieldLink::operationFailed, this, &FieldPanel::operationFailed);
         link->bind(edit);
+        // A refused text keeps the user in the edit that holds it, as on the
+        // cards; a message box may have taken the activation meanwhile.
+        connect(link.get(), &dataset::FieldLink::left, this, [edit = QPointer<QLineEdit>(edit)](bool handedOver) {
+            if (handedOver || !edit || !edit->isVisible()) return;
+            if (!edit->isActiveWindow()) QApplication::setActiveWindow(edit->window());
+            edit->setFocus(Qt::OtherFocusReason);
+        });
         links_.push_back(std::move(link));
     }
 }

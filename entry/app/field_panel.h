@@ -1,5 +1,6 @@
 // Binds the edits of a panel that name a column (the dynamic property
-// "field") to the current record of one table, through field links.
+// "field") to the current record of one table, through field links. A text
+// the column refuses keeps the user in its edit.
 #pragma once
 
 #include <QObject>

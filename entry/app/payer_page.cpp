@@ -29,9 +29,12 @@ void PayerPage::bind(dataset::Table* payer) { fields_.bind(payer); }
 
 bool PayerPage::eventFilter(QObject* watched, QEvent* event) {
     if (watched == packNumber_ && event->type() == QEvent::KeyPress) {
-        // Digits, Backspace, Enter and Esc; no other character gets in.
-        const QString text = static_cast<QKeyEvent*>(event)->text();
-        if (text.size() == 1 && !text[0].isDigit() && !QStringLiteral("\b\r\x1b").contains(text[0])) return true;
+        // Digits only; keys that type no character (Backspace, Enter, Esc,
+        // Tab, the Ctrl shortcuts) keep their work.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QString text = key->text();
+        const bool typing = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        if (typing && text.size() == 1 && text[0].isPrint() && !text[0].isDigit()) return true;
     }
     if (watched == rate_ && event->type() == QEvent::FocusIn && rate_->inputMask().isEmpty()) {
         // The rate as the mask holds it: the whole part right-aligned in

@@ -8,6 +8,7 @@
 #include <QTableView>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "codec/cp1251.h"
@@ -80,7 +81,10 @@ int gridColumnWidth(const QTableView& grid, const QString& caption, const Column
     // The cell's text keeps the focus frame's margin and a pixel on either
     // side, and the grid line one more.
     const int cell = 2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1) + 1;
-    const int values = grid.fontMetrics().horizontalAdvance(widestValue(column, kGridCharacters)) + cell;
+    // The cell lays its text out in fractions of a pixel: a rounded-down
+    // width would cut the last character off.
+    const int values =
+        int(std::ceil(QFontMetricsF(grid.font()).horizontalAdvance(widestValue(column, kGridCharacters)))) + cell;
     const QHeaderView& header = *grid.horizontalHeader();
     const QFontMetrics font = captionFont(header);
     const int oneLine = font.horizontalAdvance(caption) + headerMargins(header);

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include <fstream>
 #include <functional>
 
 #include "window_fixture.h"
@@ -204,6 +205,131 @@ TEST_F(WindowEditorsTest, EveryTypedCharacterReachesTheColumnsRule) {
            {"COZL", "олегович", "ОЛЕГОВИЧ"},
            {"CNDOG", "12а", "12А"}},
           false);
+}
+
+// A letter typed into the list cell or the button cell of a posted row puts
+// the row into edit, as typing into any other cell does: the navigator can
+// post it, and what was typed is stored.
+TEST_F(WindowEditorsTest, TypingIntoAListOrButtonCellPutsThePostedRowIntoEdit) {
+    start();
+    app::DataGrid* pu1 = questionnaire("CPZL", "м");
+    ASSERT_EQ(text(view(View::PU1), "CPZL"), "М");
+    clickCell(pu1, "CPZL");
+    typeKeys(pu1, QString::fromUtf8("ж"));
+    QTest::keyClick(keyTarget(pu1), Qt::Key_Escape);  // the list closes, the typing stays
+    settle();
+    EXPECT_TRUE(view(View::PU1).editing());
+    EXPECT_TRUE(window->navigator()->button(Nav::Post)->isEnabled());
+    press(Nav::Post);
+    EXPECT_EQ(text(view(View::PU1), "CPZL"), "Ж");
+
+    app::DataGrid* rows = hiringRow();
+    clickCell(rows, "CNZL");
+    typeKeys(rows, "1234567");
+    settle();
+    EXPECT_TRUE(view(View::Dvig).editing());
+    EXPECT_TRUE(window->navigator()->button(Nav::Post)->isEnabled());
+    press(Nav::Post);
+    EXPECT_EQ(text(view(View::Dvig), "CNZL"), "1234567");
+    EXPECT_TRUE(shown.empty()) << shown.front().text;
+}
+
+// Tab and Shift+Tab while a cell's list is open take the letter typed and
+// go on to the next or previous cell, as they do from the cell itself.
+TEST_F(WindowEditorsTest, TabInAnOpenListTakesTheTypedLetterAndMovesOn) {
+    const std::pair<Qt::Key, const char*> ways[] = {{Qt::Key_Tab, "CGRZL"}, {Qt::Key_Backtab, "COZL"}};
+    for (const auto& [tab, next] : ways) {
+        SCOPED_TRACE(next);
+        startAfresh();
+        app::DataGrid* g = questionnaire("CPZL", "м");
+        clickCell(g, "CPZL");
+        typeKeys(g, QString::fromUtf8("ж"));
+        ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+        QTest::keyClick(keyTarget(g), tab, tab == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        settle();
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_EQ(text(view(View::PU1), "CPZL"), "Ж");
+        EXPECT_EQ(g->tableModel()->tableColumn(g->currentIndex().column()), view(View::PU1).columnIndex(next));
+        EXPECT_TRUE(shown.empty()) << shown.front().text;
+    }
+}
+
+// Enter in a cell's open list takes the entry it shows, or what was typed
+// when the list shows none (the checks judge it later), and goes on to the
+// next column when "Переход по Enter" is ticked.
+TEST_F(WindowEditorsTest, EnterInAnOpenListTakesItsEntryOrTheTypedTextAndMovesOnWithTheOption) {
+    struct Case {
+        bool enterMoves;
+        const char* typed;
+        const char* stored;
+        const char* next;
+    };
+    for (const Case& c : {Case{false, "ж", "Ж", "CPZL"}, Case{false, "0", "0", "CPZL"}, Case{true, "ж", "Ж", "CGRZL"},
+                          Case{true, "0", "0", "CGRZL"}}) {
+        SCOPED_TRACE(std::string(c.typed) + (c.enterMoves ? " moving on" : ""));
+        cards_test::cancelModalActions();
+        window.reset();
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        if (c.enterMoves) std::ofstream(dir / "Ambrel.ini") << "[MAIN]\r\nTabEnter=1\r\n";
+        start();
+        app::DataGrid* g = questionnaire("CPZL", "м");
+        clickCell(g, "CPZL");
+        typeKeys(g, QString::fromUtf8(c.typed));
+        ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+        QTest::keyClick(keyTarget(g), Qt::Key_Return);
+        settle();
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_EQ(text(view(View::PU1), "CPZL"), c.stored);
+        EXPECT_EQ(g->selectedColumn(), view(View::PU1).columnIndex(c.next));
+        EXPECT_TRUE(shown.empty()) << shown.front().text;
+    }
+}
+
+// With "Быстрое редактирование" the current cell always has its editor
+// open; Left and Right leave it from the edge of the text (or with the whole
+// text selected, as a cell is entered), handing what was typed over, and
+// move within the text otherwise.
+TEST_F(WindowEditorsTest, WithTheEditorAlwaysShownTheArrowsLeaveTheCellFromTheEdgeOfItsText) {
+    std::ofstream(dir / "Ambrel.ini") << "[MAIN]\r\nEditMode=1\r\n";
+    start();
+    ASSERT_TRUE(window->settings().options().editMode);
+    app::DataGrid* g = questionnaire("CFZL", "иванов");
+    const auto column = [&] { return g->tableModel()->tableColumn(g->currentIndex().column()); };
+    const auto at = [&](const char* name) { return view(View::PU1).columnIndex(name); };
+    clickCell(g, "CIZL");
+    clickCell(g, "CFZL");
+    settle();
+    QLineEdit* line = openLine(g);
+    ASSERT_NE(line, nullptr);
+    line->selectAll();
+    QTest::keyClick(keyTarget(g), Qt::Key_Right);
+    settle();
+    EXPECT_EQ(column(), at("CIZL"));
+    ASSERT_NE(openLine(g), nullptr);
+    typeKeys(g, QString::fromUtf8("пётр"));
+    QTest::keyClick(keyTarget(g), Qt::Key_Left);  // within the text
+    settle();
+    EXPECT_EQ(column(), at("CIZL"));
+    QTest::keyClick(keyTarget(g), Qt::Key_End);
+    QTest::keyClick(keyTarget(g), Qt::Key_Right);
+    settle();
+    EXPECT_EQ(column(), at("COZL"));
+    EXPECT_EQ(text(view(View::PU1), "CIZL"), "ПЁТР");
+    ASSERT_NE(openLine(g), nullptr);
+    openLine(g)->setCursorPosition(0);
+    QTest::keyClick(keyTarget(g), Qt::Key_Left);
+    settle();
+    EXPECT_EQ(column(), at("CIZL"));
+
+    clickCell(g, "CPZL");  // a list cell
+    settle();
+    ASSERT_NE(openLine(g), nullptr);
+    openLine(g)->selectAll();
+    QTest::keyClick(keyTarget(g), Qt::Key_Right);
+    settle();
+    EXPECT_EQ(column(), at("CGRZL"));
+    EXPECT_TRUE(shown.empty()) << shown.front().text;
 }
 
 // A date with its year left blank is completed from the document whether

@@ -63,6 +63,33 @@ TEST_F(WindowEntryTest, ThePayerIsTypedIntoItsPageAndPostedWithTheNavigator) {
     EXPECT_EQ(edit("ONaim")->text(), "ОАО Ромашка");
 }
 
+// Tab and the Ctrl shortcuts work in every field of the payer's page, the
+// pack number's included; a hiring date the rule refuses keeps the user in its field with
+// the message, and the next keys go on into that field.
+TEST_F(WindowEntryTest, TabMovesThroughThePayersFieldsButARefusedDateHoldsTheUser) {
+    start();
+    realBoxes = true;
+    typeInto("ONoPach", "47");
+    QTest::keyClick(edit("ONoPach"), Qt::Key_A, Qt::ControlModifier);  // selects all, as in any field
+    typeKeys(edit("ONoPach"), "5");
+    QTest::keyClick(edit("ONoPach"), Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), edit("ONoPach"));
+    EXPECT_EQ(edit("ONoPach")->text(), "5");
+
+    typeInto("DBEditDPR", "0102");  // the year left blank
+    QTest::keyClick(edit("DBEditDPR"), Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_THAT(texts(), ::testing::ElementsAre("Неверная дата!"));
+    EXPECT_EQ(QApplication::focusWidget(), edit("DBEditDPR"));
+    EXPECT_TRUE(table(TableId::OSV).isNull(table(TableId::OSV).columnIndex("DPRI")));
+    QLineEdit* date = edit("DBEditDPR");
+    date->setCursorPosition(6);
+    typeKeys(date, "2003");
+    QTest::keyClick(date, Qt::Key_Tab);
+    EXPECT_EQ(text(table(TableId::OSV), "DPRI"), "01/02/2003");
+    EXPECT_NE(QApplication::focusWidget(), date);
+}
+
 TEST_F(WindowEntryTest, AQuestionnaireIsTypedIntoTheGridInCapitals) {
     start();
     clickPage(app::kPu1Page);

@@ -86,7 +86,11 @@ protected:
             EXPECT_LE(text.width(), room.width());
             EXPECT_LE(text.height(), room.height());
             const QString widest = dataset::widestValue(table.column(model->tableColumn(c)), dataset::kGridCharacters);
-            EXPECT_LE(grid.fontMetrics().horizontalAdvance(widest) + 2 * cellMargin, width) << widest.toStdString();
+            // The cell's text room lies inside the margins and the grid line;
+            // the text is laid out in fractions of a pixel and not cut short.
+            const int textRoom = width - 1 - 2 * cellMargin;
+            EXPECT_EQ(grid.fontMetrics().elidedText(widest, Qt::ElideRight, textRoom), widest);
+            EXPECT_LE(QFontMetricsF(grid.font()).horizontalAdvance(widest), textRoom) << widest.toStdString();
         }
     }
 
