@@ -1,13 +1,18 @@
 // The checking program on one ПУ-2 document of growing length: taking the
-// file in, and showing the record form at a row far down the document.
-// Showing should cost the rows in view, the same for a thousand rows as for
-// a million.
+// file in, opening it in the main window as the user does, and showing the
+// record form at a row far down the document. Showing should cost the rows
+// in view, the same for a thousand rows as for a million.
 #include <benchmark/benchmark.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <map>
 #include <string>
@@ -17,6 +22,7 @@
 #include "document_frames.h"
 #include "field_access.h"
 #include "form_source.h"
+#include "main_window.h"
 #include "pack_generator.h"
 #include "record_form_view.h"
 
@@ -76,6 +82,37 @@ void BM_LoadPack(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_LoadPack)->Arg(1'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+// Picks the file in the open dialog as soon as it shows, as a user types
+// its name.
+void answerOpenDialog(const QString& path) {
+    QTimer::singleShot(0, [path] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return answerOpenDialog(path);
+        const QFileInfo file(path);
+        dialog->setDirectory(file.absolutePath());
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(file.fileName());
+        static_cast<QDialog*>(dialog)->accept();
+    });
+}
+
+// "Выбрать" in the main window up to the first lines painted: reading,
+// the temporary copy and filling the text view.
+void BM_OpenInWindow(benchmark::State& state) {
+    const QString path = packFiles().path(state.range(0));
+    QTemporaryDir data;
+    veskor::MainWindow window({data.path(), data.filePath(QStringLiteral("veskor.INI")), {}, {}});
+    window.resize(1000, 700);
+    window.show();
+    auto* open = window.findChild<QAction*>(QStringLiteral("MOpen"));
+    for (auto _ : state) {
+        answerOpenDialog(path);
+        open->trigger();
+        window.grab();
+    }
+    if (window.lineCount() != state.range(0) + 4) state.SkipWithError("not opened");
+}
+BENCHMARK(BM_OpenInWindow)->Arg(1'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 // Each step shows the form at another row, as moving through the errors
 // does, and paints it.
