@@ -5,6 +5,7 @@
 #include "check_result.h"
 #include "codec/cp1251.h"
 #include "document_file.h"
+#include "document_text_view.h"
 #include "error_display.h"
 #include "error_rows.h"
 #include "help_topics.h"
@@ -27,7 +28,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
-#include <QTextBlock>
 #include <QToolButton>
 
 #include <exception>
@@ -141,7 +141,7 @@ MainWindow::MainWindow(MainWindowOptions options, QWidget* parent)
     connect(ui_->MAbout, &QAction::triggered, this, [this] { command([this] { aboutDialog_->exec(); }); });
     connect(ui_->MMHelp, &QAction::triggered, this, [this] { helpWindow_->showTopic(kHelpContents); });
     connect(paramDialog_, &ParamDialog::helpRequested, helpWindow_, &HelpWindow::showTopic);
-    connect(ui_->RichEdit1, &QPlainTextEdit::cursorPositionChanged, this, &MainWindow::showCaretPosition);
+    connect(ui_->RichEdit1, &DocumentTextView::cursorPositionChanged, this, &MainWindow::showCaretPosition);
     connect(ui_->ErrorsGr, &QTableWidget::currentCellChanged, this,
             [this](int row) { command([this, row] { gotoError(row); }); });
     connect(ui_->ErrorsGr, &QTableWidget::cellClicked, this,
@@ -245,12 +245,12 @@ MainWindow::LoadOutcome MainWindow::loadDocument(const QString& fileName) {
     }
 
     sourceFileName_ = fileName;
-    ui_->RichEdit1->setPlainText(document.lines.join(u'\n'));
+    ui_->RichEdit1->setLines(std::move(document.lines));
     records_ = std::move(document.records);
     ui_->MCheck->setEnabled(true);
     setOutputEnabled(false);
     if (ui_->PageControl1->currentWidget() == ui_->TabSheet2) ui_->PageControl1->setCurrentWidget(ui_->TabSheet1);
-    formatVersion_ = versionFromHeader(document.lines.value(0), formatVersion_);
+    formatVersion_ = versionFromHeader(lineText(0), formatVersion_);
     shortFileName_ = QFileInfo(fileName).fileName();
     ui_->PanelFName->setText(fileName);
     clearFieldDisplay();
@@ -275,13 +275,11 @@ void MainWindow::forgetDocument() {
 }
 
 int MainWindow::lineCount() const {
-    const QTextDocument* document = ui_->RichEdit1->document();
-    return document->isEmpty() ? 0 : document->blockCount();
+    return ui_->RichEdit1->lineCount();
 }
 
 QString MainWindow::lineText(int lineIndex) const {
-    const QTextBlock block = ui_->RichEdit1->document()->findBlockByNumber(lineIndex);
-    return block.isValid() ? block.text() : QString();
+    return ui_->RichEdit1->lineText(lineIndex);
 }
 
 QString MainWindow::field(int lineIndex, int field, FieldMode mode) const {
@@ -309,13 +307,13 @@ void MainWindow::showCaretPosition() {
     // An empty view has no line to stand on.
     const int lines = lineCount();
     caretPanel_->setText(lines == 0 ? QString()
-                                    : QStringLiteral("%1/%2").arg(ui_->RichEdit1->textCursor().blockNumber() + 1).arg(lines));
+                                    : QStringLiteral("%1/%2").arg(ui_->RichEdit1->caretLine() + 1).arg(lines));
 }
 
 // The page "Форма документа" shows the record at the caret.
 void MainWindow::showRecordForm() {
     if (ui_->PageControl1->currentWidget() == ui_->TabSheet2)
-        recordForms_->showRecord(ui_->RichEdit1->textCursor().blockNumber());
+        recordForms_->showRecord(ui_->RichEdit1->caretLine());
 }
 
 void MainWindow::printPack() {
@@ -409,12 +407,8 @@ void MainWindow::gotoError(int row) {
 // Marks the start of a line (from 1): its first five characters, or as many
 // as it has.
 void MainWindow::selectLineStart(int line) {
-    const QTextBlock block = ui_->RichEdit1->document()->findBlockByNumber(line - 1);
-    if (!block.isValid()) return;
-    QTextCursor cursor(block);
-    cursor.movePosition(QTextCursor::Right, QTextCursor::KeepAnchor, std::min(5, block.length() - 1));
-    ui_->RichEdit1->setTextCursor(cursor);
-    ui_->RichEdit1->ensureCursorVisible();
+    if (line < 1 || line > lineCount()) return;
+    ui_->RichEdit1->select(line - 1, 0, 5);
 }
 
 void MainWindow::clearFieldDisplay() {

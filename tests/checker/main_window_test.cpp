@@ -1,6 +1,7 @@
 // The main window driven as a user drives it: keys, clicks and the modal
 // windows they open, read back from what the widgets show.
 #include "codec/cp1251.h"
+#include "document_text_view.h"
 #include "file_bytes.h"
 #include "main_window.h"
 #include "nortak.h"
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QDate>
 #include <QPointer>
 #include <QProcess>
@@ -195,13 +195,13 @@ protected:
         return child;
     }
     QAction* action(const char* name) const { return find<QAction>(name); }
-    QPlainTextEdit* text() const { return find<QPlainTextEdit>("RichEdit1"); }
+    DocumentTextView* text() const { return find<DocumentTextView>("RichEdit1"); }
     QTableWidget* errors() const { return find<QTableWidget>("ErrorsGr"); }
     QString statusField() const { return find<QLabel>("StatusPanel1")->text(); }
     QString fieldValue() const { return find<QLineEdit>("EditRecv")->text(); }
     QString fieldLabel() const { return find<QLabel>("Label1")->text(); }
-    QString selection() const { return text()->textCursor().selectedText(); }
-    int selectionLine() const { return text()->textCursor().blockNumber() + 1; }
+    QString selection() const { return text()->selectedText(); }
+    int selectionLine() const { return text()->caretLine() + 1; }
 
     // A key pressed in the main window, as the user would after coming back
     // to it from a dialog.
@@ -320,10 +320,9 @@ TEST_F(MainWindowTest, OpensACp866FileAsWindows1251) {
 TEST_F(MainWindowTest, ShowsTheCaretLineAndTheLineCount) {
     create();
     open(fixture("pack_1251.txt"));
-    QTextCursor cursor = text()->textCursor();
-    cursor.movePosition(QTextCursor::Start);
-    cursor.movePosition(QTextCursor::Down, QTextCursor::MoveAnchor, 2);
-    text()->setTextCursor(cursor);
+    QTest::mouseClick(text()->viewport(), Qt::LeftButton, {}, QPoint(20, 5));
+    QTest::keyClick(text(), Qt::Key_Down);
+    QTest::keyClick(text(), Qt::Key_Down);
     EXPECT_EQ(find<QLabel>("StatusPanel0")->text(), QStringLiteral("3/6"));
 }
 
