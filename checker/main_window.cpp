@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStyle>
 #include <QToolButton>
 
@@ -128,7 +129,17 @@ MainWindow::MainWindow(MainWindowOptions options, QWidget* parent)
     helpWindow_->setAttribute(Qt::WA_QuitOnClose, false);
     recordForms_->setObjectName(QStringLiteral("RecordForms"));
     recordForms_->setSource(this);
-    ui_->TabSheet2Layout->addWidget(recordForms_);
+    // A window too small for a form scrolls it rather than squeezing its
+    // controls over one another.
+    auto* formScroller = new QScrollArea;
+    formScroller->setObjectName(QStringLiteral("RecordFormsScroller"));
+    formScroller->setFrameShape(QFrame::NoFrame);
+    formScroller->setWidgetResizable(true);
+    formScroller->setWidget(recordForms_);
+    // The page shows through, as it did without the scroller.
+    formScroller->viewport()->setAutoFillBackground(false);
+    recordForms_->setAutoFillBackground(false);
+    ui_->TabSheet2Layout->addWidget(formScroller);
     ui_->PageControl1->setTabVisible(ui_->PageControl1->indexOf(ui_->TabSheet2), false);
 
     connect(ui_->MOpen, &QAction::triggered, this, [this] { command([this] { openFile(); }); });

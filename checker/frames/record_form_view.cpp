@@ -33,6 +33,14 @@ RecordFormView::RecordFormView(QWidget* parent)
       typd_(addFrame<FrameTypd>(this, "FrameTYPD1")),
       str_(addFrame<FrameStr>(this, "FrameStr1")),
       pu1_(addFrame<FramePU1>(this, "FramePU11")) {
+    // The view asks for the room of the frame in front only, so that a small
+    // frame is not given the size of the largest one.
+    connect(this, &QStackedWidget::currentChanged, this, [this](int shown) {
+        for (int i = 0; i < count(); ++i) {
+            const QSizePolicy::Policy policy = i == shown ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+            widget(i)->setSizePolicy(policy, policy);
+        }
+    });
     setCurrentWidget(str_);
 }
 

@@ -20,6 +20,8 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -559,6 +561,47 @@ TEST_F(MainWindowTest, AVersion10PackHeaderFieldIsNamedByWhatItHolds) {
     ASSERT_EQ(forms->currentWidget()->objectName(), QStringLiteral("FPach1"));
     EXPECT_EQ(forms->currentWidget()->findChild<QLineEdit*>(QStringLiteral("RegNom"))->text(),
               QStringLiteral("12345678"));
+}
+
+// In the smallest window every record form keeps its controls whole: what
+// does not fit scrolls instead of being squeezed.
+TEST_F(MainWindowTest, RecordFormsAreWholeInTheSmallestWindow) {
+    const QString path = data.filePath(QStringLiteral("00001.txt"));
+    writeBytes(path, QByteArray::fromStdString(codec::fromUtf8(
+                         "ЗГЛВ=1.3=\r\n<ПАЧК=100000007=123456789=ООО РОМАШКА=1= = =1=\r\nТИПД=ПУ-3=1=3000= =300=>\r\n"
+                         "<ПУ-3=И=123456789=3150475A001PB8=ИВАНОВ=И=И=01= = = = =3000= =300=2=1=01/06/2025=2=2025=\r\n"
+                         "НЧСЛ=4=1500=0=150=\r\nНЧСЛ=5=1500=0=150=\r\nСТАЖ=01/04/2025=31/05/2025= =ТРУДУВ= = =>\r\n"
+                         "<ПУ-1=Р=123456789=ИВАНОВ=ИВАН=ИВАНОВИЧ=М=1=01/01/1980=МИНСК= = =БЕЛАРУСЬ=МР=1234567=01/01/2020="
+                         "РУВД=3150475A001PB8=220000=УЛ.ЛЕНИНА,1=2001122=2001122=01/06/2025= = = = = =>\r\n")));
+    create();
+    window->resize(window->minimumSize());
+    open(path);
+    auto* pages = find<QTabWidget>("PageControl1");
+    auto* forms = find<QStackedWidget>("RecordForms");
+    auto* scroller = find<QScrollArea>("RecordFormsScroller");
+    const struct {
+        int line;
+        const char* frame;
+        bool scrolls;
+    } cases[] = {{3, "FramePU31", true}, {7, "FramePU11", true}, {1, "FPach1", false}, {2, "FrameTYPD1", false}};
+    for (const auto& [line, frame, scrolls] : cases) {
+        pages->setCurrentWidget(find<QWidget>("TabSheet1"));
+        text()->select(line, 0, 0);
+        pages->setCurrentWidget(find<QWidget>("TabSheet2"));
+        QApplication::processEvents();
+        ASSERT_EQ(forms->currentWidget()->objectName(), QLatin1String(frame));
+        EXPECT_EQ(scroller->verticalScrollBar()->isVisible(), scrolls) << frame;
+        for (QWidget* control : forms->currentWidget()->findChildren<QWidget*>()) {
+            if (!control->isVisible() || !(qobject_cast<QLabel*>(control) || qobject_cast<QLineEdit*>(control)))
+                continue;
+            const QSize least = control->minimumSizeHint();
+            EXPECT_TRUE(control->width() >= least.width() && control->height() >= least.height())
+                << frame << " " << control->objectName().toStdString() << " "
+                << (qobject_cast<QLabel*>(control) ? qobject_cast<QLabel*>(control)->text().toStdString() : "")
+                << " is " << control->width() << "x" << control->height() << ", needs " << least.width() << "x"
+                << least.height();
+        }
+    }
 }
 
 // How dark the darkest point of a tool button's picture is: 0 black, 255 white.
