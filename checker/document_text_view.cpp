@@ -5,6 +5,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -100,6 +101,11 @@ int DocumentTextView::xOf(const Position& position) const {
     return fontMetrics().horizontalAdvance(lineText(position.line).left(position.column));
 }
 
+QRect DocumentTextView::caretRect() const {
+    const int top = kMargin + (caret_.line - verticalScrollBar()->value()) * lineHeight();
+    return {kMargin - horizontalScrollBar()->value() + xOf(caret_), top, 1, lineHeight()};
+}
+
 void DocumentTextView::updateScrollBars() {
     const int shown = visibleLines();
     QScrollBar* vertical = verticalScrollBar();
@@ -154,7 +160,7 @@ void DocumentTextView::restartBlink() {
 void DocumentTextView::timerEvent(QTimerEvent* event) {
     if (event->timerId() != blink_.timerId()) return QAbstractScrollArea::timerEvent(event);
     caretShown_ = !caretShown_;
-    viewport()->update();
+    viewport()->update(caretRect());
 }
 
 void DocumentTextView::focusInEvent(QFocusEvent* event) {
@@ -262,15 +268,18 @@ void DocumentTextView::resizeEvent(QResizeEvent* event) {
 
 void DocumentTextView::scrollContentsBy(int, int) { viewport()->update(); }
 
-void DocumentTextView::paintEvent(QPaintEvent*) {
+void DocumentTextView::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     const QFontMetrics metrics = fontMetrics();
     const QPalette& colours = palette();
     const int height = lineHeight();
     const int left = kMargin - horizontalScrollBar()->value();
     const auto [from, to] = std::minmax(anchor_, caret_);
-    const int bottom = viewport()->height();
-    for (int line = verticalScrollBar()->value(), y = kMargin; line < lineCount() && y < bottom; ++line, y += height) {
+    // Only the lines of the part to be painted: a blink of the caret paints its own line.
+    const int skipped = std::max(0, (event->rect().top() - kMargin) / height);
+    const int bottom = event->rect().bottom();
+    for (int line = verticalScrollBar()->value() + skipped, y = kMargin + skipped * height;
+         line < lineCount() && y <= bottom; ++line, y += height) {
         const QString& text = lines_[line];
         const int baseline = y + metrics.ascent();
         const bool selected = from != to && from.line <= line && line <= to.line;
@@ -290,8 +299,7 @@ void DocumentTextView::paintEvent(QPaintEvent*) {
             painter.setPen(colours.color(QPalette::HighlightedText));
             painter.drawText(x1, baseline, text.mid(start, end - start));
         }
-        if (line == caret_.line && caretShown_ && hasFocus())
-            painter.fillRect(QRect(left + xOf(caret_), y, 1, height), colours.text());
+        if (line == caret_.line && caretShown_ && hasFocus()) painter.fillRect(caretRect(), colours.text());
     }
 }
 

@@ -64,6 +64,7 @@ private:
     int columnAt(int line, int x) const;
     Position positionAt(const QPoint& point) const;
     int xOf(const Position& position) const;
+    QRect caretRect() const;
     void moveCaret(Position to, bool keepAnchor);
     void ensureCaretVisible();
     void updateScrollBars();
