@@ -1,7 +1,8 @@
 // The checking program on one ПУ-2 document of growing length: taking the
-// file in, opening it in the main window as the user does, and showing the
-// record form at a row far down the document. Showing should cost the rows
-// in view, the same for a thousand rows as for a million.
+// file in, opening it in the main window as the user does, listing the
+// findings of its check, and showing the record form at a row far down the
+// document. Showing should cost the rows in view, the same for a thousand
+// rows as for a million.
 #include <benchmark/benchmark.h>
 
 #include <QAction>
@@ -10,6 +11,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -113,6 +115,37 @@ void BM_OpenInWindow(benchmark::State& state) {
     if (window.lineCount() != state.range(0) + 4) state.SkipWithError("not opened");
 }
 BENCHMARK(BM_OpenInWindow)->Arg(1'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+// "Проверить" on a document whose check found an error in every row, up to
+// the list of findings painted: reading the report, indexing it and filling
+// the list. The library's own check is left out.
+void BM_ListFindings(benchmark::State& state) {
+    const long rows = state.range(0);
+    const QString path = packFiles().path(rows);
+    QTemporaryDir data;
+    std::string report;
+    for (long row = 0; row < rows; ++row)
+        report += "\xC4 [" + std::to_string(5 + row) + ":5] " + codec::fromUtf8("Ошибка:Неверный страховой номер") + "\r\n";
+    const auto check = [&](const char*, const char* folder) {
+        QFile out(QString::fromStdString(codec::toUtf8(folder)) + QStringLiteral("errors.txt"));
+        if (out.open(QIODevice::WriteOnly)) out.write(report.data(), qint64(report.size()));
+        return double(rows);
+    };
+    veskor::MainWindow window({data.path(), data.filePath(QStringLiteral("veskor.INI")), {}, check});
+    window.resize(1000, 700);
+    window.show();
+    answerOpenDialog(path);
+    window.findChild<QAction*>(QStringLiteral("MOpen"))->trigger();
+    auto* run = window.findChild<QAction*>(QStringLiteral("MCheck"));
+    for (auto _ : state) {
+        QTimer::singleShot(0, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->accept();
+        });
+        run->trigger();
+        window.grab();
+    }
+}
+BENCHMARK(BM_ListFindings)->Arg(1'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 // Each step shows the form at another row, as moving through the errors
 // does, and paints it.

@@ -4,6 +4,9 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <climits>
+
 namespace veskor {
 namespace {
 
@@ -43,27 +46,43 @@ ErrorIndex::ErrorIndex(const QStringList& rows) {
         if (!b) continue;
         const auto line = numberBetween(row, b->open, b->colon);
         const auto field = numberBetween(row, b->colon, b->close);
-        if (line && field) exact_.insert({*line, *field});
+        if (line && field) exact_.emplace_back(*line, *field);
         const ErrorPosition position = positionOf(row);
-        fieldsByLine_[position.line].insert(position.field);
+        lineFields_.emplace_back(position.line, position.field);
     }
+    std::sort(exact_.begin(), exact_.end());
+    std::sort(lineFields_.begin(), lineFields_.end());
 }
 
-bool ErrorIndex::hasError(int field, int line) const { return exact_.contains({line, field}); }
+bool ErrorIndex::hasError(int field, int line) const {
+    return std::binary_search(exact_.begin(), exact_.end(), std::pair{line, field});
+}
 
-QSet<int> ErrorIndex::lineFields(int lineIndex) const { return fieldsByLine_.value(lineIndex + 1); }
+QSet<int> ErrorIndex::lineFields(int lineIndex) const {
+    const int line = lineIndex + 1;
+    QSet<int> fields;
+    const auto first = std::lower_bound(lineFields_.begin(), lineFields_.end(), std::pair{line, INT_MIN});
+    for (auto at = first; at != lineFields_.end() && at->first == line; ++at) fields.insert(at->second);
+    return fields;
+}
 
 std::optional<QStringList> readErrorRows(const QString& path, int count) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    QStringList rows;
-    while (rows.size() < count && !file.atEnd()) {
-        QByteArray line = file.readLine();
-        while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
-        const std::string utf8 = codec::toUtf8(std::string_view(line.constData(), std::size_t(line.size())));
-        rows.append(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
-    }
+    // Read at once and cut into lines here: a report may hold millions.
+    const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError) return std::nullopt;
+    QStringList rows;
+    qsizetype start = 0;
+    while (rows.size() < count && start < data.size()) {
+        qsizetype end = data.indexOf('\n', start);
+        const qsizetype next = end < 0 ? data.size() : end + 1;
+        if (end < 0) end = data.size();
+        while (end > start && (data[end - 1] == '\r' || data[end - 1] == '\n')) --end;
+        const std::string utf8 = codec::toUtf8(std::string_view(data.constData() + start, std::size_t(end - start)));
+        rows.append(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
+        start = next;
+    }
     return rows;
 }
 

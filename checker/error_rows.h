@@ -4,13 +4,13 @@
 #pragma once
 
 #include <QChar>
-#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace veskor {
 
@@ -43,8 +43,10 @@ public:
     QSet<int> lineFields(int lineIndex) const;
 
 private:
-    QSet<std::pair<int, int>> exact_;  // line, field
-    QHash<int, QSet<int>> fieldsByLine_;
+    // Pairs of line and field, sorted: looked up by halving, built at the
+    // cost of one sort however long the report.
+    std::vector<std::pair<int, int>> exact_;
+    std::vector<std::pair<int, int>> lineFields_;  // as positionOf() reads them
 };
 
 // The first `count` lines of a Windows-1251 report file; nothing when the

@@ -28,6 +28,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStringListModel>
 #include <QStyle>
 #include <QToolButton>
 
@@ -90,7 +91,8 @@ MainWindow::MainWindow(MainWindowOptions options, QWidget* parent)
       helpWindow_(new HelpWindow(this)),
       recordForms_(new frames::RecordFormView),
       caretPanel_(new QLabel(this)),
-      fieldPanel_(new QLabel(this)) {
+      fieldPanel_(new QLabel(this)),
+      errorList_(new QStringListModel(this)) {
     ui_->setupUi(this);
     if (!options_.checkFile) options_.checkFile = &CHECKFILE;
 
@@ -112,7 +114,11 @@ MainWindow::MainWindow(MainWindowOptions options, QWidget* parent)
     ui_->StatusBarMain->addWidget(fieldPanel_, 1);
 
     ui_->RichEdit1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    // The list shows the report's rows as they are; rows of one height are
+    // never measured one by one, so a report of any length shows at once.
+    ui_->ErrorsGr->setModel(errorList_);
     ui_->ErrorsGr->verticalHeader()->setMinimumSectionSize(1);
+    ui_->ErrorsGr->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     ui_->ErrorsGr->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     ui_->ErrorsGr->installEventFilter(this);
     showErrorRows({});
@@ -153,10 +159,10 @@ MainWindow::MainWindow(MainWindowOptions options, QWidget* parent)
     connect(ui_->MMHelp, &QAction::triggered, this, [this] { helpWindow_->showTopic(kHelpContents); });
     connect(paramDialog_, &ParamDialog::helpRequested, helpWindow_, &HelpWindow::showTopic);
     connect(ui_->RichEdit1, &DocumentTextView::cursorPositionChanged, this, &MainWindow::showCaretPosition);
-    connect(ui_->ErrorsGr, &QTableWidget::currentCellChanged, this,
-            [this](int row) { command([this, row] { gotoError(row); }); });
-    connect(ui_->ErrorsGr, &QTableWidget::cellClicked, this,
-            [this](int row) { command([this, row] { gotoError(row); }); });
+    connect(ui_->ErrorsGr->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) { command([this, current] { gotoError(current.row()); }); });
+    connect(ui_->ErrorsGr, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex& index) { command([this, index] { gotoError(index.row()); }); });
 }
 
 MainWindow::~MainWindow() = default;
@@ -200,7 +206,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ui_->ErrorsGr && event->type() == QEvent::FocusIn)
-        command([this] { gotoError(ui_->ErrorsGr->currentRow()); });
+        command([this] { gotoError(ui_->ErrorsGr->currentIndex().row()); });
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -387,16 +393,14 @@ void MainWindow::showErrorRows(const QStringList& rows) {
     errorRows_ = rows;
     errorIndex_ = ErrorIndex(rows);
     clearFieldDisplay();
-    QTableWidget* grid = ui_->ErrorsGr;
-    const QSignalBlocker quiet(grid);
-    grid->clearContents();
-    grid->setRowCount(std::max<int>(1, int(rows.size())));
-    for (int row = 0; row < rows.size(); ++row) grid->setItem(row, 0, new QTableWidgetItem(rows[row]));
-    grid->setCurrentCell(0, 0);
+    const QSignalBlocker quiet(ui_->ErrorsGr->selectionModel());
+    // The list always has a row to stand on, empty when there is nothing.
+    errorList_->setStringList(rows.isEmpty() ? QStringList{QString()} : rows);
+    ui_->ErrorsGr->setCurrentIndex(errorList_->index(0));
 }
 
 void MainWindow::gotoError(int row) {
-    if (row < 0 || row >= ui_->ErrorsGr->rowCount()) return;
+    if (row < 0 || row >= errorList_->rowCount()) return;
     const ErrorPosition position = positionOf(errorRows_.value(row));
     if (position.line == 0 || position.field == 0) {
         clearFieldDisplay();

@@ -15,6 +15,7 @@
 
 class QFileDialog;
 class QLabel;
+class QStringListModel;
 
 namespace Ui {
 class MainWindow;
@@ -101,6 +102,7 @@ private:
     frames::RecordFormView* recordForms_;
     QLabel* caretPanel_;
     QLabel* fieldPanel_;
+    QStringListModel* errorList_;
 
     QString sourceFileName_;
     QString shortFileName_;

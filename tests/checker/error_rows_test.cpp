@@ -2,6 +2,7 @@
 #include "error_display.h"
 #include "error_rows.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -73,6 +74,21 @@ TEST(ErrorReport, ReadsTheFirstRowsOfAWindows1251File) {
     EXPECT_EQ(*some, all->mid(0, 7));
 
     EXPECT_FALSE(readErrorRows(QStringLiteral(FIXTURES_DIR "/no such report.txt"), 1));
+}
+
+// Rows end at LF, with any CR before it; a last row needs no end, and an
+// empty row stays a row.
+TEST(ErrorReport, ReadsRowsWhateverTheirEnds) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("errors.txt"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("\xC0 [4:2] one\r\n\r\n\xC4 [5:3] two\n\xC8 [6:4] three");
+    file.close();
+    const auto rows = readErrorRows(path, 10);
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(*rows, (QStringList{QStringLiteral("А [4:2] one"), QString(), QStringLiteral("Д [5:3] two"),
+                                  QStringLiteral("И [6:4] three")}));
 }
 
 struct ResultCase {

@@ -25,7 +25,7 @@
 #include <QStackedWidget>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -198,7 +198,9 @@ protected:
     }
     QAction* action(const char* name) const { return find<QAction>(name); }
     DocumentTextView* text() const { return find<DocumentTextView>("RichEdit1"); }
-    QTableWidget* errors() const { return find<QTableWidget>("ErrorsGr"); }
+    QTableView* errors() const { return find<QTableView>("ErrorsGr"); }
+    int errorRow() const { return errors()->currentIndex().row(); }
+    void chooseError(int row) const { errors()->setCurrentIndex(errors()->model()->index(row, 0)); }
     QString statusField() const { return find<QLabel>("StatusPanel1")->text(); }
     QString fieldValue() const { return find<QLineEdit>("EditRecv")->text(); }
     QString fieldLabel() const { return find<QLabel>("Label1")->text(); }
@@ -249,8 +251,7 @@ protected:
 
     QStringList rows() const {
         QStringList list;
-        for (int r = 0; r < errors()->rowCount(); ++r)
-            list << (errors()->item(r, 0) ? errors()->item(r, 0)->text() : QString());
+        for (int r = 0; r < errors()->model()->rowCount(); ++r) list << errors()->model()->index(r, 0).data().toString();
         return list;
     }
 
@@ -281,7 +282,7 @@ TEST_F(MainWindowTest, StartsWithOnlyTheFirstCommands) {
     for (const char* name : {"MSave", "MPrint", "MCheck"}) EXPECT_FALSE(action(name)->isEnabled()) << name;
     auto* pages = find<QTabWidget>("PageControl1");
     EXPECT_FALSE(pages->isTabVisible(pages->indexOf(find<QWidget>("TabSheet2"))));
-    EXPECT_EQ(errors()->rowCount(), 1);
+    EXPECT_EQ(errors()->model()->rowCount(), 1);
     const std::pair<const char*, QKeySequence> shortcuts[] = {
         {"MOpen", Qt::Key_F3}, {"MSave", Qt::Key_F2},  {"MPrint", Qt::Key_F6}, {"MExit", Qt::Key_F10},
         {"MCheck", Qt::Key_F9}, {"NParam", Qt::Key_F7}, {"MMHelp", Qt::Key_F1},
@@ -423,7 +424,7 @@ TEST_F(MainWindowTest, ACheckWithErrorsListsEveryFinding) {
     const QStringList list = rows();
     ASSERT_EQ(list.size(), 15);
     EXPECT_EQ(list.back(), QStringLiteral("Д [6:2] Предупреждение: Последнее предупреждение"));
-    EXPECT_EQ(errors()->currentRow(), 0);
+    EXPECT_EQ(errorRow(), 0);
     EXPECT_EQ(window->focusWidget(), errors());
     // Row 0 is a structure error: no field to name.
     EXPECT_TRUE(statusField().isEmpty());
@@ -435,7 +436,7 @@ TEST_F(MainWindowTest, MovingThroughErrorsShowsEachLineAndField) {
     openCheckedWithErrors();
 
     press(Qt::Key_Up);  // stays on the first row
-    EXPECT_EQ(errors()->currentRow(), 0);
+    EXPECT_EQ(errorRow(), 0);
 
     press(Qt::Key_Down);  // П [2:5]
     EXPECT_EQ(selectionLine(), 2);
@@ -462,12 +463,12 @@ TEST_F(MainWindowTest, MovingThroughErrorsShowsEachLineAndField) {
 
     press(Qt::Key_End, Qt::ControlModifier);
     press(Qt::Key_Down);  // stays on the last row
-    EXPECT_EQ(errors()->currentRow(), 14);
+    EXPECT_EQ(errorRow(), 14);
     EXPECT_EQ(selectionLine(), 6);
     EXPECT_EQ(fieldValue(), QStringLiteral("СИДОРОВА"));
 
     // A row beyond the lines of the file, then one whose letter is blank.
-    errors()->setCurrentCell(12, 0);  //  [7:1]
+    chooseError(12);  //  [7:1]
     EXPECT_TRUE(statusField().isEmpty());
     EXPECT_TRUE(fieldLabel().isEmpty());
     EXPECT_TRUE(fieldValue().isEmpty());
@@ -475,9 +476,9 @@ TEST_F(MainWindowTest, MovingThroughErrorsShowsEachLineAndField) {
 
 TEST_F(MainWindowTest, ClickingAnErrorShowsIt) {
     openCheckedWithErrors();
-    const QRect cell = errors()->visualItemRect(errors()->item(3, 0));
+    const QRect cell = errors()->visualRect(errors()->model()->index(3, 0));
     QTest::mouseClick(errors()->viewport(), Qt::LeftButton, {}, cell.center());
-    EXPECT_EQ(errors()->currentRow(), 3);
+    EXPECT_EQ(errorRow(), 3);
     EXPECT_EQ(statusField(), QStringLiteral("ПУ-2 Телефон"));
     EXPECT_EQ(selectionLine(), 4);
 }
@@ -491,9 +492,9 @@ TEST_F(MainWindowTest, TheFormPageFollowsTheChosenError) {
     pages->setCurrentWidget(find<QWidget>("TabSheet2"));
     EXPECT_EQ(forms->currentWidget()->objectName(), QStringLiteral("FrameStr1"));
 
-    errors()->setCurrentCell(1, 0);  // П [2:5]
+    chooseError(1);  // П [2:5]
     EXPECT_EQ(forms->currentWidget()->objectName(), QStringLiteral("FPach1"));
-    errors()->setCurrentCell(2, 0);  // Д [5:3]
+    chooseError(2);  // Д [5:3]
     EXPECT_EQ(forms->currentWidget()->objectName(), QStringLiteral("FramePU21"));
     EXPECT_EQ(statusField(), QStringLiteral("ПУ-2 Инициалы: Имя"));
 
@@ -556,7 +557,7 @@ TEST_F(MainWindowTest, AVersion10PackHeaderFieldIsNamedByWhatItHolds) {
     EXPECT_EQ(fieldValue(), QStringLiteral("12345678"));
     // The record form marks the same field.
     find<QTabWidget>("PageControl1")->setCurrentWidget(find<QWidget>("TabSheet2"));
-    errors()->setCurrentCell(0, 0);
+    chooseError(0);
     auto* forms = find<QStackedWidget>("RecordForms");
     ASSERT_EQ(forms->currentWidget()->objectName(), QStringLiteral("FPach1"));
     EXPECT_EQ(forms->currentWidget()->findChild<QLineEdit*>(QStringLiteral("RegNom"))->text(),
