@@ -72,7 +72,8 @@ std::optional<SourceTable> readSourceTable(const std::filesystem::path& path, st
     if (!file) return std::nullopt;
     SourceTable table;
     table.fields = file->fields();
-    table.records.reserve(std::size_t(file->recordCount()));
+    // No room is taken ahead for the records: the count comes from the
+    // file's header, which may promise far more than the file holds.
     for (int r = 0; r < file->recordCount(); ++r) {
         if (!file->read(r, error)) return std::nullopt;
         std::vector<Value>& values = table.records.emplace_back();
