@@ -137,10 +137,8 @@ private:
             return s;
         }
         if (Status s = removeDocuments(entry.form, false, keys); !s.ok()) {
-            const auto copied = among("IPU", keys);
-            table(documentTwin(entry.form).working).forEach(Filter(), Scope::AllRows, [&](const RowRef& row) {
-                if (copied(row)) inBothPlaces_ = true;
-            });
+            copied_ = true;
+            inBothPlaces_ = stillInWorkingSet(entry.form, keys);
             return s;
         }
         moved_ += int(keys.size());
@@ -257,6 +255,18 @@ private:
         return s;
     }
 
+    // Whether copied documents are still in the working set after their
+    // deletion failed. A table that could not be read again says nothing:
+    // it held them before, so they count as still there.
+    bool stillInWorkingSet(Form form, const std::vector<Value>& keys) {
+        const Table& working = table(documentTwin(form).working);
+        if (!working.isOpen()) return true;
+        const auto copied = among("IPU", keys);
+        bool found = false;
+        working.forEach(Filter(), Scope::AllRows, [&](const RowRef& row) { found = found || copied(row); });
+        return found;
+    }
+
     // A pack none of whose documents reached the archive is no pack of the
     // archive; it goes again.
     void dropEmptyPack(Form form, const Value& pack) {
@@ -282,10 +292,12 @@ private:
         if (inBothPlaces_)
             text += "\rДокументы пачки " + packNumber_ +
                     " записаны в архив, но не удалены из оперативных данных: они есть и там, и там.";
+        else if (copied_)
+            text += "\rДокументы пачки " + packNumber_ + " перенесены в архив, но не все их строки удалены из оперативных данных.";
         if (partialCopy_) text += "\rВ архиве в пачке " + packNumber_ + " остались неполные копии документов.";
         if (emptyPackLeft_) text += "\rВ архиве осталась пачка " + packNumber_ + " без документов.";
         std::string left;
-        for (std::size_t i = failedPack + (inBothPlaces_ ? 1 : 0); i < registry.size(); ++i)
+        for (std::size_t i = failedPack + (copied_ ? 1 : 0); i < registry.size(); ++i)
             left += (left.empty() ? "" : ", ") + fiveDigits(std::to_string(registry[i].number));
         if (!left.empty())
             text += "\rНе перенесённые в архив документы пачек " + left + " остались в оперативных данных.";
@@ -294,7 +306,8 @@ private:
 
     data_module::DataModule& data_;
     std::string packNumber_;     // the pack being moved, as stored
-    bool inBothPlaces_ = false;  // its documents were copied but not deleted
+    bool copied_ = false;        // its documents are in the archive, their deletion failed
+    bool inBothPlaces_ = false;  // and they are still in the working set
     bool partialCopy_ = false;   // copies without all their rows stayed in the archive
     bool emptyPackLeft_ = false; // the pack row of documents not copied stayed
     int moved_ = 0;

@@ -18,8 +18,9 @@ namespace ambrel::archive {
 // documents are: a pack whose copy failed leaves its documents in the
 // working set alone (what of the copy reached the disk is taken out of the
 // archive again, and the pack row with it); a pack whose deletion failed
-// leaves them in both places; the documents of the packs not yet done stay
-// in the working set.
+// leaves them in both places, or in the archive with some of their rows
+// still in the working set when only the rows' deletion failed; the
+// documents of the packs not yet done stay in the working set.
 dataset::Status movePacksToArchive(data_module::DataModule& data, const pack_writer::PackRegistry& registry);
 
 }  // namespace ambrel::archive

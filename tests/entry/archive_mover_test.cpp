@@ -220,5 +220,58 @@ TEST_F(ArchiveMoverTest, ACopyThatFailsDeletesNothingAndTakesItsPartOutOfTheArch
     EXPECT_EQ(column(TableId::OPU3, individual, "CSTATUS"), "D");
 }
 
+// When the working set's file cannot even be read again after its deletion
+// failed, the program does not know what it holds: the user is warned that
+// the pack's documents, already in the archive, may be in both places.
+TEST_F(ArchiveMoverTest, ADeletionThatFailsOnAnUnreadableDiskStillWarnsOfBothPlaces) {
+    pu1("Р", "АНКЕТОВ");
+    payer({{"NPACH", Value::integer(17)}});
+    const Generation g = generate(kPu1Only);
+    ASSERT_OK(g.failure);
+
+    // The deletion is written and its commit fails; from then on the disk
+    // gives no reads either.
+    faulty_vfs::failSyncsTo("OPER/TableOPU1");
+    t(TableId::OPU1).events().afterScroll = [](Table&) {
+        faulty_vfs::failReads(true);
+        return Status::done();
+    };
+    const Status s = movePacksToArchive(*module, g.registry);
+    faulty_vfs::failReads(false);
+    faulty_vfs::failSyncsTo("");
+    ASSERT_TRUE(s.isFailed());
+    EXPECT_THAT(s.message(), HasSubstr("Документы пачки 00017 записаны в архив, но не удалены из оперативных данных: "
+                                       "они есть и там, и там."));
+    EXPECT_THAT(s.message(), ::testing::Not(HasSubstr("остались в оперативных данных.")));
+
+    module.reset();
+    faulty_vfs::failWritesTo("");
+    open();
+    EXPECT_THAT(archived(TableId::OPU1, "CFZL"), ElementsAre("АНКЕТОВ"));
+    EXPECT_THAT(archived(TableId::APU1, "CFZL"), ElementsAre("АНКЕТОВ"));
+}
+
+// The documents' deletion commits and that of their rows fails: the pack is
+// in the archive alone, and the user is not told that its documents stayed.
+TEST_F(ArchiveMoverTest, DocumentsDeletedWithoutAllTheirRowsAreNotSaidToHaveStayed) {
+    pu3("И", "ПЕТРОВ");
+    service(date(2002, 1, 1), date(2002, 3, 31));
+    const Generation g = generate(kPu3Only);
+    ASSERT_OK(g.failure);
+
+    faulty_vfs::failSyncsTo("OPER/TableOStaj");
+    const Status s = movePacksToArchive(*module, g.registry);
+    faulty_vfs::failSyncsTo("");
+    ASSERT_TRUE(s.isFailed());
+    EXPECT_THAT(s.message(), HasSubstr("перенесены в архив, но не все их строки удалены из оперативных данных."));
+    EXPECT_THAT(s.message(), ::testing::Not(HasSubstr("остались в оперативных данных.")));
+
+    module.reset();
+    open();
+    EXPECT_EQ(all(TableId::OPU3), 0);
+    EXPECT_EQ(all(TableId::APU3), 1);
+    EXPECT_EQ(all(TableId::AStaj), 1);
+}
+
 }  // namespace
 }  // namespace pack_test
