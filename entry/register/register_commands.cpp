@@ -80,6 +80,11 @@ Status loadRegister(Table& persons, const std::filesystem::path& file, std::vect
     const auto unreadable = [&](const std::string& why) {
         return Status::failed("Справочник ЗЛ из файла «" + file.string() + "» не загружен: " + why);
     };
+    // The register's own file is held by this program: it would be reported
+    // as busy, and it has nothing to give the register anyway.
+    std::error_code ec;
+    if (!persons.file().empty() && std::filesystem::equivalent(file, persons.file(), ec))
+        return unreadable("это файл справочника самой программы.");
     Table source(dataset::Schema{});
     if (Status s = source.openAsIs(file); !s.ok()) return unreadable(s.message());
     const int numberColumn = source.columnIndex("CNZL");

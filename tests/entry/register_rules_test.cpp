@@ -211,6 +211,20 @@ TEST_F(RegisterTest, AFileThatCannotBeReadIsReportedAndTheRegisterStaysAsItWas) 
     EXPECT_THAT(refused, IsEmpty());
 }
 
+// The file dialog opens in the data folder, where the register's own file
+// lies: choosing it is told as such, not as a file busy in another program.
+TEST_F(RegisterTest, TheRegistersOwnFileIsRefusedAsSuch) {
+    person("3010170A001PB7", "ЗДЕШНИЙ");
+    person(nullptr, "БЕЗНОМЕРНЫЙ");
+    const std::vector<std::string> before = rows();
+    std::vector<std::string> refused;
+    const Status s = loadRegister(persons(), dir / "OPER" / "TableZMAN.cds", refused);
+    ASSERT_TRUE(s.isFailed());
+    EXPECT_THAT(s.message(), HasSubstr("это файл справочника самой программы."));
+    EXPECT_THAT(refused, IsEmpty());
+    EXPECT_EQ(rows(), before);
+}
+
 TEST_F(RegisterTest, ARegisterThatCannotBeWrittenTakesNoRowOfTheFile) {
     person("3010170A001PB7", "ЗДЕШНИЙ");
     const fs::path file = registerFile({{Value::text("3020270A002PB4"), text("ПЕРВЫЙ")},
