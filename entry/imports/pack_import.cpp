@@ -210,6 +210,16 @@ private:
     int documents_ = 0;
 };
 
+// Where the file's text ends short of its end: a NUL ends it, as it does for
+// every reader of these files, and what follows is not read. The line of
+// the NUL (from 1), or nothing when only NULs follow it.
+std::optional<std::size_t> lineOfNulBeforeText(std::string_view text) {
+    const std::string_view before = packfile::textBeforeNul(text);
+    if (text.find_first_not_of('\0', before.size()) == std::string_view::npos) return std::nullopt;
+    const bool lineEnded = !before.empty() && (before.back() == '\n' || before.back() == '\r');
+    return packfile::splitLines(before).size() + (before.empty() || lineEnded ? 1 : 0);
+}
+
 // left: what of the file stayed on disk, when something did.
 Message failure(const std::string& why, const fs::path& file, const std::string& left = {}) {
     const std::string outcome = left.empty() ? " не загружен." : " загружен не полностью. " + left;
@@ -252,6 +262,9 @@ std::optional<Message> importFromText(DataModule& module, const fs::path& file, 
     if (!archive && import.documents() == 0)
         return warning("В файле " + named(file) + " нет документов ПУ-1, ПУ-2 или ПУ-3. Ничего не загружено.");
     if (Status s = batch.commit(); !s.ok()) return failure(s.message(), file, leftOnDisk(batch));
+    if (const auto nul = lineOfNulBeforeText(text))
+        return warning("Файл " + named(file) + " прочитан до символа NUL в строке " + std::to_string(*nul) +
+                       ": то, что записано в файле после него, не загружено.");
     return std::nullopt;
 }
 

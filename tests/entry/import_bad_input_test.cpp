@@ -1,5 +1,5 @@
 // Damaged files given to the imports: each is named with what is wrong with
-// it, nothing of it is stored, and the files beside it still come in.
+// it, nothing is taken from it unseen, and the files beside it still come in.
 #include <gmock/gmock.h>
 
 #include <fstream>
@@ -7,6 +7,7 @@
 #include "datamodule_fixture.h"
 #include "import_dbf_files.h"
 #include "imports/dbf_import.h"
+#include "imports/pack_import.h"
 
 namespace datamodule_test {
 namespace {
@@ -53,6 +54,47 @@ TEST_F(DamagedDbfTest, AHeaderPromisingMoreRecordsThanTheFileHoldsNamesTheFile) 
     EXPECT_THAT(result.problems[0], HasSubstr(damaged.string()));
     EXPECT_THAT(result.problems[0], HasSubstr("обрезан"));
     EXPECT_EQ(count(TableId::OPU1), 0);
+}
+
+// ---- electronic document files ------------------------------------------------
+
+class DamagedPackFileTest : public DataModuleTest {
+protected:
+    // Lines in UTF-8, written in Windows-1251, with bytes of their own after.
+    fs::path pack(const std::string& lines, const std::string& after = {}) {
+        const fs::path file = dir / "00012.txt";
+        std::ofstream(file, std::ios::binary) << codec::fromUtf8(lines) << after;
+        return file;
+    }
+    // In the table's order.
+    std::vector<std::string> surnames() {
+        std::vector<std::string> out;
+        t(TableId::OPU1).forEach({}, Scope::AllRows, [&](const RowRef& r) { out.push_back(codec::toUtf8(r.text("CFZL"))); });
+        return out;
+    }
+};
+
+const std::string kPu1Head = "ЗГЛВ=1.3=\r\n<ПАЧК=100000007=123456789=ООО РОМАШКА=12= = =1=\r\nТИПД=ПУ-1=3=>\r\n";
+
+// A NUL ends a pack file's text for every reader; what follows it in a
+// damaged file is not read, and the user is told where the reading stopped.
+TEST_F(DamagedPackFileTest, TextAfterANulIsNotLoadedAndTheUserIsToldWhere) {
+    const auto told = ambrel::imports::importFromText(
+        *module, pack(kPu1Head + "<ПУ-1=Р=1=ПЕРВЫЙ=И=И=>\r\n<ПУ-1=Р=1=ВТО",
+                      std::string(1, '\0') + codec::fromUtf8("РОЙ=И=И=>\r\n<ПУ-1=Р=1=ТРЕТИЙ=И=И=>\r\n")),
+        false);
+    ASSERT_TRUE(told);
+    EXPECT_EQ(told->caption, "Предупреждение");
+    EXPECT_EQ(told->text, "Файл «00012.txt» прочитан до символа NUL в строке 5: то, что записано в файле после него, не загружено.");
+    EXPECT_EQ(surnames(), (std::vector<std::string>{"ВТО", "ПЕРВЫЙ"}));
+}
+
+// Zeros at the end of a file, as a system leaves them after a crash, hold
+// nothing that could be lost.
+TEST_F(DamagedPackFileTest, OnlyNulsAtTheEndSayNothing) {
+    EXPECT_EQ(ambrel::imports::importFromText(*module, pack(kPu1Head + "<ПУ-1=Р=1=ПЕРВЫЙ=И=И=>\r\n", std::string(512, '\0')), false),
+              std::nullopt);
+    EXPECT_EQ(surnames(), std::vector<std::string>{"ПЕРВЫЙ"});
 }
 
 }  // namespace
