@@ -31,6 +31,11 @@ DBFHandle handleOf(void* h) { return static_cast<DBFHandle>(h); }
 }  // namespace
 
 std::unique_ptr<DbfTable> DbfTable::open(const std::filesystem::path& path, std::string& error) {
+    // A folder opens for reading like a file here; its reads would fail.
+    if (std::error_code ec; std::filesystem::is_directory(path, ec)) {
+        error = "это папка, а не файл таблицы";
+        return nullptr;
+    }
     if (std::FILE* probe = std::fopen(path.c_str(), "rb")) {
         std::fclose(probe);
     } else {

@@ -56,6 +56,14 @@ TEST_F(DamagedDbfTest, AHeaderPromisingMoreRecordsThanTheFileHoldsNamesTheFile) 
     EXPECT_EQ(count(TableId::OPU1), 0);
 }
 
+TEST_F(DamagedDbfTest, AFolderNamedLikeATableIsNamedAsAFolder) {
+    fs::create_directories(old / "anketa.dbf");
+    const auto result = importDbfFolder(*module, old, DbfRun::Menu);
+    EXPECT_FALSE(result.found);
+    ASSERT_EQ(result.problems.size(), 1u);
+    EXPECT_EQ(result.problems[0], "«" + (old / "anketa.dbf").string() + "»: это папка, а не файл таблицы.");
+}
+
 // ---- electronic document files ------------------------------------------------
 
 class DamagedPackFileTest : public DataModuleTest {
