@@ -50,6 +50,10 @@ FileError errorFor(int rc, sqlite3* db, const fs::path& path) {
         case SQLITE_CORRUPT: return error(FileProblem::Damaged, "Файл таблицы " + file + " повреждён.");
         case SQLITE_FULL: return error(FileProblem::Inaccessible, "На диске нет места для файла таблицы " + file + ".");
         case SQLITE_READONLY:
+            // A file only read cannot be rolled back to its last whole state.
+            if (rc == SQLITE_READONLY_ROLLBACK)
+                return error(FileProblem::Inaccessible,
+                             "Файл таблицы " + file + " записан не до конца: рядом с ним остался журнал прерванной записи.");
             return error(FileProblem::Inaccessible, "Файл таблицы " + file + " доступен только для чтения.");
         case SQLITE_CANTOPEN:
         case SQLITE_PERM:

@@ -225,6 +225,19 @@ TEST_F(RegisterTest, TheRegistersOwnFileIsRefusedAsSuch) {
     EXPECT_EQ(rows(), before);
 }
 
+// A file copied from an installation whose program stopped while writing
+// it comes with the journal of that write, which a file only read cannot
+// play back.
+TEST_F(RegisterTest, AFileLeftWithTheJournalOfAnInterruptedWriteIsNamedAsSuch) {
+    const fs::path file = registerFile({{Value::text("3020270A002PB4"), text("ПЕРВЫЙ")}});
+    std::ofstream(file.string() + "-journal", std::ios::binary) << std::string(2048, 'j');
+    std::vector<std::string> refused;
+    const Status s = loadRegister(persons(), file, refused);
+    ASSERT_TRUE(s.isFailed());
+    EXPECT_THAT(s.message(), HasSubstr("записан не до конца: рядом с ним остался журнал прерванной записи."));
+    EXPECT_THAT(rows(), IsEmpty());
+}
+
 TEST_F(RegisterTest, ARegisterThatCannotBeWrittenTakesNoRowOfTheFile) {
     person("3010170A001PB7", "ЗДЕШНИЙ");
     const fs::path file = registerFile({{Value::text("3020270A002PB4"), text("ПЕРВЫЙ")},
