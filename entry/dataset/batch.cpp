@@ -16,7 +16,10 @@ Status Batch::commit() {
     Status result = started_;
     while (result.ok() && !begun_.empty()) {
         result = begun_.front().table->commitBatch();
-        if (result.ok()) committed_.push_back(begun_.front());
+        // A commit that failed after the file took it (its journal could not
+        // be closed) is on disk all the same: the table, read again, shows
+        // it, and it is taken out with the others.
+        committed_.push_back(begun_.front());
         begun_.erase(begun_.begin());
     }
     if (Status s = rollback(); result.ok()) result = std::move(s);
@@ -29,6 +32,9 @@ Status Batch::commit() {
 // whose documents stay keeps them.
 void Batch::takeOutCommitted() {
     for (auto it = committed_.rbegin(); it != committed_.rend(); ++it) {
+        // A table that could not be read again after its commit failed tells
+        // nothing of what the commit left.
+        if (it == committed_.rbegin() && !it->table->isOpen()) continue;
         const std::int64_t before = it->highestKey;
         Status s = it->table->removeWhere([before](const RowRef& row) { return row.key() > before; });
         if (!s.ok()) {

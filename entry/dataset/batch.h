@@ -6,7 +6,8 @@
 // belong to whichever document next takes its number. When a commit fails,
 // the tables after it are rolled back and what the tables before it gained
 // in the batch (their new rows; changes to older rows stay) is deleted
-// again, so a batch is on disk whole or not at all. What may stay is an
+// again, and so is what the failed commit itself left in its file, so a
+// batch is on disk whole or not at all. What may stay is an
 // owner without its rows, when the program stops between two commits or
 // that deletion fails too; never rows without their owner.
 #pragma once

@@ -15,6 +15,8 @@ std::atomic<bool> unreadable{false};
 std::atomic<bool> writeProtected{false};
 std::string targetedPath;
 std::string syncFailingPath;
+std::string journalClosingPath;
+bool journalClosingArmed = false;  // its file was synced: the commit is on disk
 sqlite3_vfs* real = nullptr;
 sqlite3_vfs wrapper;
 
@@ -43,8 +45,24 @@ bool syncsFail(sqlite3_file* f) {
     const char* name = reinterpret_cast<File*>(f)->name;
     return !syncFailingPath.empty() && name && std::string_view(name).find(syncFailingPath) != std::string_view::npos;
 }
+// The sync of the journal that follows the sync of the file itself: the
+// commit is on disk by then, and only closing its journal fails.
+bool journalClosingFails(sqlite3_file* f) {
+    const char* name = reinterpret_cast<File*>(f)->name;
+    if (journalClosingPath.empty() || !name || std::string_view(name).find(journalClosingPath) == std::string_view::npos)
+        return false;
+    if (!std::string_view(name).ends_with("-journal")) {
+        journalClosingArmed = true;
+        return false;
+    }
+    if (!journalClosingArmed) return false;
+    journalClosingPath.clear();
+    journalClosingArmed = false;
+    return true;
+}
 int xSync(sqlite3_file* f, int flags) {
-    return writesFail(f) || syncsFail(f) ? SQLITE_IOERR_FSYNC : inner(f)->pMethods->xSync(inner(f), flags);
+    return writesFail(f) || syncsFail(f) || journalClosingFails(f) ? SQLITE_IOERR_FSYNC
+                                                                    : inner(f)->pMethods->xSync(inner(f), flags);
 }
 int xFileSize(sqlite3_file* f, sqlite3_int64* s) { return inner(f)->pMethods->xFileSize(inner(f), s); }
 int xLock(sqlite3_file* f, int l) { return inner(f)->pMethods->xLock(inner(f), l); }
@@ -116,5 +134,9 @@ void failReads(bool on) { unreadable = on; }
 void readOnly(bool on) { writeProtected = on; }
 void failWritesTo(const std::string& pathPart) { targetedPath = pathPart; }
 void failSyncsTo(const std::string& pathPart) { syncFailingPath = pathPart; }
+void failJournalClosing(const std::string& pathPart) {
+    journalClosingPath = pathPart;
+    journalClosingArmed = false;
+}
 
 }  // namespace faulty_vfs

@@ -21,5 +21,9 @@ void failWritesTo(const std::string& pathPart);
 // and its commit fails, as on a disk that cannot keep what it was given.
 // Empty: none.
 void failSyncsTo(const std::string& pathPart);
+// The next commit of the file whose path contains the text reaches the
+// file, and then the sync that closes its journal fails: the commit is on
+// disk though it is reported failed. Once; empty: none.
+void failJournalClosing(const std::string& pathPart);
 
 }  // namespace faulty_vfs

@@ -167,6 +167,28 @@ TEST_F(TableLayerTest, ACommitThatFailsTakesOutWhatTheTablesBeforeItAdded) {
     }
 }
 
+// A commit reported failed may still have reached its file, when only
+// closing its journal failed: what it left there goes with the rest.
+TEST_F(TableLayerTest, ACommitThatReachedItsFileBeforeFailingLeavesNothingEither) {
+    for (const char* failing : {"rows.cds", "documents.cds"}) {
+        SCOPED_TRACE(failing);
+        {
+            Batch batch({&documents, &rows});
+            add(documents, "БАТЧЕВ"_w, 0);
+            add(rows, "row", int(documents.value("IPU").asInteger()));
+            faulty_vfs::failJournalClosing(failing);
+            EXPECT_TRUE(batch.commit().isFailed());
+            faulty_vfs::failJournalClosing("");
+            EXPECT_FALSE(batch.leftOnDisk().table);
+        }
+        EXPECT_EQ(documents.recordCount(), 1);
+        EXPECT_TRUE(rows.isEmpty());
+        reopen();
+        EXPECT_EQ(documents.recordCount(), 1);
+        EXPECT_TRUE(rows.isEmpty());
+    }
+}
+
 // A document committed before the rows that failed and that cannot be
 // deleted again stays without its rows, and the batch says so.
 TEST_F(TableLayerTest, ADocumentThatCannotBeTakenOutAgainStaysWithoutItsRows) {
