@@ -119,14 +119,21 @@ private:
         {
             const auto allowed = data_.packCreationScope();
             Table& packs = table(TableId::APach);
-            const Status s = appendRow(packs, [&] {
-                Status f = packs.setValue("GODPACH", Value::text(entry.year));
-                if (f.ok()) f = packs.setValue("NOMPACH", Value::text(packNumber_));
-                if (f.ok()) f = packs.setValue("TYPD", Value::text(formCode(entry.form)));
-                return f;
-            });
+            // As a batch of its own: a commit reported failed that reached
+            // the file all the same leaves no pack behind.
+            dataset::Batch batch({&packs});
+            Status s = batch.started();
+            if (s.ok())
+                s = appendRow(packs, [&] {
+                    Status f = packs.setValue("GODPACH", Value::text(entry.year));
+                    if (f.ok()) f = packs.setValue("NOMPACH", Value::text(packNumber_));
+                    if (f.ok()) f = packs.setValue("TYPD", Value::text(formCode(entry.form)));
+                    return f;
+                });
+            if (s.ok()) pack = packs.value("IPACH");
+            if (s.ok()) s = batch.commit();
+            emptyPackLeft_ = batch.leftOnDisk().table != nullptr;
             if (!s.ok()) return s;
-            pack = packs.value("IPACH");
         }
         const std::vector<RowRef> documents = packedDocuments(entry);
         if (documents.empty()) return Status::done();

@@ -273,5 +273,23 @@ TEST_F(ArchiveMoverTest, DocumentsDeletedWithoutAllTheirRowsAreNotSaidToHaveStay
     EXPECT_EQ(all(TableId::AStaj), 1);
 }
 
+// The pack row's commit reaches the file and is reported failed: no pack
+// without documents stays in the archive.
+TEST_F(ArchiveMoverTest, APackRowWhoseCommitFailedLeavesNoEmptyPack) {
+    pu1("Р", "АНКЕТОВ");
+    const Generation g = generate(kPu1Only);
+    ASSERT_OK(g.failure);
+    faulty_vfs::failJournalClosing("ARXIV/TableAPach");
+    const Status s = movePacksToArchive(*module, g.registry);
+    faulty_vfs::failJournalClosing("");
+    ASSERT_TRUE(s.isFailed());
+    EXPECT_THAT(s.message(), ::testing::Not(HasSubstr("без документов")));
+
+    module.reset();
+    open();
+    EXPECT_EQ(all(TableId::APach), 0);
+    EXPECT_THAT(archived(TableId::OPU1, "CFZL"), ElementsAre("АНКЕТОВ"));
+}
+
 }  // namespace
 }  // namespace pack_test
