@@ -28,6 +28,16 @@ void keepError(const char* message) { tLastError = message ? message : ""; }
 
 DBFHandle handleOf(void* h) { return static_cast<DBFHandle>(h); }
 
+// Why a file would not open, in the user's words where they are known.
+std::string openFailure(int error) {
+    switch (error) {
+        case EACCES:
+        case EPERM: return "нет права на его чтение";
+        case ENOENT: return "файла нет";
+        default: return std::strerror(error);
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<DbfTable> DbfTable::open(const std::filesystem::path& path, std::string& error) {
@@ -39,7 +49,7 @@ std::unique_ptr<DbfTable> DbfTable::open(const std::filesystem::path& path, std:
     if (std::FILE* probe = std::fopen(path.c_str(), "rb")) {
         std::fclose(probe);
     } else {
-        error = "файл не открывается: " + std::string(std::strerror(errno));
+        error = "файл не открывается: " + openFailure(errno);
         return nullptr;
     }
     SAHooks hooks;

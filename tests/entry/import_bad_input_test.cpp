@@ -64,6 +64,14 @@ TEST_F(DamagedDbfTest, AFolderNamedLikeATableIsNamedAsAFolder) {
     EXPECT_EQ(result.problems[0], "«" + (old / "anketa.dbf").string() + "»: это папка, а не файл таблицы.");
 }
 
+// A link whose file is gone: found by its name, it does not open.
+TEST_F(DamagedDbfTest, AFileThatDoesNotOpenSaysWhyInRussian) {
+    fs::create_symlink(old / "gone.dbf", old / "anketa.dbf");
+    const auto result = importDbfFolder(*module, old, DbfRun::Menu);
+    ASSERT_EQ(result.problems.size(), 1u);
+    EXPECT_EQ(result.problems[0], "«" + (old / "anketa.dbf").string() + "»: файл не открывается: файла нет.");
+}
+
 // ---- electronic document files ------------------------------------------------
 
 class DamagedPackFileTest : public DataModuleTest {
