@@ -259,12 +259,16 @@ std::optional<Message> importFromText(DataModule& module, const fs::path& file, 
     if (archive)
         if (auto refused = import.importPackHeader(file)) return refused;
     if (Status s = import.run(); !s.ok()) return failure(s.message(), file);
-    if (!archive && import.documents() == 0)
-        return warning("В файле " + named(file) + " нет документов ПУ-1, ПУ-2 или ПУ-3. Ничего не загружено.");
-    if (Status s = batch.commit(); !s.ok()) return failure(s.message(), file, leftOnDisk(batch));
-    if (const auto nul = lineOfNulBeforeText(text))
+    const auto nul = lineOfNulBeforeText(text);
+    const auto cutShort = [&] {
         return warning("Файл " + named(file) + " прочитан до символа NUL в строке " + std::to_string(*nul) +
                        ": то, что записано в файле после него, не загружено.");
+    };
+    if (!archive && import.documents() == 0)
+        return nul ? cutShort()
+                   : warning("В файле " + named(file) + " нет документов ПУ-1, ПУ-2 или ПУ-3. Ничего не загружено.");
+    if (Status s = batch.commit(); !s.ok()) return failure(s.message(), file, leftOnDisk(batch));
+    if (nul) return cutShort();
     return std::nullopt;
 }
 

@@ -105,6 +105,16 @@ TEST_F(DamagedPackFileTest, TextAfterANulIsNotLoadedAndTheUserIsToldWhere) {
     EXPECT_EQ(surnames(), (std::vector<std::string>{"ВТО", "ПЕРВЫЙ"}));
 }
 
+// Documents that all stand after the NUL are not said to be missing from
+// the file.
+TEST_F(DamagedPackFileTest, ANulBeforeEveryDocumentIsNamedAsTheReason) {
+    const auto told = ambrel::imports::importFromText(
+        *module, pack("ЗГЛВ=1.3=", std::string(1, '\0') + codec::fromUtf8("\r\n<ПУ-1=Р=1=ПЕРВЫЙ=И=И=>\r\n")), false);
+    ASSERT_TRUE(told);
+    EXPECT_EQ(told->text, "Файл «00012.txt» прочитан до символа NUL в строке 1: то, что записано в файле после него, не загружено.");
+    EXPECT_TRUE(surnames().empty());
+}
+
 // Zeros at the end of a file, as a system leaves them after a crash, hold
 // nothing that could be lost.
 TEST_F(DamagedPackFileTest, OnlyNulsAtTheEndSayNothing) {
