@@ -1,7 +1,8 @@
 // Loading the earlier version's DBF tables: every kind of source file into
 // its tables, text from CP866, names found whatever their case, dates and
 // numbers that cannot be read left empty, a file that cannot be read named
-// and nothing of it stored, the source files only read.
+// and nothing of it stored (a damaged header, a folder or a dangling link
+// under a table's name), the source files only read.
 #include <gmock/gmock.h>
 
 #include <fstream>
@@ -627,6 +628,35 @@ TEST_F(DbfImportTest, TheSourceFilesAreOnlyRead) {
     for (const auto& entry : fs::directory_iterator(old / "OPER")) files.push_back(entry.path().filename());
     std::sort(files.begin(), files.end());
     EXPECT_THAT(files, ElementsAre("anketa.dbf", "priemuv.dbf"));
+}
+
+// ---- damaged and odd files ----------------------------------------------------
+
+// The record count stands in the header; a damaged header may promise
+// billions of records that the file does not hold.
+TEST_F(DbfImportTest, AHeaderPromisingMoreRecordsThanTheFileHoldsNamesTheFile) {
+    file("anketa.dbf", "anketa").add({{"CFZL", "ПЕРВЫЙ"}}).add({{"CFZL", "ВТОРОЙ"}}).write();
+    {
+        std::fstream damaged(old / "anketa.dbf", std::ios::binary | std::ios::in | std::ios::out);
+        damaged.seekp(4);
+        damaged.write("\xFF\xFF\xFF\x7F", 4);
+    }
+    file("staj.dbf", "staj").add({{"CNZL", "1"}}).write();
+    const auto result = import(DbfRun::Menu);
+    EXPECT_TRUE(result.found);
+    ASSERT_EQ(result.problems.size(), 1u);
+    EXPECT_THAT(result.problems[0], HasSubstr((old / "anketa.dbf").string()));
+    EXPECT_THAT(result.problems[0], HasSubstr("обрезан"));
+    EXPECT_TRUE(rows(TableId::OPU1).empty());
+}
+
+TEST_F(DbfImportTest, AFolderOrALinkToNothingNamedLikeATableSaysWhatItIs) {
+    fs::create_directories(old / "anketa.dbf");
+    fs::create_symlink(old / "gone.dbf", old / "staj.dbf");
+    const auto result = import(DbfRun::Menu);
+    EXPECT_FALSE(result.found);
+    EXPECT_THAT(result.problems, ElementsAre("«" + (old / "anketa.dbf").string() + "»: это папка, а не файл таблицы.",
+                                             "«" + (old / "staj.dbf").string() + "»: файл не открывается: файла нет."));
 }
 
 }  // namespace

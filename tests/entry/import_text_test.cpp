@@ -1,7 +1,7 @@
 // Loading electronic document files: the fields of a line as the import takes
 // them, documents into the working set or as a new archive pack, the
 // archive's refusals, months outside a document's period, lower-case lines,
-// and files that import nothing saying why.
+// files that import nothing saying why, and text cut short by a NUL.
 #include <gmock/gmock.h>
 
 #include <fstream>
@@ -404,6 +404,44 @@ TEST_F(TextImportTest, DocumentsThatCannotBeTakenOutAgainAreReported) {
     const std::int64_t entered = addDocument(TableId::OPU3);
     EXPECT_EQ(rowsOf(TableId::OVznosy, "IPU3", entered), 12);
     EXPECT_EQ(rowsOf(TableId::OStaj, "IPU3", entered), 0);
+}
+
+// ---- a NUL in the file -----------------------------------------------------------
+
+// A NUL ends a pack file's text for every reader; what follows it in a
+// damaged file is not read, and the user is told where the reading stopped.
+TEST_F(TextImportTest, TextAfterANulIsNotLoadedAndTheUserIsToldWhere) {
+    const std::string head = kHeader + "ТИПД=ПУ-1=3=>\r\n";
+    const struct {
+        std::string before, after;
+        std::optional<std::string> told;
+        std::vector<std::string> loaded;
+    } cases[] = {
+        {head + "<ПУ-1=Р=1=ПЕРВЫЙ=И=И=>\r\n<ПУ-1=Р=1=ВТО", "РОЙ=И=И=>\r\n<ПУ-1=Р=1=ТРЕТИЙ=И=И=>\r\n",
+         "Файл «00012.txt» прочитан до символа NUL в строке 5: то, что записано в файле после него, не загружено.",
+         {"ВТО", "ПЕРВЫЙ"}},
+        // Documents that all stand after it are not said to be missing.
+        {"ЗГЛВ=1.3=", "\r\n<ПУ-1=Р=1=ПЕРВЫЙ=И=И=>\r\n",
+         "Файл «00012.txt» прочитан до символа NUL в строке 1: то, что записано в файле после него, не загружено.", {}},
+        // Zeros at the end, as a system leaves them after a crash, hold
+        // nothing that could be lost.
+        {head + "<ПУ-1=Р=1=ПЕРВЫЙ=И=И=>\r\n", std::string(512, '\0'), std::nullopt, {"ПЕРВЫЙ"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before);
+        const fs::path file = dir / "00012.txt";
+        std::ofstream(file, std::ios::binary) << codec::fromUtf8(c.before) << '\0' << codec::fromUtf8(c.after);
+        const auto told = import(file);
+        ASSERT_EQ(told.has_value(), c.told.has_value());
+        if (told) {
+            EXPECT_EQ(told->text, *c.told);
+            EXPECT_EQ(told->caption, "Предупреждение");
+        }
+        std::vector<std::string> loaded;
+        for (const RowRef& row : rows(TableId::OPU1)) loaded.push_back(textOf(row, "CFZL"));
+        EXPECT_EQ(loaded, c.loaded);
+        ASSERT_OK(t(TableId::OPU1).removeWhere(Filter()));
+    }
 }
 
 }  // namespace
