@@ -21,6 +21,9 @@ class ArchiveMoverTest : public PackTest {
 protected:
     void TearDown() override {
         faulty_vfs::failWritesTo("");
+        faulty_vfs::failSyncsTo("");
+        faulty_vfs::failReads(false);
+        faulty_vfs::failJournalClosing("");
         PackTest::TearDown();
     }
 
@@ -245,7 +248,6 @@ TEST_F(ArchiveMoverTest, ADeletionThatFailsOnAnUnreadableDiskStillWarnsOfBothPla
     EXPECT_THAT(s.message(), ::testing::Not(HasSubstr("остались в оперативных данных.")));
 
     module.reset();
-    faulty_vfs::failWritesTo("");
     open();
     EXPECT_THAT(archived(TableId::OPU1, "CFZL"), ElementsAre("АНКЕТОВ"));
     EXPECT_THAT(archived(TableId::APU1, "CFZL"), ElementsAre("АНКЕТОВ"));
