@@ -277,7 +277,7 @@ void MainWindow::command(const std::function<void()>& action) {
     try {
         action();
     } catch (const std::exception& e) {
-        failure = e.what();
+        failure = dataset::exceptionText(e);
     } catch (...) {
         failure = "Непредвиденная ошибка.";
     }
@@ -314,7 +314,7 @@ void MainWindow::activate() {
         const dataset::Table& individuals = data_->view(tables::View::PU3);
         report(data_->filterMonthsByPeriod(individuals.text("PERIOD")));
     } catch (const std::exception& e) {
-        reportFailure(e.what());
+        reportFailure(dataset::exceptionText(e));
     }
 }
 
@@ -382,7 +382,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         help_->close();
         event->accept();
     } catch (const std::exception& e) {
-        reportFailure(e.what());
+        reportFailure(dataset::exceptionText(e));
         event->ignore();
     }
 }

@@ -36,7 +36,7 @@ void SearchTools::guarded(const std::function<void()>& action) {
     try {
         action();
     } catch (const std::exception& e) {
-        host_.reportFailure(e.what());
+        host_.reportFailure(dataset::exceptionText(e));
     }
 }
 

@@ -4,6 +4,8 @@
 // are meant for the screen, never for table data.
 #pragma once
 
+#include <exception>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -30,5 +32,12 @@ private:
     Kind kind_ = Kind::Done;
     std::string message_;
 };
+
+// What an exception tells the user. The standard library's own texts are
+// English; the one a user can meet, running out of memory, is said in Russian.
+inline std::string exceptionText(const std::exception& e) {
+    if (dynamic_cast<const std::bad_alloc*>(&e)) return "Недостаточно памяти для выполнения операции.";
+    return e.what();
+}
 
 }  // namespace ambrel::dataset

@@ -277,7 +277,7 @@ Status Table::setText(int column, std::string_view text) {
         try {
             return setTextRules_[column](*this, column, text);
         } catch (const std::exception& e) {
-            return Status::failed(e.what());
+            return Status::failed(exceptionText(e));
         }
     }
     return assignText(column, text);
@@ -554,7 +554,7 @@ Status Table::askToLeave(bool newRecord) {
     try {
         return events_.beforeLeave(*this, newRecord);
     } catch (const std::exception& e) {
-        return Status::failed(e.what());
+        return Status::failed(exceptionText(e));
     }
 }
 
@@ -563,7 +563,7 @@ Status Table::call(const Hook& hook) {
     try {
         return hook(*this);
     } catch (const std::exception& e) {
-        return Status::failed(e.what());
+        return Status::failed(exceptionText(e));
     }
 }
 

@@ -152,6 +152,14 @@ TEST_F(TableTest, AHandlerThatThrowsFailsTheOperationAndLeavesTheTableSound) {
     EXPECT_EQ(docs.state(), State::Browse);
 }
 
+TEST_F(TableTest, RunningOutOfMemoryInAHandlerIsToldInRussian) {
+    docs.events().beforeInsert = [](Table&) -> Status { throw std::bad_alloc(); };
+    const Status s = docs.insert();
+    EXPECT_TRUE(s.isFailed());
+    EXPECT_EQ(s.message(), "Недостаточно памяти для выполнения операции.");
+    EXPECT_EQ(docs.state(), State::Browse);
+}
+
 TEST_F(TableTest, ANewRecordRefusedByItsHandlerIsNotStarted) {
     docs.events().onNewRecord = [](Table&) { return Status::refused(); };
     EXPECT_TRUE(docs.insert().isRefused());
