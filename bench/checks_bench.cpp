@@ -9,7 +9,7 @@
 
 #include "checks/document_checks.h"
 #include "data_folder.h"
-#include "nortak.h"
+#include "insurance_numbers.h"
 
 using namespace ambrel;
 using namespace ambrel::dataset;
@@ -18,25 +18,6 @@ using namespace datafolder;
 namespace {
 
 const int kYear = civil(today()).year - 1;  // the reporting year: the last one
-
-// Different insurance numbers of valid form, each with the check digit the
-// library accepts.
-std::vector<std::string> insuranceNumbers(int count) {
-    std::vector<std::string> out;
-    for (int i = 0; int(out.size()) < count; ++i) {
-        char body[24];
-        std::snprintf(body, sizeof body, "3%02d%02d%02dA%03dPB", i % 28 + 1, i / 28 % 12 + 1, 50 + i / 336 % 40,
-                      i / 13440 + 1);
-        for (char check = '0'; check <= '9'; ++check) {
-            const std::string number = std::string(body) + check;
-            if (*CheckD_04_SN(number.c_str(), 0) == '\0') {
-                out.push_back(number);
-                break;
-            }
-        }
-    }
-    return out;
-}
 
 // A data folder with ПУ-3 documents, their month and service rows, and one
 // ПУ-2 with its movement rows; statuses as given.

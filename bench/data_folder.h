@@ -4,6 +4,7 @@
 // them, answering every question with OK.
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -51,29 +52,45 @@ inline fs::path newDataFolder(std::string_view prefix) {
 // A row by column name; columns not named stay empty.
 using Row = std::map<std::string, Value>;
 
-// A working-set table file of the rows; the automatic number is the row's
-// place from 1.
-inline void writeTable(const fs::path& folder, TableId id, const std::vector<Row>& rows) {
+// Sets a column of the row being written, by name; a name the table does
+// not store is passed over.
+using SetColumn = std::function<void(std::string_view column, const Value& value)>;
+
+// A table file of count rows written one at a time, fill(i, set) giving the
+// columns of row i; columns not set stay empty and the automatic number is
+// the row's place from 1. The rows are never all in memory, so that files of
+// millions of rows cost the run no more than their file.
+inline void writeRows(const fs::path& folder, TableId id, std::int64_t count,
+                      const std::function<void(std::int64_t, const SetColumn&)>& fill) {
     using namespace ambrel::dataset;
     const Schema schema = ambrel::tables::schemaOf(id);
     std::vector<FileColumn> columns;
     for (const ColumnDef& c : schema.columns)
         if (c.stored()) columns.push_back({c.name, c.type, c.width});
-    std::size_t next = 0;
+    std::int64_t next = 0;
     const Status s = TableFile::create(folder / ambrel::tables::relativeFile(id, false), schema.name, columns,
                                        [&](std::int64_t& key, std::vector<Value>& values) {
-                                           if (next == rows.size()) return false;
-                                           key = std::int64_t(next) + 1;
-                                           for (std::size_t i = 0; i < columns.size(); ++i) {
-                                               const auto found = rows[next].find(columns[i].name);
-                                               values[i] = columns[i].type == ColumnType::AutoInc ? Value::integer(key)
-                                                           : found != rows[next].end()            ? found->second
-                                                                                                  : Value();
-                                           }
+                                           if (next == count) return false;
+                                           key = next + 1;
+                                           std::fill(values.begin(), values.end(), Value());
+                                           fill(next, [&](std::string_view name, const Value& value) {
+                                               for (std::size_t i = 0; i < columns.size(); ++i)
+                                                   if (columns[i].name == name) values[i] = value;
+                                           });
+                                           for (std::size_t i = 0; i < columns.size(); ++i)
+                                               if (columns[i].type == ColumnType::AutoInc) values[i] = Value::integer(key);
                                            ++next;
                                            return true;
                                        });
     if (!s.ok()) throw std::runtime_error(s.message());
+}
+
+// A working-set table file of the rows; the automatic number is the row's
+// place from 1.
+inline void writeTable(const fs::path& folder, TableId id, const std::vector<Row>& rows) {
+    writeRows(folder, id, std::int64_t(rows.size()), [&](std::int64_t i, const SetColumn& set) {
+        for (const auto& [name, value] : rows[std::size_t(i)]) set(name, value);
+    });
 }
 
 // ПУ-3 documents, document(i) giving the columns of document i, each with
