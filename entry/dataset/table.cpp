@@ -357,14 +357,19 @@ bool Table::meets(Slot slot, const std::vector<Compiled>& conditions) const {
             if (!holds(c.op, compareToValue(slot, c.column, c.operand))) return false;
             continue;
         }
-        std::string have(store_.textView(slot, c.column));
-        std::string want = c.operand.asText();
+        // Upper-cased copies only for a condition that ignores case: the
+        // others compare the stored bytes in place.
+        std::string upperHave, upperWant;
+        std::string_view have = store_.textView(slot, c.column);
+        std::string_view want = c.operand.asText();
         if (c.caseInsensitive) {
-            have = codec::toUpper(have);
-            want = codec::toUpper(want);
+            upperHave = codec::toUpper(have);
+            upperWant = codec::toUpper(want);
+            have = upperHave;
+            want = upperWant;
         }
         if (c.op == Op::StartsWith) {
-            if (have.compare(0, want.size(), want) != 0) return false;
+            if (!have.starts_with(want)) return false;
         } else if (!holds(c.op, c.op == Op::Equal ? have.compare(want) : compareText(have, want))) {
             return false;
         }
@@ -727,24 +732,27 @@ Located Table::locate(const Filter& condition) {
     if (Status s = compile(condition, compiled); !s.ok()) return {std::move(s)};
     const bool leavingNew = state_ == State::Insert;
     if (Status s = settle(); !s.ok()) return {std::move(s)};
-    for (std::size_t i = 0; i < view_.size(); ++i) {
-        if (!meets(view_[i], compiled)) continue;
-        if (Status s = askToLeave(leavingNew); !s.ok()) return {std::move(s)};
-        const Slot previous = currentSlot();
-        placeCursor(int(i));
-        return {finishMove(previous), true};
-    }
-    return {};
+    const std::span<const Slot> rows = candidates(compiled, Scope::View);
+    const auto found = std::find_if(rows.begin(), rows.end(), [&](Slot slot) { return meets(slot, compiled); });
+    if (found == rows.end()) return {};
+    const int index = int(&*found - view_.data());
+    if (Status s = askToLeave(leavingNew); !s.ok()) return {std::move(s)};
+    const Slot previous = currentSlot();
+    placeCursor(index);
+    return {finishMove(previous), true};
 }
 
 // The rows that can meet the conditions, in the order: with an equality on
-// the first order column (a number or a date, as the links of rows to their
-// documents are), only the run of rows that hold that value.
+// the first order column (the link of rows to their documents, the surname
+// of the register), only the run of rows that hold that value. Text is
+// ordered by a collation that tells apart every two different texts, so the
+// rows of one exact text are one run too; a comparison that ignores case
+// is not narrowed.
 std::span<const Slot> Table::candidates(const std::vector<Compiled>& conditions, Scope scope) const {
     const std::vector<Slot>& rows = scope == Scope::View ? view_ : ordered_;
-    if (order_.empty() || schema_.columns[order_.front()].type == ColumnType::Text) return rows;
+    if (order_.empty()) return rows;
     for (const Compiled& c : conditions) {
-        if (c.column != order_.front() || c.op != Op::Equal || c.operand.isNull()) continue;
+        if (c.column != order_.front() || c.op != Op::Equal || c.operand.isNull() || c.caseInsensitive) continue;
         const auto from = std::lower_bound(rows.begin(), rows.end(), 0, [&](Slot s, int) {
             return compareToValue(s, c.column, c.operand) < 0;
         });

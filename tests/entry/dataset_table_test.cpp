@@ -442,6 +442,47 @@ TEST_F(TableTest, AColumnThatIsNotThereReadsAsEmptyAndCannotBeWritten) {
     EXPECT_EQ(docs.text("NAME"), "A");
 }
 
+// With the text column leading the order, an exact text is looked for in
+// its run of rows only: every row of it is found, and none that differs by
+// case, by a letter sorted as its neighbour or by length; ignoring case
+// still finds the others.
+TEST_F(TableTest, ConditionsOnTheLeadingTextColumnFindExactlyTheirRows) {
+    ASSERT_OK(docs.setOrder({"NAME"}));
+    for (const std::string_view name : std::vector<std::string_view>{"b", "Bb", "B", "BA", "Е"_w, "Ё"_w, "е"_w, "B", "A"}) add(docs, name, "1");
+    ASSERT_OK(docs.append());
+    ASSERT_OK(docs.setValue("TYP", Value::text("2")));
+    ASSERT_OK(docs.post());  // a row without a name
+    add(docs, "B", "2");
+    const struct {
+        const char* what;
+        Filter condition;
+        int inView, inAll;
+    } cases[] = {
+        {"B", whereEqual("NAME", Value::text("B")), 2, 3},
+        {"b", whereEqual("NAME", Value::text("b")), 1, 1},
+        {"Bb", whereEqual("NAME", Value::text("Bb")), 1, 1},
+        {"Е", whereEqual("NAME", Value::text("Е"_w)), 1, 1},
+        {"Z", whereEqual("NAME", Value::text("Z")), 0, 0},
+        {"b in any case", Filter().where("NAME", Op::Equal, Value::text("b"), true), 3, 4},
+        {"no name", Filter().where("NAME", Op::IsNull), 0, 1},
+    };
+    ASSERT_OK(docs.setFilter(whereEqual("TYP", Value::text("1"))));
+    ASSERT_OK(docs.setFiltered(true));
+    for (const auto& c : cases) {
+        EXPECT_EQ(docs.count(c.condition), c.inView) << c.what;
+        EXPECT_EQ(docs.count(c.condition, Scope::AllRows), c.inAll) << c.what;
+        EXPECT_EQ(bool(docs.lookup(c.condition, Scope::AllRows)), c.inAll > 0) << c.what;
+    }
+    ASSERT_OK(docs.last());
+    ASSERT_TRUE(docs.locate(whereEqual("NAME", Value::text("Ё"_w))).found);
+    EXPECT_EQ(docs.text("NAME"), "Ё"_w);
+    ASSERT_TRUE(docs.locate(whereEqual("NAME", Value::text("B"))).found);
+    EXPECT_EQ(docs.text("NAME"), "B");
+    EXPECT_EQ(docs.value("IPU"), Value::integer(3));  // the first B of the view
+    EXPECT_FALSE(docs.locate(Filter().where("NAME", Op::Equal, Value::text("B")).where("TYP", Op::Equal, Value::text("2"))).found);
+    EXPECT_EQ(docs.value("IPU"), Value::integer(3));
+}
+
 TEST_F(TableTest, OneLookupLooksPastTheFilter) {
     add(docs, "A", "1");
     add(docs, "B", "2");
