@@ -145,7 +145,7 @@ void BM_WritePu2PackBytes(benchmark::State& state) { writeSameBytes(state, 0, in
 BENCHMARK(BM_WritePu2PackBytes)->Arg(7955)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_FormPu3Packs(benchmark::State& state) { form(state, int(state.range(0)), 0, kPu3); }
-BENCHMARK(BM_FormPu3Packs)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FormPu3Packs)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_WritePu3PackBytes(benchmark::State& state) { writeSameBytes(state, int(state.range(0)), 0, kPu3); }
 BENCHMARK(BM_WritePu3PackBytes)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -154,7 +154,7 @@ void BM_MovePu2Pack(benchmark::State& state) { move(state, 0, int(state.range(0)
 BENCHMARK(BM_MovePu2Pack)->Arg(7955)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_MovePu3Packs(benchmark::State& state) { move(state, int(state.range(0)), 0, kPu3); }
-BENCHMARK(BM_MovePu3Packs)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MovePu3Packs)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

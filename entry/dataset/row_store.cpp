@@ -11,6 +11,10 @@ namespace {
 // anything else as 8 bytes.
 constexpr std::size_t kHeader = 9;
 
+// About this many bytes a block: few enough blocks for a table of millions
+// of rows, little room unused in a table of a few.
+constexpr std::size_t kBlockBytes = 64 * 1024;
+
 }  // namespace
 
 RowStore::RowStore(const Schema& schema) {
@@ -24,6 +28,8 @@ RowStore::RowStore(const Schema& schema) {
         at += 1 + (c.type == ColumnType::Text ? 2 + std::size_t(c.width) : 8);
     }
     stride_ = at;
+    while ((std::size_t(2) << blockShift_) * stride_ <= kBlockBytes) ++blockShift_;
+    blockMask_ = (Slot{1} << blockShift_) - 1;
 }
 
 Slot RowStore::add(std::int64_t key) {
@@ -32,8 +38,9 @@ Slot RowStore::add(std::int64_t key) {
         slot = free_.back();
         free_.pop_back();
     } else {
-        slot = slotLimit();
-        data_.resize(data_.size() + stride_);
+        slot = limit_++;
+        if ((slot >> blockShift_) == blocks_.size())
+            blocks_.push_back(std::make_unique_for_overwrite<unsigned char[]>(std::size_t(blockMask_ + 1) * stride_));
     }
     unsigned char* row = bytes(slot);
     std::memset(row, 0, stride_);
@@ -53,13 +60,12 @@ void RowStore::remove(Slot slot) {
 }
 
 void RowStore::clear() {
-    data_.clear();
+    blocks_.clear();
+    limit_ = 0;
     free_.clear();
     count_ = 0;
     highestKey_ = 0;
 }
-
-void RowStore::reserve(std::size_t rows) { data_.reserve(rows * stride_); }
 
 std::int64_t RowStore::key(Slot slot) const {
     std::int64_t k;

@@ -1,11 +1,14 @@
 // The rows of an open table, held whole in memory as fixed-size record
-// buffers in one block: each row is a slot of the block, freed slots are
-// reused. A row carries its storage key (the row's identity in the file and
-// the tie-break of every order) and the stored columns of the schema; a
-// calculated column has no place in the buffer.
+// buffers in blocks of equal size: each row is a slot of a block, freed
+// slots are reused. A growing table only adds blocks, so that loading
+// millions of rows never copies the rows loaded before nor holds room it
+// does not use. A row carries its storage key (the row's identity in the
+// file and the tie-break of every order) and the stored columns of the
+// schema; a calculated column has no place in the buffer.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -23,10 +26,9 @@ public:
     Slot add(std::int64_t key);  // a row of nulls
     void remove(Slot slot);
     void clear();
-    void reserve(std::size_t rows);
 
     std::size_t count() const { return count_; }
-    Slot slotLimit() const { return static_cast<Slot>(data_.size() / stride_); }
+    Slot slotLimit() const { return limit_; }
     bool alive(Slot slot) const { return slot < slotLimit() && bytes(slot)[8] != 0; }
 
     std::int64_t key(Slot slot) const;
@@ -43,15 +45,22 @@ public:
     double realAt(Slot slot, int column) const;
 
 private:
-    const unsigned char* bytes(Slot slot) const { return data_.data() + std::size_t(slot) * stride_; }
-    unsigned char* bytes(Slot slot) { return data_.data() + std::size_t(slot) * stride_; }
+    const unsigned char* bytes(Slot slot) const {
+        return blocks_[slot >> blockShift_].get() + std::size_t(slot & blockMask_) * stride_;
+    }
+    unsigned char* bytes(Slot slot) {
+        return blocks_[slot >> blockShift_].get() + std::size_t(slot & blockMask_) * stride_;
+    }
 
     std::vector<ColumnType> types_;
     std::vector<int> widths_;
     std::vector<bool> stored_;
     std::vector<std::uint32_t> offset_;  // per column; calculated columns unused
     std::size_t stride_ = 0;
-    std::vector<unsigned char> data_;
+    unsigned blockShift_ = 0;  // a block holds 2^blockShift_ slots
+    Slot blockMask_ = 0;
+    std::vector<std::unique_ptr<unsigned char[]>> blocks_;
+    Slot limit_ = 0;  // slots handed out: those below are in blocks_
     std::vector<Slot> free_;
     std::size_t count_ = 0;
     std::int64_t highestKey_ = 0;

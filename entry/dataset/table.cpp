@@ -333,7 +333,19 @@ void Table::sortAll() {
     ordered_.reserve(store_.count());
     for (Slot s = 0; s < store_.slotLimit(); ++s)
         if (store_.alive(s)) ordered_.push_back(s);
+    byKey_ = ordered_;
+    const auto byKey = [this](Slot a, Slot b) { return store_.key(a) < store_.key(b); };
+    if (!std::is_sorted(byKey_.begin(), byKey_.end(), byKey)) std::sort(byKey_.begin(), byKey_.end(), byKey);
     std::sort(ordered_.begin(), ordered_.end(), [this](Slot a, Slot b) { return before(a, b); });
+}
+
+std::vector<Slot>::const_iterator Table::keyPlace(std::int64_t key) const {
+    return std::lower_bound(byKey_.begin(), byKey_.end(), key, [this](Slot s, std::int64_t k) { return store_.key(s) < k; });
+}
+
+Slot Table::slotOfKey(std::int64_t key) const {
+    const auto at = keyPlace(key);
+    return at != byKey_.end() && store_.key(*at) == key ? *at : kNoSlot;
 }
 
 bool Table::meets(Slot slot, const std::vector<Compiled>& conditions) const {
@@ -750,6 +762,14 @@ Located Table::locate(const Filter& condition) {
 // is not narrowed.
 std::span<const Slot> Table::candidates(const std::vector<Compiled>& conditions, Scope scope) const {
     const std::vector<Slot>& rows = scope == Scope::View ? view_ : ordered_;
+    // The automatic number is the row's storage key: one row at most.
+    for (const Compiled& c : conditions) {
+        if (schema_.columns[c.column].type != ColumnType::AutoInc || c.op != Op::Equal || c.operand.isNull()) continue;
+        const Slot slot = slotOfKey(c.operand.asInteger());
+        if (slot == kNoSlot) return {};
+        const auto at = std::lower_bound(rows.begin(), rows.end(), slot, [this](Slot a, Slot b) { return before(a, b); });
+        return at != rows.end() && *at == slot ? std::span<const Slot>(at, at + 1) : std::span<const Slot>();
+    }
     if (order_.empty()) return rows;
     for (const Compiled& c : conditions) {
         if (c.column != order_.front() || c.op != Op::Equal || c.operand.isNull() || c.caseInsensitive) continue;
@@ -890,6 +910,7 @@ Status Table::post() {
     if (state_ == State::Insert) {
         if (autoInc >= 0) buffer_[autoInc] = Value::integer(key);
         slot = store_.add(key);
+        byKey_.insert(keyPlace(key), slot);
         fallback = insertPos_;
     } else if (moves) {
         const auto at = std::lower_bound(ordered_.begin(), ordered_.end(), slot, byOrder);
@@ -942,6 +963,7 @@ Status Table::remove() {
     if (at != ordered_.end() && *at == slot) ordered_.erase(at);
     const int index = viewIndexOf(slot);
     if (index >= 0) view_.erase(view_.begin() + index);
+    if (const auto keyed = keyPlace(store_.key(slot)); keyed != byKey_.end() && *keyed == slot) byKey_.erase(keyed);
     store_.remove(slot);
     discardEdit();
     placeCursor(index >= 0 ? index : pos_);
@@ -983,6 +1005,7 @@ Status Table::removeWhere(const std::function<bool(const RowRef&)>& condition) {
     const auto gone = [&](Slot slot) { return doomed[slot]; };
     std::erase_if(ordered_, gone);
     std::erase_if(view_, gone);
+    std::erase_if(byKey_, gone);
     for (Slot slot = 0; slot < Slot(doomed.size()); ++slot)
         if (doomed[slot]) store_.remove(slot);
     if (previous == kNoSlot && current != kNoSlot) {
@@ -1377,6 +1400,7 @@ void Table::close() {
     file_.reset();
     store_.clear();
     ordered_.clear();
+    byKey_.clear();
     view_.clear();
     open_ = false;
     placeCursor(0);

@@ -299,6 +299,8 @@ private:
     int compareToValue(Slot slot, int column, const Value& value) const;
     bool before(Slot a, Slot b) const;
     void sortAll();
+    std::vector<Slot>::const_iterator keyPlace(std::int64_t key) const;
+    Slot slotOfKey(std::int64_t key) const;  // kNoSlot when no row has it
     void rebuildView();
     int viewIndexOf(Slot slot) const;
     Slot currentSlot() const { return pos_ >= 0 && pos_ < int(view_.size()) ? view_[pos_] : kNoSlot; }
@@ -342,6 +344,7 @@ private:
 
     std::vector<int> order_;
     std::vector<Slot> ordered_;    // every row, in the order
+    std::vector<Slot> byKey_;      // every row, by storage key
     std::vector<Slot> view_;       // the rows shown, in the order
     int pos_ = -1;
     bool bof_ = true, eof_ = true;

@@ -483,6 +483,34 @@ TEST_F(TableTest, ConditionsOnTheLeadingTextColumnFindExactlyTheirRows) {
     EXPECT_EQ(docs.value("IPU"), Value::integer(3));
 }
 
+// The automatic number finds its one row, through deletions of single rows
+// and by condition and rows added after them, within the view or past it.
+TEST_F(TableTest, TheAutomaticNumberFindsItsRowAfterDeletionsAndAdditions) {
+    ASSERT_OK(docs.setOrder({"NAME"}));
+    for (const char* name : {"C", "A", "B"}) add(docs, name, "1");
+    ASSERT_TRUE(docs.locate(whereEqual("IPU", Value::integer(3))).found);
+    ASSERT_OK(docs.remove());
+    add(docs, "D", "1");
+    ASSERT_OK(docs.removeWhere(whereEqual("NAME", Value::text("A"))));
+    add(docs, "E", "2");
+    ASSERT_OK(docs.setFilter(whereEqual("TYP", Value::text("1"))));
+    ASSERT_OK(docs.setFiltered(true));
+    const struct {
+        std::int64_t ipu;
+        const char* name;  // empty: no such row
+        bool shown;
+    } cases[] = {{1, "C", true}, {2, "", false}, {3, "", false}, {4, "D", true}, {5, "E", false}, {99, "", false}};
+    for (const auto& c : cases) {
+        const Filter byNumber = whereEqual("IPU", Value::integer(c.ipu));
+        const RowRef row = docs.lookup(byNumber, Scope::AllRows);
+        EXPECT_EQ(row ? row.text("NAME") : "", c.name) << c.ipu;
+        EXPECT_EQ(docs.count(byNumber), c.shown ? 1 : 0) << c.ipu;
+        ASSERT_OK(docs.first());
+        EXPECT_EQ(docs.locate(byNumber).found, c.shown) << c.ipu;
+        EXPECT_EQ(docs.text("NAME"), c.shown ? c.name : "C") << c.ipu;
+    }
+}
+
 TEST_F(TableTest, OneLookupLooksPastTheFilter) {
     add(docs, "A", "1");
     add(docs, "B", "2");
