@@ -7,9 +7,21 @@ namespace ambrel::dataset {
 namespace {
 
 // Slot layout: key (8 bytes), alive flag (1), then per stored column a null
-// flag and its value: text as a 2-byte length and the width in bytes,
-// anything else as 8 bytes.
+// flag and its value: text as a 2-byte length and the width in bytes, the
+// small integers and dates as 4 bytes, other numbers as 8; the automatic
+// number has no bytes of its own, being the row's key.
 constexpr std::size_t kHeader = 9;
+
+std::size_t valueBytes(const ColumnDef& c) {
+    switch (c.type) {
+        case ColumnType::Text: return 2 + std::size_t(c.width);
+        case ColumnType::Int16:
+        case ColumnType::Int32:
+        case ColumnType::Date: return 4;
+        case ColumnType::AutoInc: return 0;
+        default: return 8;
+    }
+}
 
 // About this many bytes a block: few enough blocks for a table of millions
 // of rows, little room unused in a table of a few.
@@ -24,8 +36,9 @@ RowStore::RowStore(const Schema& schema) {
         widths_.push_back(c.width);
         offset_.push_back(static_cast<std::uint32_t>(at));
         stored_.push_back(c.stored());
+        valueBytes_.push_back(static_cast<std::uint16_t>(c.stored() ? valueBytes(c) : 0));
         if (!c.stored()) continue;
-        at += 1 + (c.type == ColumnType::Text ? 2 + std::size_t(c.width) : 8);
+        at += 1 + valueBytes_.back();
     }
     stride_ = at;
     while ((std::size_t(2) << blockShift_) * stride_ <= kBlockBytes) ++blockShift_;
@@ -81,9 +94,20 @@ std::string_view RowStore::textView(Slot slot, int column) const {
 }
 
 std::int64_t RowStore::integerAt(Slot slot, int column) const {
-    std::int64_t v;
-    std::memcpy(&v, bytes(slot) + offset_[column] + 1, 8);
-    return v;
+    const unsigned char* p = bytes(slot) + offset_[column] + 1;
+    switch (valueBytes_[column]) {
+        case 0: return key(slot);
+        case 4: {
+            std::int32_t v;
+            std::memcpy(&v, p, 4);
+            return v;
+        }
+        default: {
+            std::int64_t v;
+            std::memcpy(&v, p, 8);
+            return v;
+        }
+    }
 }
 
 double RowStore::realAt(Slot slot, int column) const {
@@ -105,7 +129,7 @@ Value RowStore::get(Slot slot, int column) const {
 
 void RowStore::set(Slot slot, int column, const Value& value) {
     unsigned char* p = bytes(slot) + offset_[column];
-    std::memset(p, 0, types_[column] == ColumnType::Text ? 3 + std::size_t(widths_[column]) : 9);
+    std::memset(p, 0, 1 + std::size_t(valueBytes_[column]));
     if (value.isNull()) {
         p[0] = 1;
         return;
@@ -127,7 +151,12 @@ void RowStore::set(Slot slot, int column, const Value& value) {
             const std::int64_t v = value.kind() == Value::Kind::Date       ? value.asDate().days
                                    : value.kind() == Value::Kind::DateTime ? value.asDateTime().ms
                                                                            : value.asInteger();
-            std::memcpy(p + 1, &v, 8);
+            if (valueBytes_[column] == 4) {
+                const auto narrow = static_cast<std::int32_t>(v);
+                std::memcpy(p + 1, &narrow, 4);
+            } else if (valueBytes_[column] == 8) {
+                std::memcpy(p + 1, &v, 8);
+            }
         }
     }
 }

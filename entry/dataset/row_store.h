@@ -36,7 +36,9 @@ public:
     std::int64_t highestKey() const { return highestKey_; }
     bool isNull(Slot slot, int column) const { return bytes(slot)[offset_[column]] != 0; }
     Value get(Slot slot, int column) const;
-    // The value must already have the column's kind (text cut to width).
+    // The value must already have the column's kind and range (text cut to
+    // width, a small integer within 32 bits); an automatic number is the
+    // row's key.
     void set(Slot slot, int column, const Value& value);
 
     // Raw reads for ordering and filtering without building values.
@@ -56,6 +58,7 @@ private:
     std::vector<int> widths_;
     std::vector<bool> stored_;
     std::vector<std::uint32_t> offset_;  // per column; calculated columns unused
+    std::vector<std::uint16_t> valueBytes_;  // per column, after its null flag
     std::size_t stride_ = 0;
     unsigned blockShift_ = 0;  // a block holds 2^blockShift_ slots
     Slot blockMask_ = 0;

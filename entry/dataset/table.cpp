@@ -336,7 +336,10 @@ void Table::sortAll() {
     byKey_ = ordered_;
     const auto byKey = [this](Slot a, Slot b) { return store_.key(a) < store_.key(b); };
     if (!std::is_sorted(byKey_.begin(), byKey_.end(), byKey)) std::sort(byKey_.begin(), byKey_.end(), byKey);
-    std::sort(ordered_.begin(), ordered_.end(), [this](Slot a, Slot b) { return before(a, b); });
+    // Rows are mostly entered in their order (a document's months one after
+    // another), so a file is often read in it already.
+    const auto byOrder = [this](Slot a, Slot b) { return before(a, b); };
+    if (!std::is_sorted(ordered_.begin(), ordered_.end(), byOrder)) std::sort(ordered_.begin(), ordered_.end(), byOrder);
 }
 
 std::vector<Slot>::const_iterator Table::keyPlace(std::int64_t key) const {
