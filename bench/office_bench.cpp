@@ -7,7 +7,7 @@
 // opening every table at the start (time, heap held, peak resident size),
 // switching to the archive and back, moving to another ПУ-3 (its service
 // rows and its month rows of the period follow), a grid's page of cells,
-// posting one edit, "Проверить всё", the quick search typing a surname, and
+// the cursor moved down a painted grid, posting one edit, "Проверить всё", the quick search typing a surname, and
 // the register rebuilt from the archive. Run with --benchmark_filter to see
 // the peak resident size of one benchmark alone.
 #include <benchmark/benchmark.h>
@@ -15,6 +15,8 @@
 #include <malloc.h>
 #include <sys/resource.h>
 
+#include <QApplication>
+#include <QTableView>
 #include <memory>
 
 #include "checks/document_checks.h"
@@ -263,6 +265,25 @@ void BM_GridPage(benchmark::State& state) {
 }
 BENCHMARK(BM_GridPage)->Unit(benchmark::kMicrosecond)->Iterations(200);
 
+// The cursor moved down a shown ПУ-1 grid of 30,000 rows, one row a step,
+// each step painted.
+void BM_GridMoveDown(benchmark::State& state) {
+    Table& questionnaires = office().data.view(View::PU1);
+    QTableView view;
+    TableModel model(questionnaires);
+    model.attachView(&view);
+    view.resize(1000, 700);
+    view.show();
+    (void)questionnaires.first();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        if (questionnaires.eof()) (void)questionnaires.first();
+        (void)questionnaires.next();
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_GridMoveDown)->Unit(benchmark::kMicrosecond)->Iterations(300);
+
 // One surname typed over in a questionnaire spread over the view, posted
 // with a grid attached: the row takes its new place in the order.
 void BM_PostSurname(benchmark::State& state) {
@@ -325,4 +346,14 @@ BENCHMARK(BM_RebuildRegister)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The grids need an application; the offscreen platform paints them
+// without a screen.
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -2,11 +2,13 @@
 // sets: one ПУ-2 with 7,955 movement rows (a full pack) and 2,000 ПУ-3
 // documents with their twelve month rows and a period of service each
 // (eleven packs), each against writing the same bytes into the same files
-// the same way (a temporary file replacing the target once complete). The
-// writer's time beyond that is reading the tables, laying out the lines and
-// marking every document written (one post each, a pack's documents in one
-// transaction of their table's file). Then the packs written moved into the
-// archive, as "Yes" to the archive question does.
+// the same way (a temporary file replacing the target once complete), and
+// ten times as many ПУ-3 documents, whose time must grow tenfold, not a
+// hundredfold. The writer's time beyond that is reading the tables, laying
+// out the lines and marking every document written (one post each, a
+// pack's documents in one transaction of their table's file). Then the
+// packs written moved into the archive, as "Yes" to the archive question
+// does.
 #include <benchmark/benchmark.h>
 
 #include <QSaveFile>
@@ -145,7 +147,8 @@ void BM_WritePu2PackBytes(benchmark::State& state) { writeSameBytes(state, 0, in
 BENCHMARK(BM_WritePu2PackBytes)->Arg(7955)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_FormPu3Packs(benchmark::State& state) { form(state, int(state.range(0)), 0, kPu3); }
-BENCHMARK(BM_FormPu3Packs)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FormPu3Packs)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FormPu3Packs)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_WritePu3PackBytes(benchmark::State& state) { writeSameBytes(state, int(state.range(0)), 0, kPu3); }
 BENCHMARK(BM_WritePu3PackBytes)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -154,7 +157,8 @@ void BM_MovePu2Pack(benchmark::State& state) { move(state, 0, int(state.range(0)
 BENCHMARK(BM_MovePu2Pack)->Arg(7955)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_MovePu3Packs(benchmark::State& state) { move(state, int(state.range(0)), 0, kPu3); }
-BENCHMARK(BM_MovePu3Packs)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MovePu3Packs)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MovePu3Packs)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
