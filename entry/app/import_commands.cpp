@@ -68,7 +68,11 @@ void MainWindow::importFromDbf(imports::DbfRun run) {
 void MainWindow::importFromText() {
     const auto file = dialogs::chooseFileToLoad(this, data_->tables().dataFolder(), QStringLiteral("*.txt"));
     if (!file) return;
-    if (const auto told = imports::importFromText(*data_, *file, dataMode_ == DataMode::Archive)) ask(*told);
+    const bool archive = dataMode_ == DataMode::Archive;
+    if (const auto told = imports::importFromText(*data_, *file, archive)) ask(*told);
+    // The new pack was current while it was still empty: its form page and
+    // the caption follow it only now that it holds its number and form.
+    if (archive) packScrolled();
     pageChanged();
 }
 

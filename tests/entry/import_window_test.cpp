@@ -155,5 +155,24 @@ TEST_F(ImportWindowTest, TheTextImportLoadsThePackIntoTheWorkingSetOrTellsWhyNot
     EXPECT_TRUE(shown.empty());
 }
 
+TEST_F(ImportWindowTest, APackLoadedIntoTheArchiveIsShownWithItsFormPageAndCaption) {
+    start();
+    action("MArxiv")->trigger();
+    // A ПУ-3 whose filling date (field 18) gives the pack its year.
+    const fs::path file = dir / "00030.txt";
+    std::ofstream(file, std::ios::binary) << codec::fromUtf8(
+        "ЗГЛВ=1.3=\r\n<ПАЧК=1=2=3=30= = =1=\r\nТИПД=ПУ-3=1= = = =>\r\n"
+        "<ПУ-3=И=1=3010170A001PB7=СИДОРОВ=С=С=01= = = = = = = = = =15/12/2025=1234=2025=\r\nНЧСЛ=1=100= =1=>\r\n");
+    choose(file);
+    action("N11")->trigger();
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("ЗУЛ - Обработка архивных данных  2025г. № 00030 ПУ-3"));
+    EXPECT_FALSE(window->pages()->isTabVisible(app::kPu1Page));
+    EXPECT_FALSE(window->pages()->isTabVisible(app::kPu2Page));
+    EXPECT_TRUE(window->pages()->isTabVisible(app::kPu3Page));
+    clickPage(app::kPu3Page);
+    EXPECT_EQ(grid(GridId::PU3)->model()->rowCount(), 1);
+}
+
 }  // namespace
 }  // namespace window_test
