@@ -2,6 +2,8 @@
 
 #include <QScopeGuard>
 
+#include <utility>
+
 #include "ui_make_documents_dialog.h"
 
 namespace ambrel::dialogs {
@@ -34,6 +36,15 @@ MakeDocumentsDialog::~MakeDocumentsDialog() = default;
 
 void MakeDocumentsDialog::prepare(bool archive, std::optional<Form> packForm) {
     const std::array<QCheckBox*, 3> boxes = {ui_->CheckBoxPU1, ui_->CheckBoxPU2, ui_->CheckBoxPU3};
+    // Writing an archived pack again must not change the forms the user
+    // chose for the working set: they come back with the working set.
+    if (archive && !workingSetForms_) workingSetForms_ = choice();
+    if (!archive && workingSetForms_) {
+        const FormChoice kept = *std::exchange(workingSetForms_, std::nullopt);
+        boxes[0]->setChecked(kept.pu1);
+        boxes[1]->setChecked(kept.pu2);
+        boxes[2]->setChecked(kept.pu3);
+    }
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         if (archive) boxes[i]->setChecked(pack_writer::kForms[i] == packForm);
         boxes[i]->setEnabled(!archive);

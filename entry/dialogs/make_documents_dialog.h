@@ -37,10 +37,10 @@ public:
     void setControlPass(ControlPass pass) { controlPass_ = std::move(pass); }
 
     // Before each showing. In the working set the form boxes keep their
-    // ticks; in the archive the pack's own form is offered alone (none for
-    // a pack of no known form). The marks and the result line start afresh;
-    // the exclude box is disabled until the control pass, and unticked only
-    // in the archive.
+    // ticks, also across the showings for the archive; in the archive the
+    // pack's own form is offered alone (none for a pack of no known form).
+    // The marks and the result line start afresh; the exclude box is
+    // disabled until the control pass, and unticked only in the archive.
     void prepare(bool archive, std::optional<pack_writer::Form> packForm = {});
     pack_writer::FormChoice choice() const;
 
@@ -51,6 +51,7 @@ private:
 
     std::unique_ptr<Ui::MakeDocumentsDialog> ui_;
     ControlPass controlPass_;
+    std::optional<pack_writer::FormChoice> workingSetForms_;  // kept while an archived pack is offered
 };
 
 }  // namespace ambrel::dialogs

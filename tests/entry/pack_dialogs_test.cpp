@@ -141,6 +141,20 @@ TEST_F(MakeDocumentsDialogTest, AnArchivedPackOffersItsOwnFormAlone) {
     EXPECT_FALSE(ok()->isEnabled()) << "a pack of no known form offers nothing";
 }
 
+TEST_F(MakeDocumentsDialogTest, TheWorkingSetsFormsComeBackAfterAnArchivedPackWasWrittenAgain) {
+    click(box("CheckBoxPU2"));
+    dialog.prepare(true, Form::PU3);
+    dialog.prepare(true, Form::PU1);
+    dialog.prepare(false);
+    EXPECT_TRUE(box("CheckBoxPU1")->isChecked());
+    EXPECT_FALSE(box("CheckBoxPU2")->isChecked());
+    EXPECT_TRUE(box("CheckBoxPU3")->isChecked());
+    for (const char* name : {"CheckBoxPU1", "CheckBoxPU2", "CheckBoxPU3"}) EXPECT_TRUE(box(name)->isEnabled()) << name;
+    click(ok());
+    ASSERT_EQ(passes.size(), 1u);
+    EXPECT_TRUE(passes[0].pu1 && !passes[0].pu2 && passes[0].pu3);
+}
+
 TEST_F(MakeDocumentsDialogTest, APassThatFailsClosesTheDialog) {
     outcome.completed = false;
     click(ok());
