@@ -140,7 +140,7 @@ public:
             if (s.ok()) s = take(t, "GODPACH", year);
             return s;
         });
-        if (!created.ok()) return Message{created.message(), "Ошибка", Icon::Error, Buttons::Ok};
+        if (!created.ok()) return Message{refused + created.message(), "Ошибка", Icon::Error, Buttons::Ok};
         module_.tables().setArchiveReadOnly(false);
         return std::nullopt;
     }

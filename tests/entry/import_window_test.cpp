@@ -5,6 +5,7 @@
 // or the archive, its refusals shown.
 #include <gmock/gmock.h>
 
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QLineEdit>
 
@@ -172,6 +173,26 @@ TEST_F(ImportWindowTest, APackLoadedIntoTheArchiveIsShownWithItsFormPageAndCapti
     EXPECT_TRUE(window->pages()->isTabVisible(app::kPu3Page));
     clickPage(app::kPu3Page);
     EXPECT_EQ(grid(GridId::PU3)->model()->rowCount(), 1);
+}
+
+TEST_F(ImportWindowTest, WithAllDocumentsShownTheArchiveTakesNoPackAndTheMessageNamesTheFile) {
+    start();
+    addPack("ПУ-1", "2003", "00005");
+    action("MArxiv")->trigger();
+    auto* all = window->findChild<QCheckBox*>(QStringLiteral("CheckBoxAllArxiv"));
+    ASSERT_NE(all, nullptr);
+    QTest::mouseClick(all, Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(all->isChecked());
+    const fs::path file = dir / "00007.txt";
+    std::ofstream(file, std::ios::binary) << codec::fromUtf8(
+        "ЗГЛВ=1.3=\r\n<ПАЧК=1=2=3=7= = =1=\r\nТИПД=ПУ-1=1= = = =>\r\n<ПУ-1=И=1=ЛЕБЕДЕВ=Л=Л=М=1=01/01/1970=>\r\n");
+    choose(file);
+    action("N11")->trigger();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_THAT(shown[0].text, HasSubstr("Файл «00007.txt» не загружен в архив: "));
+    EXPECT_EQ(shown[0].caption, "Ошибка");
+    EXPECT_EQ(table(TableId::APach).count({}, dataset::Scope::AllRows), 1);
+    EXPECT_EQ(table(TableId::APU1).count({}, dataset::Scope::AllRows), 0);
 }
 
 }  // namespace
