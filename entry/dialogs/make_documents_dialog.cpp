@@ -56,6 +56,9 @@ void MakeDocumentsDialog::prepare(bool archive, std::optional<Form> packForm) {
     ui_->CheckBoxWErr->setEnabled(false);
     ui_->LabelMes->hide();
     updateOkButton();
+    // The dialog is shown again and again: Enter is for "OK" each time,
+    // wherever the focus was when it was last closed.
+    ui_->ButtonOK->setFocus();
 }
 
 FormChoice MakeDocumentsDialog::choice() const {

@@ -168,6 +168,20 @@ TEST_F(MakeDocumentsDialogTest, CancelClosesWithoutAPass) {
     EXPECT_TRUE(passes.empty());
 }
 
+TEST_F(MakeDocumentsDialogTest, EnterRunsTheControlPassAlsoAfterTheLastShowingWasCancelled) {
+    QApplication::setActiveWindow(&dialog);
+    click(part<QPushButton>(dialog, "ButtonCancel"));
+    ASSERT_EQ(dialog.result(), QDialog::Rejected);
+
+    dialog.prepare(false);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &dialog, Qt::Key_Return);
+    EXPECT_EQ(passes.size(), 1u);
+    EXPECT_TRUE(dialog.isVisible()) << "the dialog stays open with the result";
+}
+
 class FormedPacksWindowTest : public ::testing::Test {
 protected:
     FormedPacksWindow window;
