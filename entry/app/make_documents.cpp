@@ -27,6 +27,9 @@ using tables::View;
 
 void MainWindow::makeElectronicDocuments() {
     const data_module::OperationalControlReleased held(*this);
+    // What is typed on the payer's page counts, the next pack's number too:
+    // the writer posts the payer's row with its own number otherwise.
+    if (const Status s = data_->table(TableId::OSV).post(); !s.ok()) return report(s);
     checks::Findings& findings = *findings_;
     findings.clearErrorLists();
     if (checks::RecordChecks(*data_, findings).payer()) {

@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
@@ -311,6 +312,27 @@ TEST_F(PackWindowTest, AFileThatCannotBeWrittenEndsTheCommandWithItsMessage) {
     EXPECT_EQ(shown[0].caption, "Ошибка");
     EXPECT_FALSE(seen.shown) << "no archive question and no window of packs";
     EXPECT_EQ(counter(), 17);
+}
+
+// The user types the next pack's number on the payer's page and, still in
+// the field, makes the documents: the packs are numbered from it.
+TEST_F(PackWindowTest, ThePackNumberJustTypedOnThePayersPageIsTheFirstPacksNumber) {
+    add(TableId::OPU1, clean::pu1("Р", "АНКЕТОВ", 1));
+    clickPage(app::kPayerPage);
+    auto* number = window->findChild<QLineEdit*>(QStringLiteral("ONoPach"));
+    ASSERT_NE(number, nullptr);
+    QTest::mouseClick(number, Qt::LeftButton);
+    number->selectAll();
+    QTest::keyClicks(number, "30");
+    ASSERT_EQ(number->text(), "30");
+    Seen seen;
+    readPacksWindow(seen);
+    makeDocuments();
+    EXPECT_THAT(texts(), ElementsAre(kArchiveQuestion));
+    EXPECT_THAT(packFiles(), ElementsAre("00030.txt"));
+    // "No" gives the number back: the one the user typed.
+    EXPECT_EQ(counter(), 30);
+    EXPECT_EQ(number->text(), "30");
 }
 
 TEST_F(PackWindowTest, TheArchivesCurrentPackIsWrittenAgainUnderItsNumberWithoutAQuestion) {
