@@ -16,6 +16,7 @@ namespace ambrel::app {
 
 using data_module::Buttons;
 using data_module::Icon;
+using tables::TableId;
 
 namespace {
 
@@ -33,11 +34,24 @@ QString askFolder(QWidget* parent, const QString& start) {
     return dialog.selectedFiles().front();
 }
 
+// The record the user is editing is settled before the import adds its
+// own, as leaving it would: what was typed is kept. False when it could not
+// be (a refused value, say).
+bool settleEdits(MainWindow& window) {
+    for (const TableId id : tables::allTables())
+        if (const dataset::Status s = window.data().table(id).settle(); !s.ok()) {
+            window.report(s);
+            return false;
+        }
+    return true;
+}
+
 }  // namespace
 
 // The folder is asked again until one with the earlier version's files has
 // been read, or the dialog is cancelled.
 void MainWindow::importFromDbf(imports::DbfRun run) {
+    if (!settleEdits(*this)) return;
     QString folder;
     for (;;) {
         folder = askFolder(this, folder);
@@ -66,6 +80,7 @@ void MainWindow::importFromDbf(imports::DbfRun run) {
 
 // Into the working set, or in the archive mode as a new archive pack.
 void MainWindow::importFromText() {
+    if (!settleEdits(*this)) return;
     const auto file = dialogs::chooseFileToLoad(this, data_->tables().dataFolder(), QStringLiteral("*.txt"));
     if (!file) return;
     const bool archive = dataMode_ == DataMode::Archive;

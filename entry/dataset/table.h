@@ -216,6 +216,9 @@ public:
     Status post();
     Status cancel();
     Status remove();
+    // As leaving the record would: typed text is taken in, a changed record
+    // posted, an untouched one cancelled; the details first.
+    Status settle();
 
     // Posts and deletions until commitBatch go into one transaction of the
     // table's file: many rows are written at the cost of one, and none is
@@ -305,7 +308,6 @@ private:
     int viewIndexOf(Slot slot) const;
     Slot currentSlot() const { return pos_ >= 0 && pos_ < int(view_.size()) ? view_[pos_] : kNoSlot; }
     void placeCursor(int position);
-    Status settle();
     Status flushInput();
     Status call(const Hook& hook);
     Status beginInsert(bool append);

@@ -195,5 +195,30 @@ TEST_F(ImportWindowTest, WithAllDocumentsShownTheArchiveTakesNoPackAndTheMessage
     EXPECT_EQ(table(TableId::APU1).count({}, dataset::Scope::AllRows), 0);
 }
 
+// The user is still typing in a cell when the text import is chosen: what
+// was typed is kept, as leaving the record would keep it.
+TEST_F(ImportWindowTest, TheTextImportKeepsWhatIsBeingTypedInTheGrid) {
+    start();
+    add(View::PU1, {{"CTIPF", dataset::Value::text(cp("Р"))}, {"CFZL", dataset::Value::text(cp("ИВАНОВ"))}});
+    clickPage(app::kPu1Page);
+    app::DataGrid* g = grid(GridId::PU1);
+    clickCell(g, "CFZL");
+    QTest::keyClick(g, Qt::Key_F2);
+    QTest::keyClick(keyTarget(g), Qt::Key_End);
+    typeKeys(g, QStringLiteral("А"));
+    QApplication::processEvents();
+    const fs::path file = dir / "00007.txt";
+    std::ofstream(file, std::ios::binary) << codec::fromUtf8(
+        "ЗГЛВ=1.3=\r\n<ПАЧК=1=2=3=7= = =1=\r\nТИПД=ПУ-1=1= = = =>\r\n<ПУ-1=И=1=ЛЕБЕДЕВ=Л=Л=М=1=01/01/1970=>\r\n");
+    choose(file);
+    action("N11")->trigger();
+    EXPECT_TRUE(shown.empty());
+    std::vector<std::string> surnames;
+    view(View::PU1).forEach({}, dataset::Scope::AllRows,
+                            [&](const dataset::RowRef& r) { surnames.push_back(codec::toUtf8(r.text("CFZL"))); });
+    std::sort(surnames.begin(), surnames.end());
+    EXPECT_THAT(surnames, ElementsAre("ИВАНОВА", "ЛЕБЕДЕВ"));
+}
+
 }  // namespace
 }  // namespace window_test
