@@ -1,6 +1,5 @@
 #include "row_store.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace ambrel::dataset {
@@ -59,7 +58,6 @@ Slot RowStore::add(std::int64_t key) {
     std::memset(row, 0, stride_);
     std::memcpy(row, &key, 8);
     row[8] = 1;
-    highestKey_ = std::max(highestKey_, key);
     for (std::size_t c = 0; c < offset_.size(); ++c)
         if (stored_[c]) row[offset_[c]] = 1;
     ++count_;
@@ -77,7 +75,6 @@ void RowStore::clear() {
     limit_ = 0;
     free_.clear();
     count_ = 0;
-    highestKey_ = 0;
 }
 
 std::int64_t RowStore::key(Slot slot) const {

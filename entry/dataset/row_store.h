@@ -32,8 +32,6 @@ public:
     bool alive(Slot slot) const { return slot < slotLimit() && bytes(slot)[8] != 0; }
 
     std::int64_t key(Slot slot) const;
-    // The highest key added since the last clear, removed rows included.
-    std::int64_t highestKey() const { return highestKey_; }
     bool isNull(Slot slot, int column) const { return bytes(slot)[offset_[column]] != 0; }
     Value get(Slot slot, int column) const;
     // The value must already have the column's kind and range (text cut to
@@ -66,7 +64,6 @@ private:
     Slot limit_ = 0;  // slots handed out: those below are in blocks_
     std::vector<Slot> free_;
     std::size_t count_ = 0;
-    std::int64_t highestKey_ = 0;
 };
 
 }  // namespace ambrel::dataset

@@ -249,9 +249,9 @@ public:
     // Visits, or counts, the rows that meet the condition, in the order.
     void forEach(const Filter& condition, Scope scope, const std::function<void(const RowRef&)>& visit) const;
     int count(const Filter& condition, Scope scope = Scope::View) const;
-    // The highest storage key the table has held since it was loaded; the
-    // file gives every later row a higher one.
-    std::int64_t highestKey() const { return store_.highestKey(); }
+    // The highest storage key of the table's rows, 0 for none; the file
+    // gives every later row a higher one.
+    std::int64_t highestKey() const { return byKey_.empty() ? 0 : store_.key(byKey_.back()); }
     // Deletes every row, shown or not, that meets the condition, in one
     // write and without the delete events: the program's own removal of the
     // rows that belong to a record it deleted.
