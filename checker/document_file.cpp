@@ -18,15 +18,6 @@ QString unicode(std::string_view cp1251) {
     return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
 }
 
-// The line (from 1) that holds the character at `position`, inside the
-// text: a line ends at CR LF, CR or LF.
-int lineAt(std::string_view text, std::size_t position) {
-    int line = 1;
-    for (std::size_t i = 0; i < position; ++i)
-        if (text[i] == '\n' || (text[i] == '\r' && text[i + 1] != '\n')) ++line;
-    return line;
-}
-
 LoadedDocument failure(LoadStatus status) {
     LoadedDocument document;
     document.status = status;
@@ -86,7 +77,7 @@ LoadedDocument loadDocument(const QString& fileName, const QString& copyPath) {
     } else {
         for (std::string_view line : raw) take(line);
     }
-    if (const qsizetype nul = data.indexOf('\0'); nul >= 0) loaded.nulLine = lineAt(bytesOf(data), std::size_t(nul));
+    loaded.nulLine = int(packfile::lineOfNul(bytesOf(data)));
     return loaded;
 }
 

@@ -20,6 +20,15 @@ CodePage detectCodePage(std::string_view fileStart) {
 
 std::string_view textBeforeNul(std::string_view text) { return text.substr(0, text.find('\0')); }
 
+std::size_t lineOfNul(std::string_view text) {
+    const std::size_t nul = text.find('\0');
+    if (nul == std::string_view::npos) return 0;
+    std::size_t line = 1;
+    for (std::size_t i = 0; i < nul; ++i)
+        if (text[i] == '\n' || (text[i] == '\r' && text[i + 1] != '\n')) ++line;
+    return line;
+}
+
 std::vector<std::string_view> splitLines(std::string_view text) {
     std::vector<std::string_view> lines;
     forEachLine(text, [&](std::string_view line) { lines.push_back(line); });

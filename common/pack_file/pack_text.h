@@ -29,6 +29,9 @@ inline constexpr std::size_t kCodePageProbeSize = 5;
 // A file's text up to its first NUL character; the rest is never read.
 std::string_view textBeforeNul(std::string_view text);
 
+// The line (from 1) of a file's first NUL character, 0 when it has none.
+std::size_t lineOfNul(std::string_view text);
+
 // Calls onLine(line) for each line of a file's text, in order. A line ends
 // at CR LF, CR or LF; the last line needs no end; nothing follows a final
 // line end. The text is read up to its first NUL character.

@@ -214,10 +214,9 @@ private:
 // every reader of these files, and what follows is not read. The line of
 // the NUL (from 1), or nothing when only NULs follow it.
 std::optional<std::size_t> lineOfNulBeforeText(std::string_view text) {
-    const std::string_view before = packfile::textBeforeNul(text);
-    if (text.find_first_not_of('\0', before.size()) == std::string_view::npos) return std::nullopt;
-    const bool lineEnded = !before.empty() && (before.back() == '\n' || before.back() == '\r');
-    return packfile::splitLines(before).size() + (before.empty() || lineEnded ? 1 : 0);
+    const std::size_t before = packfile::textBeforeNul(text).size();
+    if (text.find_first_not_of('\0', before) == std::string_view::npos) return std::nullopt;
+    return packfile::lineOfNul(text);
 }
 
 // left: what of the file stayed on disk, when something did.
