@@ -113,43 +113,41 @@ public:
 private:
     Table& table(TableId id) { return data_.table(id); }
 
+    // The pack row, the copies and the deletion from the working set are
+    // one batch: the pack is in the archive whole or still in the working
+    // set whole, whenever the program stops.
     Status movePack(const RegisteredPack& entry) {
         packNumber_ = fiveDigits(std::to_string(entry.number));
-        Value pack;
-        {
-            const auto allowed = data_.packCreationScope();
-            Table& packs = table(TableId::APach);
-            // As a batch of its own: a commit reported failed that reached
-            // the file all the same leaves no pack behind.
-            dataset::Batch batch({&packs});
-            Status s = batch.started();
-            if (s.ok())
-                s = appendRow(packs, [&] {
-                    Status f = packs.setValue("GODPACH", Value::text(entry.year));
-                    if (f.ok()) f = packs.setValue("NOMPACH", Value::text(packNumber_));
-                    if (f.ok()) f = packs.setValue("TYPD", Value::text(formCode(entry.form)));
-                    return f;
-                });
-            if (s.ok()) pack = packs.value("IPACH");
-            if (s.ok()) s = batch.commit();
-            emptyPackLeft_ = batch.leftOnDisk().table != nullptr;
-            if (!s.ok()) return s;
-        }
         const std::vector<RowRef> documents = packedDocuments(entry);
-        if (documents.empty()) return Status::done();
         std::vector<Value> keys;
         for (const RowRef& document : documents) keys.push_back(document.value("IPU"));
-        if (Status s = copyDocuments(entry.form, documents, pack); !s.ok()) {
-            dropEmptyPack(entry.form, pack);
-            return s;
-        }
-        if (Status s = removeDocuments(entry.form, false, keys); !s.ok()) {
-            copied_ = true;
-            inBothPlaces_ = stillInWorkingSet(entry.form, keys);
-            return s;
-        }
-        moved_ += int(keys.size());
-        return Status::done();
+        std::vector<Table*> tables = {&table(TableId::APach)};
+        for (bool archived : {true, false})
+            for (Table* t : batchTables(entry.form, archived)) tables.push_back(t);
+        dataset::Batch batch(tables);
+        Status s = batch.started();
+        Value pack;
+        if (s.ok()) s = addPack(entry, pack);
+        if (s.ok()) s = copyDocuments(entry.form, documents, pack);
+        if (s.ok()) s = removeDocuments(entry.form, keys);
+        if (s.ok()) s = batch.commit();
+        else (void)batch.rollback();
+        if (s.ok() || batch.savedDespiteFailure()) moved_ += int(keys.size());
+        savedAnyway_ = batch.savedDespiteFailure();
+        return s;
+    }
+
+    Status addPack(const RegisteredPack& entry, Value& pack) {
+        const auto allowed = data_.packCreationScope();
+        Table& packs = table(TableId::APach);
+        Status s = appendRow(packs, [&] {
+            Status f = packs.setValue("GODPACH", Value::text(entry.year));
+            if (f.ok()) f = packs.setValue("NOMPACH", Value::text(packNumber_));
+            if (f.ok()) f = packs.setValue("TYPD", Value::text(formCode(entry.form)));
+            return f;
+        });
+        if (s.ok()) pack = packs.value("IPACH");
+        return s;
     }
 
     // The pack's documents, in the order of their table; the working set
@@ -165,10 +163,7 @@ private:
         return documents;
     }
 
-    // The tables of a form's documents and their rows, on one side, for a
-    // batch: the documents commit first, so that a batch that fails half-way
-    // leaves documents without rows, never rows waiting for a document
-    // whose key a later one would take once the documents were rolled back.
+    // The tables of a form's documents and their rows, on one side.
     std::vector<Table*> batchTables(Form form, bool archived) {
         const auto of = [archived](const Twin& twin) { return archived ? twin.archived : twin.working; };
         std::vector<Table*> out = {&table(of(documentTwin(form)))};
@@ -176,28 +171,15 @@ private:
         return out;
     }
 
-    // Every document of the pack with its rows, on disk together or not at
-    // all: a part that reached the disk when the rest failed is taken out.
     Status copyDocuments(Form form, const std::vector<RowRef>& documents, const Value& pack) {
-        std::vector<Value> copies;
-        Status s;
-        {
-            dataset::Batch batch(batchTables(form, true));
-            s = batch.started();
-            for (const RowRef& document : documents) {
-                if (!s.ok()) break;
-                Value copy;
-                s = copyDocument(form, document, pack, copy);
-                if (!copy.isNull()) copies.push_back(copy);
-            }
-            if (s.ok()) s = batch.commit();
-        }
-        if (!s.ok() && !copies.empty() && !removeDocuments(form, true, copies).ok()) partialCopy_ = true;
-        return s;
+        for (const RowRef& document : documents)
+            if (Status s = copyDocument(form, document, pack); !s.ok()) return s;
+        return Status::done();
     }
 
-    // The document with its rows; copy is its key in the archive.
-    Status copyDocument(Form form, const RowRef& document, const Value& pack, Value& copy) {
+    // The document with its rows.
+    Status copyDocument(Form form, const RowRef& document, const Value& pack) {
+        Value copy;
         Table& archived = table(documentTwin(form).archived);
         // A new ПУ-3 gets its twelve month rows when it is posted.
         Status s = appendRow(
@@ -262,49 +244,21 @@ private:
         return s;
     }
 
-    // Whether copied documents are still in the working set after their
-    // deletion failed. A table that could not be read again says nothing:
-    // it held them before, so they count as still there.
-    bool stillInWorkingSet(Form form, const std::vector<Value>& keys) {
-        const Table& working = table(documentTwin(form).working);
-        if (!working.isOpen()) return true;
-        const auto copied = among("IPU", keys);
-        bool found = false;
-        working.forEach(Filter(), Scope::AllRows, [&](const RowRef& row) { found = found || copied(row); });
-        return found;
-    }
-
-    // A pack none of whose documents reached the archive is no pack of the
-    // archive; it goes again.
-    void dropEmptyPack(Form form, const Value& pack) {
-        if (table(documentTwin(form).archived).count(whereEqual("IPACH", pack), Scope::AllRows) > 0) return;
-        emptyPackLeft_ = !table(TableId::APach).removeWhere(whereEqual("IPACH", pack)).ok();
-    }
-
-    // Documents with their rows, in one batch.
-    Status removeDocuments(Form form, bool archived, const std::vector<Value>& keys) {
+    // The pack's documents with their rows, out of the working set.
+    Status removeDocuments(Form form, const std::vector<Value>& keys) {
         const auto internal = data_.internalOperationScope();
-        const std::vector<Table*> tables = batchTables(form, archived);
-        dataset::Batch batch(tables);
-        Status s = batch.started();
+        const std::vector<Table*> tables = batchTables(form, false);
         const std::vector<Twin> rows = rowTwins(form);
-        for (std::size_t i = 0; i < tables.size() && s.ok(); ++i)
-            s = tables[i]->removeWhere(among(i == 0 ? "IPU" : rows[i - 1].link, keys));
-        if (s.ok()) s = batch.commit();
-        return s;
+        for (std::size_t i = 0; i < tables.size(); ++i)
+            if (Status s = tables[i]->removeWhere(among(i == 0 ? "IPU" : rows[i - 1].link, keys)); !s.ok()) return s;
+        return Status::done();
     }
 
     Status report(const Status& cause, const pack_writer::PackRegistry& registry, std::size_t failedPack) {
         std::string text = "Перенос пачек в архив прерван.\r" + cause.message();
-        if (inBothPlaces_)
-            text += "\rДокументы пачки " + packNumber_ +
-                    " записаны в архив, но не удалены из оперативных данных: они есть и там, и там.";
-        else if (copied_)
-            text += "\rДокументы пачки " + packNumber_ + " перенесены в архив, но не все их строки удалены из оперативных данных.";
-        if (partialCopy_) text += "\rВ архиве в пачке " + packNumber_ + " остались неполные копии документов.";
-        if (emptyPackLeft_) text += "\rВ архиве осталась пачка " + packNumber_ + " без документов.";
+        if (savedAnyway_) text += "\rПачка " + packNumber_ + " перенесена в архив.";
         std::string left;
-        for (std::size_t i = failedPack + (copied_ ? 1 : 0); i < registry.size(); ++i)
+        for (std::size_t i = failedPack + (savedAnyway_ ? 1 : 0); i < registry.size(); ++i)
             left += (left.empty() ? "" : ", ") + fiveDigits(std::to_string(registry[i].number));
         if (!left.empty())
             text += "\rНе перенесённые в архив документы пачек " + left + " остались в оперативных данных.";
@@ -312,11 +266,8 @@ private:
     }
 
     data_module::DataModule& data_;
-    std::string packNumber_;     // the pack being moved, as stored
-    bool copied_ = false;        // its documents are in the archive, their deletion failed
-    bool inBothPlaces_ = false;  // and they are still in the working set
-    bool partialCopy_ = false;   // copies without all their rows stayed in the archive
-    bool emptyPackLeft_ = false; // the pack row of documents not copied stayed
+    std::string packNumber_;    // the pack being moved, as stored
+    bool savedAnyway_ = false;  // its batch was reported failed and is on disk all the same
     int moved_ = 0;
 };
 

@@ -1,23 +1,19 @@
 // The writes of several tables as one batch: begun on each table, committed
-// in the order given, rolled back unless committed. Give the owners first
-// (a pack, then its documents) and the rows that point at them after: the
-// keys are the files' automatic numbers, which a rolled-back transaction
-// hands out again, so rows on disk whose document was rolled back would
-// belong to whichever document next takes its number. When a commit fails,
-// the tables after it are rolled back and what the tables before it gained
-// in the batch (their new rows; changes to older rows stay) is deleted
-// again, and so is what the failed commit itself left in its file, so a
-// batch is on disk whole or not at all. What may stay is an
-// owner without its rows, when the program stops between two commits or
-// that deletion fails too; never rows without their owner.
+// as one transaction over all of their files, rolled back unless committed.
+// The files commit together (SQLite's super-journal names the journal of
+// each), so that every file holds all of the batch or none of it, also when
+// the program stops or the power goes at any moment of the commit. A batch
+// that fails, or is rolled back, reads its tables' rows again: what they
+// show is what their files hold.
 #pragma once
 
-#include <cstdint>
 #include <vector>
 
 #include "table.h"
 
 namespace ambrel::dataset {
+
+class TableFile;
 
 class [[nodiscard]] Batch {
 public:
@@ -30,27 +26,18 @@ public:
     const Status& started() const { return started_; }
     Status commit();
     Status rollback();
-    // After a failed commit, the table whose new rows stayed on disk because
-    // deleting them failed too, and why; no table when none stayed. The
-    // deletion goes from the last table committed back and stops there, so
-    // the tables committed before that one keep theirs as well.
-    struct Left {
-        const Table* table = nullptr;
-        Status why;
-    };
-    const Left& leftOnDisk() const { return left_; }
+    // Whether a commit that was reported failed reached the files all the
+    // same: the batch is saved whole, and the tables show it.
+    bool savedDespiteFailure() const { return saved_; }
 
 private:
-    struct Begun {
-        Table* table;
-        std::int64_t highestKey;  // of the rows before the batch
-    };
-    void takeOutCommitted();
+    void readAgain();
 
-    std::vector<Begun> begun_;      // not committed yet
-    std::vector<Begun> committed_;  // in the order of their commits
+    std::vector<Table*> tables_;
+    TableFile* lead_ = nullptr;  // the file whose transaction the others join
     Status started_;
-    Left left_;
+    bool open_ = false;
+    bool saved_ = false;
 };
 
 }  // namespace ambrel::dataset

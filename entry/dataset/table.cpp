@@ -898,7 +898,9 @@ Status Table::post() {
     } else if (file_) {
         written = file_->updateRow(store_.key(editSlot_), fileValues(buffer_));
     }
-    if (!written.ok()) {
+    // A write reported failed that reached the file all the same is posted
+    // here too, and the failure tells so.
+    if (!written.ok() && !(file_ && file_->savedDespiteFailure())) {
         if (events_.onPostError) events_.onPostError(*this, written);
         return written;
     }
@@ -932,7 +934,7 @@ Status Table::post() {
     notify(TableObserver::Change::Reset);
     Status result = notifyDetails();
     if (Status s = call(events_.afterPost); result.ok()) result = std::move(s);
-    return result;
+    return written.ok() ? result : written;
 }
 
 Status Table::cancel() {
@@ -960,8 +962,9 @@ Status Table::remove() {
     if (Status s = askToLeave(false); !s.ok()) return deleteFailed(std::move(s));
     const Slot slot = currentSlot();
     if (!open_ || slot == kNoSlot) return deleteFailed(Status::refused());
-    if (file_)
-        if (Status s = file_->deleteRow(store_.key(slot)); !s.ok()) return deleteFailed(std::move(s));
+    Status written;
+    if (file_) written = file_->deleteRow(store_.key(slot));
+    if (!written.ok() && !file_->savedDespiteFailure()) return deleteFailed(std::move(written));
     const auto at = std::lower_bound(ordered_.begin(), ordered_.end(), slot, [this](Slot a, Slot b) { return before(a, b); });
     if (at != ordered_.end() && *at == slot) ordered_.erase(at);
     const int index = viewIndexOf(slot);
@@ -974,7 +977,7 @@ Status Table::remove() {
     Status result = notifyDetails();
     if (Status s = call(events_.afterDelete); result.ok()) result = std::move(s);
     if (Status s = call(events_.afterScroll); result.ok()) result = std::move(s);
-    return result;
+    return written.ok() ? result : written;
 }
 
 Status Table::deleteFailed(Status failure) {
@@ -1001,8 +1004,9 @@ Status Table::removeWhere(const std::function<bool(const RowRef&)>& condition) {
             keys.push_back(store_.key(slot));
         }
     if (keys.empty()) return Status::done();
-    if (file_)
-        if (Status s = file_->deleteRows(keys); !s.ok()) return s;
+    Status written;
+    if (file_) written = file_->deleteRows(keys);
+    if (!written.ok() && !file_->savedDespiteFailure()) return written;
     const Slot current = currentSlot();
     const Slot previous = current != kNoSlot && doomed[current] ? kNoSlot : current;
     const auto gone = [&](Slot slot) { return doomed[slot]; };
@@ -1011,37 +1015,20 @@ Status Table::removeWhere(const std::function<bool(const RowRef&)>& condition) {
     std::erase_if(byKey_, gone);
     for (Slot slot = 0; slot < Slot(doomed.size()); ++slot)
         if (doomed[slot]) store_.remove(slot);
+    Status result;
     if (previous == kNoSlot && current != kNoSlot) {
         // The current row went: the cursor stays at its place in the view.
         placeCursor(pos_);
         notify(TableObserver::Change::Reset);
-        Status result = notifyDetails();
+        result = notifyDetails();
         if (Status s = call(events_.afterScroll); result.ok()) result = std::move(s);
-        return result;
+    } else {
+        result = finishViewChange(previous);
     }
-    return finishViewChange(previous);
+    return written.ok() ? result : written;
 }
 
-// ---- batches --------------------------------------------------------------------
-
-Status Table::beginBatch() {
-    if (!open_) return Status::failed("Таблица закрыта.");
-    return file_ ? file_->beginBatch() : Status::done();
-}
-
-Status Table::commitBatch() {
-    if (!file_ || !file_->inBatch()) return Status::done();
-    const Status committed = file_->commitBatch();
-    if (committed.ok()) return committed;
-    (void)reloadRows();
-    return committed;
-}
-
-Status Table::rollbackBatch() {
-    if (!file_ || !file_->inBatch()) return Status::done();
-    file_->rollbackBatch();
-    return reloadRows();
-}
+// ---- reading again ---------------------------------------------------------------
 
 // The rows read again from the file, the current record kept where it is
 // still there. A file that cannot be read again closes the table rather

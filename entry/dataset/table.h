@@ -220,15 +220,6 @@ public:
     // posted, an untouched one cancelled; the details first.
     Status settle();
 
-    // Posts and deletions until commitBatch go into one transaction of the
-    // table's file: many rows are written at the cost of one, and none is
-    // on disk before the commit. rollbackBatch gives the file and the rows in
-    // memory back their state before beginBatch. A table without a file
-    // keeps its rows.
-    Status beginBatch();
-    Status commitBatch();
-    Status rollbackBatch();
-
     // Views.
     Status setFilter(const Filter& filter);
     const Filter& filter() const { return filter_; }
@@ -281,6 +272,7 @@ public:
 
 private:
     friend class RowRef;
+    friend class Batch;
     struct Compiled {
         int column;
         Op op;

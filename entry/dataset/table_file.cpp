@@ -35,10 +35,10 @@ void removeWithCompanions(const fs::path& path) {
 }
 
 // What a database result says about the file, in the user's words.
-FileError errorFor(int rc, sqlite3* db, const fs::path& path) {
+// The file is named as the messages name it: in quotes, or a list of them.
+FileError errorFor(int rc, sqlite3* db, const std::string& file) {
     const std::string detail = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     if (db && (sqlite3_extended_errcode(db) & 0xFF) == (rc & 0xFF)) rc = sqlite3_extended_errcode(db);
-    const std::string file = inQuotes(path);
     const auto error = [&](FileProblem problem, std::string message) { return FileError{problem, std::move(message), detail}; };
     switch (rc & 0xFF) {
         case SQLITE_BUSY:
@@ -69,6 +69,8 @@ FileError errorFor(int rc, sqlite3* db, const fs::path& path) {
         default: return error(FileProblem::Inaccessible, "Ошибка при работе с файлом таблицы " + file + ".");
     }
 }
+
+FileError errorFor(int rc, sqlite3* db, const fs::path& path) { return errorFor(rc, db, inQuotes(path)); }
 
 FileError damaged(const fs::path& path, std::string detail) {
     return {FileProblem::Damaged, "Файл таблицы " + inQuotes(path) + " повреждён.", std::move(detail)};
@@ -223,9 +225,8 @@ bool validColumnName(std::string_view name) {
 }
 
 TableFile::~TableFile() {
-    sqlite3_finalize(insert_);
-    sqlite3_finalize(update_);
-    sqlite3_finalize(delete_);
+    if (batch_ && !lead_) rollbackBatch();
+    finalizeWrites();
     sqlite3_close_v2(db_);
 }
 
@@ -323,28 +324,47 @@ Status TableFile::startWriting() {
     if (rc != SQLITE_OK || (rc = exec(db_, "PRAGMA synchronous=FULL")) != SQLITE_OK ||
         (rc = exec(db_, "BEGIN EXCLUSIVE")) != SQLITE_OK || (rc = exec(db_, "COMMIT")) != SQLITE_OK)
         return Status::failed(errorFor(rc, db_, path_).text());
+    writer_ = db_;
+    return prepareWrites();
+}
+
+// The writes of the rows, on the connection that writes the file now.
+Status TableFile::prepareWrites() {
+    const std::string rows = quotedName(schema_) + ".rows";
     const std::string names = columnList(columns_, ", ", "");
     std::string values, sets = columnList(columns_, ", ", " = ?");
     for (const auto& c : columns_)
         if (c.type != ColumnType::AutoInc) values += values.empty() ? "?" : ", ?";
-    const std::string insert = names.empty() ? "INSERT INTO rows DEFAULT VALUES"
-                                             : "INSERT INTO rows (" + names + ") VALUES (" + values + ")";
-    const std::string update = sets.empty() ? "UPDATE rows SET _key = _key WHERE _key = ?"
-                                            : "UPDATE rows SET " + sets + " WHERE _key = ?";
-    if ((rc = sqlite3_prepare_v2(db_, insert.c_str(), -1, &insert_, nullptr)) != SQLITE_OK ||
-        (rc = sqlite3_prepare_v2(db_, update.c_str(), -1, &update_, nullptr)) != SQLITE_OK ||
-        (rc = sqlite3_prepare_v2(db_, "DELETE FROM rows WHERE _key = ?", -1, &delete_, nullptr)) != SQLITE_OK)
-        return Status::failed(errorFor(rc, db_, path_).text());
+    const std::string insert = names.empty() ? "INSERT INTO " + rows + " DEFAULT VALUES"
+                                             : "INSERT INTO " + rows + " (" + names + ") VALUES (" + values + ")";
+    const std::string update = sets.empty() ? "UPDATE " + rows + " SET _key = _key WHERE _key = ?"
+                                            : "UPDATE " + rows + " SET " + sets + " WHERE _key = ?";
+    const std::string remove = "DELETE FROM " + rows + " WHERE _key = ?";
+    int rc = SQLITE_OK;
+    if ((rc = sqlite3_prepare_v2(writer_, insert.c_str(), -1, &insert_, nullptr)) != SQLITE_OK ||
+        (rc = sqlite3_prepare_v2(writer_, update.c_str(), -1, &update_, nullptr)) != SQLITE_OK ||
+        (rc = sqlite3_prepare_v2(writer_, remove.c_str(), -1, &delete_, nullptr)) != SQLITE_OK ||
+        (!lead_ && (rc = sqlite3_prepare_v2(writer_, "INSERT OR REPLACE INTO main.info (key, value) VALUES ('commit', ?)",
+                                            -1, &mark_, nullptr)) != SQLITE_OK))
+        return Status::failed(errorFor(rc, writer_, path_).text());
     return Status::done();
+}
+
+void TableFile::finalizeWrites() {
+    for (sqlite3_stmt** s : {&insert_, &update_, &delete_, &mark_}) {
+        sqlite3_finalize(*s);
+        *s = nullptr;
+    }
 }
 
 FileError TableFile::readRows(const RowSink& sink) {
     std::string sql = "SELECT _key";
     for (const auto& c : columns_)
         if (c.type != ColumnType::AutoInc) sql += ", " + quotedName(c.name);
-    sql += " FROM rows ORDER BY _key";
+    sql += " FROM " + quotedName(schema_) + ".rows ORDER BY _key";
     Statement select;
-    int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &select.s, nullptr);
+    sqlite3* db = writer_ ? writer_ : db_;
+    int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &select.s, nullptr);
     std::vector<Value> values(columns_.size());
     std::vector<int> misfits;
     while (select.s && (rc = sqlite3_step(select.s)) == SQLITE_ROW) {
@@ -364,57 +384,192 @@ FileError TableFile::readRows(const RowSink& sink) {
         }
         sink(key, values, misfits);
     }
-    if (rc != SQLITE_DONE) return errorFor(rc, db_, path_);
+    if (rc != SQLITE_DONE) return errorFor(rc, db, path_);
     return {};
 }
 
-Status TableFile::failure(const char* what, int rc) const {
-    const FileError error = errorFor(rc, db_, path_);
-    return Status::failed(FileError{error.problem, "Не удалось " + std::string(what) + ". " + error.message +
-                                                         " Изменение не сохранено.", error.detail}
+// The file, or in a batch the files, a failure is about.
+std::string TableFile::subject() const {
+    std::string text = inQuotes(path_);
+    if (joining_.empty()) return text;
+    text += " (в одной записи с ";
+    for (std::size_t i = 0; i < joining_.size(); ++i) text += (i ? ", " : "") + inQuotes(joining_[i]->path_);
+    return text + ")";
+}
+
+Status TableFile::failure(const char* what, int rc) const { return failure(what, errorFor(rc, writer_, subject()), Landed::No); }
+
+Status TableFile::failure(const char* what, const FileError& error, Landed landed) {
+    const char* outcome = landed == Landed::Yes ? " Изменение всё же сохранено в файле."
+                          : landed == Landed::No ? " Изменение не сохранено."
+                                                 : " Сохранено ли изменение в файле, узнать не удалось.";
+    return Status::failed(FileError{error.problem, "Не удалось " + std::string(what) + ". " + error.message + outcome,
+                                    error.detail}
                               .text());
 }
 
 // Runs the steps as one transaction: all of them are in the file when it
-// returns done, none of them otherwise.
+// returns done, none of them otherwise (unless savedDespiteFailure).
 Status TableFile::inTransaction(const char* what, const std::function<Status()>& steps) {
+    savedAnyway_ = false;
     if (batch_) return batchOpen() ? steps() : batchBroken();
-    if (const int rc = exec(db_, "BEGIN IMMEDIATE"); rc != SQLITE_OK) return failure(what, rc);
+    if (const int rc = exec(writer_, "BEGIN IMMEDIATE"); rc != SQLITE_OK) return failure(what, rc);
     Status result = steps();
-    if (result.ok())
-        if (const int rc = exec(db_, "COMMIT"); rc != SQLITE_OK) result = failure(what, rc);
-    if (!sqlite3_get_autocommit(db_)) exec(db_, "ROLLBACK");
+    if (result.ok()) return commit(what);
+    if (!sqlite3_get_autocommit(writer_)) exec(writer_, "ROLLBACK");
     return result;
+}
+
+namespace {
+
+// A mark no other commit of this process or another one writes.
+std::string nextMark() {
+    static const std::string run = [] {
+        std::uint64_t r = 0;
+        sqlite3_randomness(sizeof r, &r);
+        return std::to_string(r);
+    }();
+    static std::uint64_t count = 0;
+    return run + "-" + std::to_string(++count);
+}
+
+}  // namespace
+
+// Commits the open transaction. A commit can be reported failed after it
+// reached the file, when only a sync after its commit point failed: a mark
+// written with it, read back once the transaction is over, tells which.
+Status TableFile::commit(const char* what) {
+    savedAnyway_ = false;
+    const std::string mark = nextMark();
+    sqlite3_bind_text(mark_, 1, mark.c_str(), int(mark.size()), SQLITE_TRANSIENT);
+    int rc = sqlite3_step(mark_);
+    sqlite3_reset(mark_);
+    sqlite3_clear_bindings(mark_);
+    if (rc == SQLITE_DONE) rc = exec(writer_, "COMMIT");
+    if (rc == SQLITE_DONE || rc == SQLITE_OK) return Status::done();
+    // The engine's own words, before the rollback replaces them.
+    const FileError error = errorFor(rc, writer_, subject());
+    if (!sqlite3_get_autocommit(writer_)) exec(writer_, "ROLLBACK");
+    const Landed landed = markFound(mark);
+    savedAnyway_ = landed == Landed::Yes;
+    return failure(what, error, landed);
+}
+
+TableFile::Landed TableFile::markFound(const std::string& mark) const {
+    Statement read;
+    if (sqlite3_prepare_v2(writer_, "SELECT value FROM main.info WHERE key = 'commit'", -1, &read.s, nullptr) != SQLITE_OK)
+        return Landed::Unknown;
+    const int rc = sqlite3_step(read.s);
+    if (rc == SQLITE_DONE) return Landed::No;
+    if (rc != SQLITE_ROW) return Landed::Unknown;
+    const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(read.s, 0));
+    return value && mark == value ? Landed::Yes : Landed::No;
 }
 
 // Inside a batch the steps join its transaction, which must still be open:
 // after a failure SQLite may have ended it, and a later write would then
 // stand on its own.
-bool TableFile::batchOpen() const { return !sqlite3_get_autocommit(db_); }
+bool TableFile::batchOpen() const { return !sqlite3_get_autocommit(writer_); }
 
 Status TableFile::batchBroken() const {
     return Status::failed("Изменения файла таблицы " + inQuotes(path_) + " прерваны ошибкой. Изменение не сохранено.");
 }
 
-Status TableFile::beginBatch() {
-    if (batch_) return Status::failed("Изменения файла таблицы " + inQuotes(path_) + " уже собираются.");
-    if (const int rc = exec(db_, "BEGIN IMMEDIATE"); rc != SQLITE_OK) return failure("начать запись", rc);
+Status TableFile::beginBatch(const std::vector<TableFile*>& joining) {
+    const auto busy = [](const TableFile* file) {
+        return Status::failed("Изменения файла таблицы " + inQuotes(file->path_) + " уже собираются.");
+    };
+    if (batch_ || lead_) return busy(this);
+    if (joining.size() > kMaxJoining) return Status::failed("Слишком много таблиц в одной записи.");
+    for (TableFile* file : joining) {
+        if (file->batch_ || file->lead_ || file == this) {
+            releaseJoining();
+            return busy(file);
+        }
+        if (Status s = file->join(*this, "j" + std::to_string(joining_.size() + 1)); !s.ok()) {
+            releaseJoining();
+            return s;
+        }
+    }
+    // Every file is locked for writing at once, so that a busy one is found
+    // before anything is written.
+    if (const int rc = exec(writer_, "BEGIN IMMEDIATE"); rc != SQLITE_OK) {
+        Status s = failure("начать запись", rc);
+        releaseJoining();
+        return s;
+    }
     batch_ = true;
+    for (TableFile* file : joining_) file->batch_ = true;
     return Status::done();
 }
 
 Status TableFile::commitBatch() {
-    if (!batch_) return Status::done();
-    Status result = batchOpen() ? Status::done() : batchBroken();
-    if (result.ok())
-        if (const int rc = exec(db_, "COMMIT"); rc != SQLITE_OK) result = failure("сохранить изменения", rc);
+    if (!batch_ || lead_) return Status::done();
+    Status result = batchOpen() ? commit("сохранить изменения") : batchBroken();
     rollbackBatch();
     return result;
 }
 
 void TableFile::rollbackBatch() {
-    if (!sqlite3_get_autocommit(db_)) exec(db_, "ROLLBACK");
+    if (lead_) return;
+    if (!sqlite3_get_autocommit(writer_)) exec(writer_, "ROLLBACK");
     batch_ = false;
+    releaseJoining();
+}
+
+// The file gives up its own lock and is attached to the lead's connection,
+// whose transaction its writes then join.
+Status TableFile::join(TableFile& lead, const std::string& schema) {
+    if (!writer_) return Status::failed("Файл таблицы " + inQuotes(path_) + " открыт только для чтения.");
+    finalizeWrites();
+    // Out of exclusive locking, a read ends by letting the file go.
+    int rc = exec(db_, "PRAGMA locking_mode=NORMAL");
+    if (rc == SQLITE_OK) rc = exec(db_, "SELECT 1 FROM info LIMIT 1");
+    Statement attach;
+    const std::string name = quotedName(schema);
+    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(lead.db_, ("ATTACH DATABASE ?1 AS " + name).c_str(), -1, &attach.s, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_bind_text(attach.s, 1, path_.c_str(), -1, SQLITE_TRANSIENT);
+        rc = sqlite3_step(attach.s);
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    }
+    const bool attached = rc == SQLITE_OK;
+    if (rc == SQLITE_OK && (rc = exec(lead.db_, ("PRAGMA " + name + ".locking_mode=EXCLUSIVE").c_str())) == SQLITE_OK &&
+        (rc = exec(lead.db_, ("PRAGMA " + name + ".journal_mode=DELETE").c_str())) == SQLITE_OK)
+        rc = exec(lead.db_, ("PRAGMA " + name + ".synchronous=FULL").c_str());
+    sqlite3* failedOn = attached ? lead.db_ : db_;
+    if (rc == SQLITE_OK) {
+        lead_ = &lead;
+        lead.joining_.push_back(this);
+        writer_ = lead.db_;
+        schema_ = schema;
+        if (Status s = prepareWrites(); !s.ok()) return s;
+        return Status::done();
+    }
+    const Status failed = Status::failed(errorFor(rc, failedOn, path_).text());
+    if (attached) exec(lead.db_, ("DETACH DATABASE " + name).c_str());
+    leave();
+    return failed;
+}
+
+// Back on its own connection, the file takes its lock again and holds it.
+void TableFile::leave() {
+    finalizeWrites();
+    if (lead_) exec(lead_->db_, ("DETACH DATABASE " + quotedName(schema_)).c_str());
+    lead_ = nullptr;
+    batch_ = false;
+    writer_ = db_;
+    schema_ = "main";
+    exec(db_, "PRAGMA locking_mode=EXCLUSIVE");
+    // A file taken meanwhile is taken again by the next write, or refused then.
+    if (exec(db_, "BEGIN EXCLUSIVE") == SQLITE_OK) exec(db_, "COMMIT");
+    (void)prepareWrites();
+}
+
+void TableFile::releaseJoining() {
+    std::vector<TableFile*> joining;
+    joining.swap(joining_);
+    for (auto it = joining.rbegin(); it != joining.rend(); ++it) (*it)->leave();
 }
 
 // Runs a bound statement that must change exactly one row.
@@ -422,7 +577,7 @@ Status TableFile::changeOne(sqlite3_stmt* statement, const char* what) {
     const int rc = sqlite3_step(statement);
     Status result;
     if (rc != SQLITE_DONE) result = failure(what, rc);
-    else if (sqlite3_changes(db_) != 1)
+    else if (sqlite3_changes(writer_) != 1)
         result = Status::failed("Записи нет в файле таблицы " + inQuotes(path_) + ". Изменение не сохранено.");
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
@@ -433,9 +588,10 @@ Status TableFile::insertRow(const std::vector<Value>& values, std::int64_t& key)
     const char* what = "добавить запись";
     Status s = inTransaction(what, [&] {
         if (const int rc = bindRow(insert_, columns_, values); rc != SQLITE_OK) return failure(what, rc);
-        return changeOne(insert_, what);
+        Status one = changeOne(insert_, what);
+        if (one.ok()) key = sqlite3_last_insert_rowid(writer_);
+        return one;
     });
-    if (s.ok()) key = sqlite3_last_insert_rowid(db_);
     return s;
 }
 

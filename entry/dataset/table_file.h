@@ -2,7 +2,8 @@
 // and its rows. Every write is one transaction, durable on disk when it
 // returns (rollback journal, full sync), and once it has returned the file
 // itself holds every committed row: a copy of the file alone is the whole
-// table. While the file is open this program holds it exclusively; at rest
+// table. A batch may span several files and then commits in all of them or
+// in none. While the file is open this program holds it exclusively; at rest
 // the table is that one file. Values are always bound as parameters; the
 // only names put into SQL are column names that passed the identifier check.
 #pragma once
@@ -79,7 +80,8 @@ public:
     // Every row in key order.
     FileError readRows(const RowSink& sink);
 
-    // One transaction each. A failure leaves the file as it was.
+    // One transaction each. A failure leaves the file as it was, unless
+    // savedDespiteFailure says that the commit reached the file all the same.
     Status insertRow(const std::vector<Value>& values, std::int64_t& key);
     Status updateRow(std::int64_t key, const std::vector<Value>& values);
     Status updateRows(const RowSource& rows);
@@ -88,28 +90,54 @@ public:
 
     // Writes until commitBatch go into one transaction: none of them is on
     // disk before the commit, and rollbackBatch undoes them all. A write that
-    // fails inside a batch leaves it to be rolled back.
-    Status beginBatch();
+    // fails inside a batch leaves it to be rolled back. The files given join
+    // the transaction: for its time they are attached to this file's
+    // connection, their writes go through it, and they commit with this file
+    // as one, so that even a program stopped half-way leaves every file with
+    // all of the batch or none of it. Commit and roll back on this file.
+    Status beginBatch(const std::vector<TableFile*>& joining = {});
     Status commitBatch();
     void rollbackBatch();
     bool inBatch() const { return batch_; }
+    // At most this many files join one batch.
+    static constexpr std::size_t kMaxJoining = 9;
 
+    // Whether the last commit that was reported failed reached the file all
+    // the same (a sync after the commit point failed): the change is saved,
+    // with every file of its batch.
+    bool savedDespiteFailure() const { return savedAnyway_; }
 private:
     TableFile() = default;
+    enum class Landed { Yes, No, Unknown };
     Status inTransaction(const char* what, const std::function<Status()>& steps);
+    Status commit(const char* what);
+    Landed markFound(const std::string& mark) const;
     Status changeOne(sqlite3_stmt* statement, const char* what);
     Status failure(const char* what, int rc) const;
+    static Status failure(const char* what, const FileError& error, Landed landed);
+    std::string subject() const;
     bool batchOpen() const;
     Status batchBroken() const;
+    Status prepareWrites();
+    void finalizeWrites();
+    Status join(TableFile& lead, const std::string& schema);
+    void leave();
+    void releaseJoining();
 
     std::filesystem::path path_;
     std::string tableName_;
     std::vector<FileColumn> columns_;
-    sqlite3* db_ = nullptr;
+    sqlite3* db_ = nullptr;        // the file's own connection
+    sqlite3* writer_ = nullptr;    // the connection its writes go through
+    std::string schema_ = "main";  // the file's name on that connection
     sqlite3_stmt* insert_ = nullptr;
     sqlite3_stmt* update_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;
+    sqlite3_stmt* mark_ = nullptr;
     bool batch_ = false;
+    bool savedAnyway_ = false;
+    TableFile* lead_ = nullptr;           // the file whose batch this one joined
+    std::vector<TableFile*> joining_;     // the files that joined this one's batch
 };
 
 // Moves a bad table file together with its journal and log files aside

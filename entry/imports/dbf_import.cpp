@@ -287,9 +287,8 @@ Status importDbfTable(DataModule& module, const SourceTable& source, int kind, c
     Batch batch(targets);
     if (!batch.started().ok()) return batch.started();
     if (Status s = TableImport(module, source, kind).run(keepAlive); !s.ok()) return s;
-    const Status committed = batch.commit();
-    if (const std::string left = leftOnDisk(batch); !left.empty()) return Status::failed(committed.message() + " " + left);
-    return committed;
+    // A commit reported failed says itself whether the rows are saved.
+    return batch.commit();
 }
 
 fs::path sourcePath(const fs::path& folder, const SourceFile& source, DbfRun run) {

@@ -219,10 +219,8 @@ std::optional<std::size_t> lineOfNulBeforeText(std::string_view text) {
     return packfile::lineOfNul(text);
 }
 
-// left: what of the file stayed on disk, when something did.
-Message failure(const std::string& why, const fs::path& file, const std::string& left = {}) {
-    const std::string outcome = left.empty() ? " не загружен." : " загружен не полностью. " + left;
-    return {why + "\rФайл " + named(file) + outcome, "Ошибка", Icon::Error, Buttons::Ok};
+Message failure(const std::string& why, const fs::path& file) {
+    return {why + "\rФайл " + named(file) + " не загружен.", "Ошибка", Icon::Error, Buttons::Ok};
 }
 
 }  // namespace
@@ -266,7 +264,10 @@ std::optional<Message> importFromText(DataModule& module, const fs::path& file, 
     if (!archive && import.documents() == 0)
         return nul ? cutShort()
                    : warning("В файле " + named(file) + " нет документов ПУ-1, ПУ-2 или ПУ-3. Ничего не загружено.");
-    if (Status s = batch.commit(); !s.ok()) return failure(s.message(), file, leftOnDisk(batch));
+    // A commit reported failed that reached the files all the same loaded the file whole.
+    if (Status s = batch.commit(); !s.ok())
+        return batch.savedDespiteFailure() ? warning(s.message() + "\rФайл " + named(file) + " загружен.")
+                                           : failure(s.message(), file);
     if (nul) return cutShort();
     return std::nullopt;
 }

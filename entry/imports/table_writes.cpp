@@ -2,7 +2,6 @@
 
 #include "codec/cp1251.h"
 #include "data_module/month_periods.h"
-#include "tables/document_tables.h"
 
 namespace ambrel::imports {
 
@@ -78,14 +77,6 @@ RowRef findRow(const Table& table, const Keys& keys) { return table.lookup(keyFi
 Status addRow(Table& table, const Fill& fill) { return finish(table, fill, table.append()); }
 
 Status changeRow(Table& table, const Fill& fill) { return finish(table, fill, table.edit()); }
-
-std::string leftOnDisk(const Batch& batch) {
-    const Batch::Left& left = batch.leftOnDisk();
-    if (!left.table) return {};
-    if (left.table->name() == tables::tableName(tables::TableId::APach))
-        return "Записанная из файла пачка архива осталась без документов: удалить её не удалось. " + left.why.message();
-    return "Записанные из файла документы остались без своих строк: удалить их не удалось. " + left.why.message();
-}
 
 bool monthInPeriod(int month, std::string_view period) {
     return month >= data_module::periodMonthBound(period, false) && month <= data_module::periodMonthBound(period, true);

@@ -35,11 +35,6 @@ dataset::Status addRow(dataset::Table& table, const Fill& fill);
 // The current record changed and posted; cancelled when either fails.
 dataset::Status changeRow(dataset::Table& table, const Fill& fill);
 
-// After a file's batch failed to commit: what of the file stayed on disk
-// because it could not be deleted again (documents without their rows, or
-// an archive pack without its documents), and why; empty when nothing did.
-std::string leftOnDisk(const dataset::Batch& batch);
-
 // Whether a month belongs to a reporting period, the period judged without
 // the blanks around it (a text that is no quarters code is the whole year).
 bool monthInPeriod(int month, std::string_view period);

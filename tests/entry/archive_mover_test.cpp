@@ -1,6 +1,6 @@
 // Moving written packs into the archive on real tables: the pack rows, the
 // documents with their rows and the month amounts of their periods, what
-// stays in the working set, and failures between copying and deleting.
+// stays in the working set, and failures anywhere in a pack's move.
 #include <gmock/gmock.h>
 
 #include "archive/pack_mover.h"
@@ -167,32 +167,61 @@ TEST_F(ArchiveMoverTest, AMovedDocumentIsFoundWhateverTheViewsShow) {
     EXPECT_TRUE(t(TableId::APU1).filtered()) << "the archive's filter is given back";
 }
 
-TEST_F(ArchiveMoverTest, ADeletionThatFailsLeavesTheDocumentInBothPlacesAndSaysWhich) {
-    pu1("Р", "АНКЕТОВ");
-    pu1("Р", "БОРИСОВ");
-    pu3("И", "ПЕТРОВ");
-    payer({{"NPACH", Value::integer(17)}});
-    const Generation g = generate();
-    ASSERT_OK(g.failure);
-    ASSERT_EQ(g.registry.size(), 2u);
+// Wherever a pack's move fails, in the archive's pack row, its copies or
+// the deletion from the working set, in a write or in the commit, the pack
+// stays whole in the working set and nothing of it reaches the archive.
+struct FailingFile {
+    const char* file;
+    bool syncs;  // only the commit fails, not the writes before it
+};
 
-    failWritesTo("OPER/TableOPU1");
-    const Status s = movePacksToArchive(*module, g.registry);
-    ASSERT_TRUE(s.isFailed());
-    EXPECT_THAT(s.message(), HasSubstr("Перенос пачек в архив прерван."));
-    EXPECT_THAT(s.message(), HasSubstr("Документы пачки 00017 записаны в архив, но не удалены из оперативных данных: "
-                                       "они есть и там, и там."));
-    EXPECT_THAT(s.message(), HasSubstr("Не перенесённые в архив документы пачек 00018 остались в оперативных данных."));
+class ArchiveMoveFailureTest : public ArchiveMoverTest, public ::testing::WithParamInterface<FailingFile> {};
 
-    // As the files hold it: nothing lost, the pack's documents twice.
-    module.reset();
-    faulty_vfs::failWritesTo("");
-    open();
-    EXPECT_THAT(archived(TableId::OPU1, "CFZL"), ElementsAre("АНКЕТОВ", "БОРИСОВ"));
-    EXPECT_THAT(archived(TableId::APU1, "CFZL"), ElementsAre("АНКЕТОВ", "БОРИСОВ"));
-    EXPECT_EQ(all(TableId::OPU3), 1);
-    EXPECT_EQ(all(TableId::APU3), 0);
-    EXPECT_THAT(archived(TableId::APach, "NOMPACH"), ElementsAre("00017"));
+INSTANTIATE_TEST_SUITE_P(Files, ArchiveMoveFailureTest,
+                         ::testing::Values(FailingFile{"ARXIV/TableAPach", false}, FailingFile{"ARXIV/TableAPU1", false},
+                                           FailingFile{"OPER/TableOPU1", false}, FailingFile{"OPER/TableOPU3", false},
+                                           FailingFile{"OPER/TableOStaj", true}, FailingFile{"ARXIV/TableAVznosy", true}));
+
+TEST_P(ArchiveMoveFailureTest, APackWhoseMoveFailsAnywhereStaysWholeInTheWorkingSet) {
+    const FailingFile c = GetParam();
+    {
+        pu1("Р", "АНКЕТОВ");
+        pu1("Р", "БОРИСОВ");
+        const std::int64_t individual = pu3("И", "ПЕТРОВ");
+        month(2, Value::integer(200), Value(), Value::integer(70));
+        service(date(2002, 1, 1), date(2002, 3, 31));
+        payer({{"NPACH", Value::integer(17)}});
+        const Generation g = generate();
+        ASSERT_OK(g.failure);
+        ASSERT_EQ(g.registry.size(), 2u);
+        const bool pu1Fails = std::string_view(c.file).find("PU1") != std::string_view::npos ||
+                              std::string_view(c.file).find("APach") != std::string_view::npos;
+
+        if (c.syncs) faulty_vfs::failSyncsTo(c.file);
+        else failWritesTo(c.file);
+        const Status s = movePacksToArchive(*module, g.registry);
+        faulty_vfs::failSyncsTo("");
+        ASSERT_TRUE(s.isFailed());
+        EXPECT_THAT(s.message(), HasSubstr("Перенос пачек в архив прерван."));
+        EXPECT_THAT(s.message(), HasSubstr(pu1Fails ? "документы пачек 00017, 00018 остались в оперативных данных."
+                                                    : "документы пачек 00018 остались в оперативных данных."));
+
+        // As the files hold it: each pack whole on one side.
+        module.reset();
+        faulty_vfs::failWritesTo("");
+        open();
+        const std::vector<std::string> pu1Left = pu1Fails ? std::vector<std::string>{"АНКЕТОВ", "БОРИСОВ"} : std::vector<std::string>{};
+        EXPECT_EQ(archived(TableId::OPU1, "CFZL"), pu1Left);
+        EXPECT_EQ(all(TableId::APU1), pu1Fails ? 0 : 2);
+        EXPECT_EQ(all(TableId::APach), pu1Fails ? 0 : 1);
+        EXPECT_EQ(all(TableId::OPU3), 1);
+        EXPECT_EQ(rowsOf(TableId::OVznosy, "IPU3", individual), 12);
+        EXPECT_EQ(rowsOf(TableId::OStaj, "IPU3", individual), 1);
+        EXPECT_EQ(amount(TableId::OVznosy, individual, 2, "VYPLAT"), Value::integer(200));
+        EXPECT_EQ(all(TableId::APU3), 0);
+        EXPECT_EQ(all(TableId::AStaj), 0);
+        EXPECT_EQ(all(TableId::AVznosy), 0);
+    }
 }
 
 TEST_F(ArchiveMoverTest, ACopyThatFailsDeletesNothingAndTakesItsPartOutOfTheArchive) {
@@ -223,74 +252,23 @@ TEST_F(ArchiveMoverTest, ACopyThatFailsDeletesNothingAndTakesItsPartOutOfTheArch
     EXPECT_EQ(column(TableId::OPU3, individual, "CSTATUS"), "D");
 }
 
-// When the working set's file cannot even be read again after its deletion
-// failed, the program does not know what it holds: the user is warned that
-// the pack's documents, already in the archive, may be in both places.
-TEST_F(ArchiveMoverTest, ADeletionThatFailsOnAnUnreadableDiskStillWarnsOfBothPlaces) {
+// Closing a journal fails after the commit point of the pack's batch: the
+// pack is in the archive whole, and nothing of it in the working set.
+TEST_F(ArchiveMoverTest, AFailureAfterTheCommitPointLeavesThePackWholeInTheArchive) {
     pu1("Р", "АНКЕТОВ");
     payer({{"NPACH", Value::integer(17)}});
-    const Generation g = generate(kPu1Only);
-    ASSERT_OK(g.failure);
-
-    // The deletion is written and its commit fails; from then on the disk
-    // gives no reads either.
-    faulty_vfs::failSyncsTo("OPER/TableOPU1");
-    t(TableId::OPU1).events().afterScroll = [](Table&) {
-        faulty_vfs::failReads(true);
-        return Status::done();
-    };
-    const Status s = movePacksToArchive(*module, g.registry);
-    faulty_vfs::failReads(false);
-    faulty_vfs::failSyncsTo("");
-    ASSERT_TRUE(s.isFailed());
-    EXPECT_THAT(s.message(), HasSubstr("Документы пачки 00017 записаны в архив, но не удалены из оперативных данных: "
-                                       "они есть и там, и там."));
-    EXPECT_THAT(s.message(), ::testing::Not(HasSubstr("остались в оперативных данных.")));
-
-    module.reset();
-    open();
-    EXPECT_THAT(archived(TableId::OPU1, "CFZL"), ElementsAre("АНКЕТОВ"));
-    EXPECT_THAT(archived(TableId::APU1, "CFZL"), ElementsAre("АНКЕТОВ"));
-}
-
-// The documents' deletion commits and that of their rows fails: the pack is
-// in the archive alone, and the user is not told that its documents stayed.
-TEST_F(ArchiveMoverTest, DocumentsDeletedWithoutAllTheirRowsAreNotSaidToHaveStayed) {
-    pu3("И", "ПЕТРОВ");
-    service(date(2002, 1, 1), date(2002, 3, 31));
-    const Generation g = generate(kPu3Only);
-    ASSERT_OK(g.failure);
-
-    faulty_vfs::failSyncsTo("OPER/TableOStaj");
-    const Status s = movePacksToArchive(*module, g.registry);
-    faulty_vfs::failSyncsTo("");
-    ASSERT_TRUE(s.isFailed());
-    EXPECT_THAT(s.message(), HasSubstr("перенесены в архив, но не все их строки удалены из оперативных данных."));
-    EXPECT_THAT(s.message(), ::testing::Not(HasSubstr("остались в оперативных данных.")));
-
-    module.reset();
-    open();
-    EXPECT_EQ(all(TableId::OPU3), 0);
-    EXPECT_EQ(all(TableId::APU3), 1);
-    EXPECT_EQ(all(TableId::AStaj), 1);
-}
-
-// The pack row's commit reaches the file and is reported failed: no pack
-// without documents stays in the archive.
-TEST_F(ArchiveMoverTest, APackRowWhoseCommitFailedLeavesNoEmptyPack) {
-    pu1("Р", "АНКЕТОВ");
     const Generation g = generate(kPu1Only);
     ASSERT_OK(g.failure);
     faulty_vfs::failJournalClosing("ARXIV/TableAPach");
     const Status s = movePacksToArchive(*module, g.registry);
     faulty_vfs::failJournalClosing("");
-    ASSERT_TRUE(s.isFailed());
-    EXPECT_THAT(s.message(), ::testing::Not(HasSubstr("без документов")));
+    if (!s.ok()) EXPECT_THAT(s.message(), HasSubstr("Пачка 00017 перенесена в архив."));
 
     module.reset();
     open();
-    EXPECT_EQ(all(TableId::APach), 0);
-    EXPECT_THAT(archived(TableId::OPU1, "CFZL"), ElementsAre("АНКЕТОВ"));
+    EXPECT_EQ(all(TableId::APach), 1);
+    EXPECT_THAT(archived(TableId::APU1, "CFZL"), ElementsAre("АНКЕТОВ"));
+    EXPECT_EQ(all(TableId::OPU1), 0);
 }
 
 }  // namespace

@@ -51,6 +51,9 @@ bool journalClosingFails(sqlite3_file* f) {
     const char* name = reinterpret_cast<File*>(f)->name;
     if (journalClosingPath.empty() || !name || std::string_view(name).find(journalClosingPath) == std::string_view::npos)
         return false;
+    // The super-journal of a commit over several files is synced before
+    // any of them: it is not the file's own commit.
+    if (std::string_view(name).find("-mj") != std::string_view::npos) return false;
     if (!std::string_view(name).ends_with("-journal")) {
         journalClosingArmed = true;
         return false;

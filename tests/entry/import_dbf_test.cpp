@@ -590,9 +590,10 @@ TEST_F(DbfImportTest, ACommitThatFailsLeavesNoRowForTheNextDocument) {
     }
 }
 
-// Documents that cannot be deleted again stay without their rows, and the
-// file's problem says so.
-TEST_F(DbfImportTest, DocumentsThatCannotBeTakenOutAgainAreNamedWithTheFile) {
+// A disk that fails while the file's documents and rows commit, and keeps
+// failing afterwards, stores nothing of the file: no document waits on disk
+// without its rows.
+TEST_F(DbfImportTest, AFileWhoseCommitFailsOnAFailingDiskLeavesNothing) {
     file("OPER/indsved.dbf", "indsved")
         .add({{"CTIPF", "И"}, {"CNZL", "3150370A001PB1"}})
         .add({{"CTIPF", "И"}, {"CNZL", "3150370A002PB1"}})
@@ -604,15 +605,11 @@ TEST_F(DbfImportTest, DocumentsThatCannotBeTakenOutAgainAreNamedWithTheFile) {
     faulty_vfs::failWrites(false);
     ASSERT_EQ(result.problems.size(), 1u);
     EXPECT_THAT(result.problems[0], HasSubstr("indsved.dbf»: "));
-    EXPECT_THAT(result.problems[0],
-                HasSubstr("Записанные из файла документы остались без своих строк: удалить их не удалось."));
 
     module.reset();
     open();
     EXPECT_EQ(import_test::strays(*module), 0);
-    const auto documents = rows(TableId::OPU3);
-    ASSERT_EQ(documents.size(), 2u);
-    for (const RowRef& document : documents) EXPECT_EQ(rowsOf(TableId::OVznosy, "IPU3", document.value("IPU").asInteger()), 0);
+    EXPECT_TRUE(rows(TableId::OPU3).empty());
     EXPECT_EQ(rowsOf(TableId::OVznosy, "IPU3", addDocument(TableId::OPU3)), 12);
 }
 

@@ -1,9 +1,10 @@
 // What the imports need of the table layer. Batches: rows of a batch are on
-// disk only after its commit, a rollback or a failed commit gives the file
+// disk only after its commit, a rollback or a failed commit gives the files
 // and the rows in memory back their state before the batch, a batch of
-// several tables rolls back every table that was not committed and takes
-// out again what the tables committed before the failure added. Finding the
-// rows of one document among many by its key.
+// several tables commits in all of their files or in none, and a commit
+// reported failed that reached the files all the same is kept and said so.
+// Finding the rows of one document among many by its key.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <random>
@@ -134,15 +135,15 @@ TEST_F(TableLayerTest, OnAFailingDiskNoTableShowsRowsOfTheBatch) {
     EXPECT_EQ(documents.recordCount(), 1);
 }
 
-// Whichever table's commit fails, none of the batch stays: the rows never
-// wait on disk for a document whose number the next one takes.
-TEST_F(TableLayerTest, ACommitThatFailsTakesOutWhatTheTablesBeforeItAdded) {
+// Whichever file's commit fails, none of the batch stays in any of them: the
+// rows never wait on disk for a document whose number the next one takes.
+TEST_F(TableLayerTest, ACommitThatFailsInAnyOfItsFilesLeavesNoneOfTheBatch) {
     const struct {
         const char* failing;
         bool documentsFirst;
-    } cases[] = {{"rows.cds", true}, {"documents.cds", false}};
+    } cases[] = {{"rows.cds", true}, {"documents.cds", true}, {"rows.cds", false}, {"documents.cds", false}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.failing);
+        SCOPED_TRACE(std::string(c.failing) + (c.documentsFirst ? ", documents first" : ", rows first"));
         {
             Batch batch(c.documentsFirst ? std::vector<Table*>{&documents, &rows} : std::vector<Table*>{&rows, &documents});
             ASSERT_OK(batch.started());
@@ -150,11 +151,16 @@ TEST_F(TableLayerTest, ACommitThatFailsTakesOutWhatTheTablesBeforeItAdded) {
             const std::int64_t owner = documents.value("IPU").asInteger();
             for (int i = 0; i < 3; ++i) add(rows, "row", int(owner));
             faulty_vfs::failSyncsTo(c.failing);
-            EXPECT_TRUE(batch.commit().isFailed());
+            const Status s = batch.commit();
             faulty_vfs::failSyncsTo("");
-            EXPECT_FALSE(batch.leftOnDisk().table);
+            ASSERT_TRUE(s.isFailed());
+            EXPECT_FALSE(batch.savedDespiteFailure());
+            // The file whose syncs fail cannot be rolled back and read
+            // while they do: the failure cannot tell what it holds.
+            EXPECT_THAT(s.message(), ::testing::AnyOf(::testing::HasSubstr("Изменение не сохранено."),
+                                                      ::testing::HasSubstr("узнать не удалось.")));
         }
-        // The table whose commit failed may be closed: it could not be read again.
+        // The table whose file could not be read again is closed.
         EXPECT_TRUE(!documents.isOpen() || documents.recordCount() == 1);
         EXPECT_TRUE(!rows.isOpen() || rows.isEmpty());
         reopen();
@@ -167,45 +173,75 @@ TEST_F(TableLayerTest, ACommitThatFailsTakesOutWhatTheTablesBeforeItAdded) {
     }
 }
 
-// A commit reported failed may still have reached its file, when only
-// closing its journal failed: what it left there goes with the rest.
-TEST_F(TableLayerTest, ACommitThatReachedItsFileBeforeFailingLeavesNothingEither) {
-    for (const char* failing : {"rows.cds", "documents.cds"}) {
-        SCOPED_TRACE(failing);
+// Only closing a journal fails, after the commit point: the batch is in its
+// files, the tables keep showing it, and a commit reported failed says so.
+TEST_F(TableLayerTest, ACommitThatReachedItsFilesBeforeFailingIsKeptWhole) {
+    const struct {
+        const char* failing;
+        bool withRows;
+    } cases[] = {{"documents.cds", false}, {"documents.cds", true}, {"rows.cds", true}};
+    int expected = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.failing) + (c.withRows ? " with rows" : " alone"));
         {
-            Batch batch({&documents, &rows});
+            Batch batch(c.withRows ? std::vector<Table*>{&documents, &rows} : std::vector<Table*>{&documents});
             add(documents, "БАТЧЕВ"_w, 0);
-            add(rows, "row", int(documents.value("IPU").asInteger()));
-            faulty_vfs::failJournalClosing(failing);
-            EXPECT_TRUE(batch.commit().isFailed());
+            if (c.withRows) add(rows, "row", int(documents.value("IPU").asInteger()));
+            faulty_vfs::failJournalClosing(c.failing);
+            const Status s = batch.commit();
             faulty_vfs::failJournalClosing("");
-            EXPECT_FALSE(batch.leftOnDisk().table);
+            if (!s.ok()) {
+                EXPECT_TRUE(batch.savedDespiteFailure());
+                EXPECT_THAT(s.message(), ::testing::HasSubstr("Изменение всё же сохранено в файле."));
+            }
         }
-        EXPECT_EQ(documents.recordCount(), 1);
-        EXPECT_TRUE(rows.isEmpty());
+        ++expected;
+        const int rowCount = rows.recordCount();
+        EXPECT_EQ(documents.recordCount(), expected);
         reopen();
-        EXPECT_EQ(documents.recordCount(), 1);
-        EXPECT_TRUE(rows.isEmpty());
+        EXPECT_EQ(documents.recordCount(), expected);
+        EXPECT_EQ(rows.recordCount(), rowCount);
     }
+    EXPECT_EQ(rows.recordCount(), 2);
 }
 
-// A document committed before the rows that failed and that cannot be
-// deleted again stays without its rows, and the batch says so.
-TEST_F(TableLayerTest, ADocumentThatCannotBeTakenOutAgainStaysWithoutItsRows) {
-    Batch batch({&documents, &rows});
-    add(documents, "БАТЧЕВ"_w, 0);
-    const Value owner = documents.value("IPU");
-    add(rows, "row", int(owner.asInteger()));
-    documents.setReadOnly(true);  // refuses the deletion, not the commit
-    faulty_vfs::failSyncsTo("rows.cds");
-    EXPECT_TRUE(batch.commit().isFailed());
-    faulty_vfs::failSyncsTo("");
-    EXPECT_EQ(batch.leftOnDisk().table, &documents);
-    EXPECT_TRUE(batch.leftOnDisk().why.isFailed());
-    reopen();
+// A single post or deletion whose commit is reported failed after it
+// reached the file: the table shows what the file holds, and the failure
+// says that the change is saved, so that nobody types it again.
+TEST_F(TableLayerTest, ASingleWriteReportedFailedThatReachedTheFileIsShownAsSaved) {
+    ASSERT_OK(documents.append());
+    ASSERT_OK(documents.setValue("NAME", Value::text("ЕЩЁ"_w)));
+    faulty_vfs::failJournalClosing("documents.cds");
+    Status s = documents.post();
+    faulty_vfs::failJournalClosing("");
+    ASSERT_TRUE(s.isFailed());
+    EXPECT_THAT(s.message(), ::testing::HasSubstr("Изменение всё же сохранено в файле."));
+    EXPECT_EQ(documents.state(), State::Browse);
     EXPECT_EQ(documents.recordCount(), 2);
-    EXPECT_TRUE(documents.lookup(whereEqual("IPU", owner), Scope::AllRows));
-    EXPECT_TRUE(rows.isEmpty());
+    EXPECT_EQ(documents.text("NAME"), "ЕЩЁ"_w);
+
+    faulty_vfs::failJournalClosing("documents.cds");
+    s = documents.remove();
+    faulty_vfs::failJournalClosing("");
+    ASSERT_TRUE(s.isFailed());
+    EXPECT_THAT(s.message(), ::testing::HasSubstr("Изменение всё же сохранено в файле."));
+    EXPECT_EQ(documents.recordCount(), 1);
+    reopen();
+    EXPECT_EQ(documents.recordCount(), 1);
+    EXPECT_EQ(documents.text("NAME"), "КЕПКИН"_w);
+
+    // A write that did not reach the file keeps the record in edit.
+    ASSERT_OK(documents.edit());
+    ASSERT_OK(documents.setValue("NAME", Value::text("ДРУГОЙ"_w)));
+    faulty_vfs::diskFull(true);
+    s = documents.post();
+    faulty_vfs::diskFull(false);
+    ASSERT_TRUE(s.isFailed());
+    EXPECT_THAT(s.message(), ::testing::HasSubstr("Изменение не сохранено."));
+    EXPECT_EQ(documents.state(), State::Edit);
+    ASSERT_OK(documents.cancel());
+    reopen();
+    EXPECT_EQ(documents.text("NAME"), "КЕПКИН"_w);
 }
 
 TEST_F(TableLayerTest, ATableThatIsClosedCannotStartABatch) {

@@ -383,24 +383,21 @@ TEST_F(TextImportTest, ACommitThatFailsLeavesNoRowForTheNextDocument) {
     }
 }
 
-// When what was committed cannot be deleted again either, the user is told
-// that the file came in only in part; its documents stay without their
-// rows, and no row of theirs goes to another document.
-TEST_F(TextImportTest, DocumentsThatCannotBeTakenOutAgainAreReported) {
+// A disk that fails while the file's documents and rows commit, and keeps
+// failing afterwards, stores nothing of the file, and the user is told so;
+// no row goes to another document.
+TEST_F(TextImportTest, AFileWhoseCommitFailsOnAFailingDiskLeavesNothing) {
     import_test::failDiskOnceClosed(t(TableId::OVznosy));
     faulty_vfs::failSyncsTo("OPER/TableOVznosy");
     const auto told = import(pack(kTwoIndividuals));
     faulty_vfs::failSyncsTo("");
     faulty_vfs::failWrites(false);
     ASSERT_TRUE(told);
-    EXPECT_THAT(told->text, HasSubstr("Файл «00012.txt» загружен не полностью. Записанные из файла документы остались "
-                                      "без своих строк: удалить их не удалось."));
+    EXPECT_THAT(told->text, HasSubstr("Файл «00012.txt» не загружен."));
 
     reopen();
     EXPECT_EQ(import_test::strays(*module), 0);
-    const auto documents = rows(TableId::OPU3);
-    ASSERT_EQ(documents.size(), 2u);
-    for (const RowRef& document : documents) EXPECT_EQ(rowsOf(TableId::OVznosy, "IPU3", document.value("IPU").asInteger()), 0);
+    EXPECT_TRUE(rows(TableId::OPU3).empty());
     const std::int64_t entered = addDocument(TableId::OPU3);
     EXPECT_EQ(rowsOf(TableId::OVznosy, "IPU3", entered), 12);
     EXPECT_EQ(rowsOf(TableId::OStaj, "IPU3", entered), 0);
