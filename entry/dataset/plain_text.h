@@ -6,11 +6,12 @@
 
 namespace ambrel::dataset {
 
-inline bool isSpace(char c) { return c == ' '; }
+inline constexpr auto isSpace = [](char c) { return c == ' '; };
 
 // The text without the blanks at its ends; `isBlank` says what a blank is
 // where a source pads with more than spaces.
-inline std::string_view trimBlanks(std::string_view s, bool (*isBlank)(char) = isSpace) {
+template <typename IsBlank = decltype(isSpace)>
+constexpr std::string_view trimBlanks(std::string_view s, IsBlank isBlank = isSpace) {
     while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
     while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
     return s;

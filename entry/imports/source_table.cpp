@@ -11,7 +11,7 @@ using dataset::Value;
 namespace {
 
 // dBase pads a field with spaces, some writers with NULs.
-bool isSpaceOrNul(char c) { return c == ' ' || c == '\0'; }
+constexpr auto isSpaceOrNul = [](char c) { return c == ' ' || c == '\0'; };
 
 // Digits with a sign and a decimal point as dBase writes them, right-aligned.
 Value number(std::string_view raw) {

@@ -19,7 +19,7 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Typed or pasted text may carry tabs and line breaks around its value:
 // they are blanks here as spaces are.
-bool isSpaceOrControl(char c) { return static_cast<unsigned char>(c) <= ' '; }
+constexpr auto isSpaceOrControl = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
 
 // One or two digits.
 std::optional<int> dayOrMonth(std::string_view s) {
