@@ -20,6 +20,7 @@
 #include <string>
 
 #include "codec/cp1251.h"
+#include "codec/cp1251_qt.h"
 #include "document_file.h"
 #include "document_frames.h"
 #include "field_access.h"
@@ -127,7 +128,7 @@ void BM_ListFindings(benchmark::State& state) {
     for (long row = 0; row < rows; ++row)
         report += "\xC4 [" + std::to_string(5 + row) + ":5] " + codec::fromUtf8("Ошибка:Неверный страховой номер") + "\r\n";
     const auto check = [&](const char*, const char* folder) {
-        QFile out(QString::fromStdString(codec::toUtf8(folder)) + QStringLiteral("errors.txt"));
+        QFile out(codec::toQString(folder) + QStringLiteral("errors.txt"));
         if (out.open(QIODevice::WriteOnly)) out.write(report.data(), qint64(report.size()));
         return double(rows);
     };

@@ -1,6 +1,7 @@
 #include "document_file.h"
 
 #include "codec/cp1251.h"
+#include "codec/cp1251_qt.h"
 #include "pack_file/pack_text.h"
 
 #include <QFile>
@@ -11,11 +12,6 @@ namespace {
 
 std::string_view bytesOf(const QByteArray& data) {
     return {data.constData(), std::size_t(data.size())};
-}
-
-QString unicode(std::string_view cp1251) {
-    const std::string utf8 = codec::toUtf8(cp1251);
-    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
 }
 
 LoadedDocument failure(LoadStatus status) {
@@ -68,7 +64,7 @@ LoadedDocument loadDocument(const QString& fileName, const QString& copyPath) {
     LoadedDocument loaded;
     loaded.status = LoadStatus::Loaded;
     const auto take = [&loaded](std::string_view line) {
-        loaded.lines.append(unicode(line));
+        loaded.lines.append(codec::toQString(line));
         loaded.records.append(frames::recordOfLine(line));
     };
     loaded.lines.reserve(qsizetype(raw.size()));

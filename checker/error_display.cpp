@@ -1,6 +1,6 @@
 #include "error_display.h"
 
-#include "codec/cp1251.h"
+#include "codec/cp1251_qt.h"
 #include "pack_file/pack_format.h"
 
 namespace veskor {
@@ -8,13 +8,8 @@ namespace {
 
 using packfile::Record;
 
-QString unicode(std::string_view cp1251) {
-    const std::string utf8 = codec::toUtf8(cp1251);
-    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-}
-
 std::optional<Record> recordOfLetter(QChar letter) {
-    const std::string byte = codec::fromUtf8(QString(letter).toStdString());
+    const std::string byte = codec::fromQString(QString(letter));
     for (int r = 0; r < packfile::kRecordCount; ++r) {
         const auto record = Record(r);
         if (record != Record::Header && byte.size() == 1 && packfile::recordLetter(record) == byte[0]) return record;
@@ -39,7 +34,7 @@ QString formOf(Record record) {
 // The program has always shown one name differently from the check report.
 QString nameOf(Record record, int field) {
     if (record == Record::Accrual && field == 5) return QStringLiteral("Страхрвых взносов");
-    return unicode(packfile::fieldName(record, field));
+    return codec::toQString(packfile::fieldName(record, field));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "error_rows.h"
 
-#include "codec/cp1251.h"
+#include "codec/cp1251_qt.h"
 
 #include <QFile>
 
@@ -79,8 +79,7 @@ std::optional<QStringList> readErrorRows(const QString& path, int count) {
         const qsizetype next = end < 0 ? data.size() : end + 1;
         if (end < 0) end = data.size();
         while (end > start && (data[end - 1] == '\r' || data[end - 1] == '\n')) --end;
-        const std::string utf8 = codec::toUtf8(std::string_view(data.constData() + start, std::size_t(end - start)));
-        rows.append(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
+        rows.append(codec::toQString(std::string_view(data.constData() + start, std::size_t(end - start))));
         start = next;
     }
     return rows;

@@ -3,7 +3,7 @@
 #include "about_dialog.h"
 #include "action_icon.h"
 #include "check_result.h"
-#include "codec/cp1251.h"
+#include "codec/cp1251_qt.h"
 #include "document_file.h"
 #include "document_text_view.h"
 #include "error_display.h"
@@ -36,10 +36,6 @@
 
 namespace veskor {
 namespace {
-
-std::string cp1251(const QString& text) {
-    return codec::fromUtf8(text.toStdString());
-}
 
 // A folder as the settings and the library take it: with its final separator.
 QString withSeparator(const QString& folder) {
@@ -354,8 +350,8 @@ void MainWindow::runCheck() {
     double result = -4.0;
     {
         WaitCursor wait;
-        const std::string file = cp1251(sourceFileName_);
-        const std::string folder = cp1251(reportFolder);
+        const std::string file = codec::fromQString(sourceFileName_);
+        const std::string folder = codec::fromQString(reportFolder);
         result = options_.checkFile(file.c_str(), folder.c_str());
     }
     const CheckOutcome outcome = decodeCheckResult(result);

@@ -1,6 +1,6 @@
 #include "print_command.h"
 
-#include "codec/cp1251.h"
+#include "codec/cp1251_qt.h"
 #include "nortak.h"
 #include "report_content.h"
 #include "report_document.h"
@@ -16,14 +16,11 @@ namespace veskor::report {
 
 namespace {
 
-std::string cp1251(const QString& text) { return codec::fromUtf8(text.toStdString()); }
-
-QString fromCp1251(const char* text) { return QString::fromStdString(codec::toUtf8(text ? text : "")); }
-
 std::optional<ReportContent> buildContent(const PrintRequest& request) {
     const ControlNumberFunction controlNumber = request.controlNumber ? request.controlNumber : &CONTROLNUMBER;
-    const std::string fileName = cp1251(request.sourceFileName);
-    const QString number = fromCp1251(controlNumber(fileName.c_str()));
+    const std::string fileName = codec::fromQString(request.sourceFileName);
+    const char* const numberText = controlNumber(fileName.c_str());
+    const QString number = codec::toQString(numberText ? numberText : "");
     if (number.isEmpty()) return std::nullopt;
     return buildReportContent(request.lines, request.formatVersion, number);
 }

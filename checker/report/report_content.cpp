@@ -1,6 +1,6 @@
 #include "report_content.h"
 
-#include "codec/cp1251.h"
+#include "codec/cp1251_qt.h"
 #include "pack_file/pack_text.h"
 
 #include <climits>
@@ -12,8 +12,7 @@ namespace {
 // Field n (from 1) of a document line as the program's field access reads
 // it: as written, without the unit's "<" and ">".
 QString fieldOf(const QString& line, int n) {
-    const std::string text = codec::fromUtf8(line.toStdString());
-    return QString::fromStdString(codec::toUtf8(packfile::fieldValue(text, n)));
+    return codec::toQString(packfile::fieldValue(codec::fromQString(line), n));
 }
 
 // A ДВИЖ row that begins a sheet of its document after the first one.

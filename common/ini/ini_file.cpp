@@ -1,6 +1,6 @@
 #include "ini/ini_file.h"
 
-#include "codec/cp1251.h"
+#include "codec/cp1251_qt.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -39,8 +39,7 @@ IniFile::IniFile(QString path) : path_(std::move(path)) {
     QFile file(path_);
     if (!file.open(QIODevice::ReadOnly)) return;
     const QByteArray bytes = file.readAll();
-    const std::string text = codec::toUtf8(std::string_view(bytes.constData(), bytes.size()));
-    lines_ = QString::fromUtf8(text.data(), qsizetype(text.size())).split(u'\n');
+    lines_ = codec::toQString(std::string_view(bytes.constData(), bytes.size())).split(u'\n');
     for (QString& line : lines_)
         if (line.endsWith(u'\r')) line.chop(1);
     if (!lines_.isEmpty() && lines_.last().isEmpty()) lines_.removeLast();
@@ -101,7 +100,7 @@ void IniFile::setValue(const QString& section, const QString& key, const QString
 bool IniFile::save() const {
     std::string text;
     for (const QString& line : lines_) {
-        text += codec::fromUtf8(line.toStdString());
+        text += codec::fromQString(line);
         text += "\r\n";
     }
     QSaveFile file(path_);

@@ -11,7 +11,9 @@ using namespace codec::literals;
 
 namespace {
 
-struct RecordSpec {
+// How one kind of record is laid out: its tag, its letter in the check report,
+// its fields and the records it may follow.
+struct RecordLayout {
     std::string_view tag;
     char letter;
     // Field counts in "1.0", "1.1", "1.2" and "1.3".
@@ -154,7 +156,7 @@ constexpr std::string_view kSeniorityNames[] = {
 // mark, stands one position lower.
 constexpr std::string_view kPackMarksV1_0 = "...Z..Z";
 
-constexpr RecordSpec kRecords[kRecordCount] = {
+constexpr RecordLayout kRecords[kRecordCount] = {
     {"ЗГЛВ"_w, ' ', {2, 2, 2, 2}, "..", {}, {}},
     {"ПАЧК"_w, "П"_w[0], {7, 8, 8, 8}, "....Z..Z", kAfterHeader, kPackNames},
     {"ТИПД"_w, "Т"_w[0], {3, 3, 6, 6}, "..ZZZZ", kAfterPack, kDocTypeNames},
@@ -168,11 +170,11 @@ constexpr RecordSpec kRecords[kRecordCount] = {
 
 constexpr std::string_view kVersions[] = {"1.0", "1.1", "1.2", "1.3"};
 
-const RecordSpec& spec(Record record) { return kRecords[static_cast<int>(record)]; }
+const RecordLayout& layoutOf(Record record) { return kRecords[static_cast<int>(record)]; }
 
 }  // namespace
 
-std::string_view tag(Record record) { return spec(record).tag; }
+std::string_view tag(Record record) { return layoutOf(record).tag; }
 
 std::optional<Record> recordOfTag(std::string_view tag) {
     for (int i = 0; i < kRecordCount; ++i)
@@ -180,9 +182,9 @@ std::optional<Record> recordOfTag(std::string_view tag) {
     return std::nullopt;
 }
 
-std::span<const Record> allowedPredecessors(Record record) { return spec(record).predecessors; }
+std::span<const Record> allowedPredecessors(Record record) { return layoutOf(record).predecessors; }
 
-char recordLetter(Record record) { return spec(record).letter; }
+char recordLetter(Record record) { return layoutOf(record).letter; }
 
 std::string_view versionText(Version version) { return kVersions[static_cast<int>(version)]; }
 
@@ -192,12 +194,12 @@ std::optional<Version> versionOf(std::string_view text) {
     return std::nullopt;
 }
 
-int fieldCount(Record record, Version version) { return spec(record).fieldCounts[static_cast<int>(version)]; }
+int fieldCount(Record record, Version version) { return layoutOf(record).fieldCounts[static_cast<int>(version)]; }
 
 FieldMark fieldMark(Record record, Version version, int field) {
     if (field < 1 || field > fieldCount(record, version)) return FieldMark::None;
     const std::string_view marks =
-        record == Record::Pack && version == Version::V1_0 ? kPackMarksV1_0 : spec(record).marks;
+        record == Record::Pack && version == Version::V1_0 ? kPackMarksV1_0 : layoutOf(record).marks;
     switch (marks[field - 1]) {
         case 'Z': return FieldMark::ZeroIsEmpty;
         case 'O': return FieldMark::Optional;
@@ -205,7 +207,7 @@ FieldMark fieldMark(Record record, Version version, int field) {
     }
 }
 
-std::span<const std::string_view> fieldNames(Record record) { return spec(record).names; }
+std::span<const std::string_view> fieldNames(Record record) { return layoutOf(record).names; }
 
 std::string_view fieldName(Record record, int field) {
     const auto names = fieldNames(record);

@@ -10,7 +10,7 @@
 #include "archive/archive_search.h"
 #include "archive/pack_numbers.h"
 #include "archive/pack_view.h"
-#include "codec/cp1251.h"
+#include "codec/cp1251_qt.h"
 #include "dataset_widgets/typed_capitals.h"
 #include "dialogs/input_number.h"
 #include "main_window.h"
@@ -27,9 +27,6 @@ namespace {
 // The hidden eighth value of a result row: its pack's key.
 constexpr int kPackKeyRole = Qt::UserRole;
 constexpr int kFirstFormPage = kPu1Page;
-
-QString ui(std::string_view cp1251) { return QString::fromStdString(codec::toUtf8(cp1251)); }
-std::string cp(const QString& text) { return codec::fromUtf8(text.toStdString()); }
 
 const char* const kRenumberQuestion =
     "Вы действительно хотите изменить номер текущей пачки в архиве?\r"
@@ -146,13 +143,15 @@ void ArchivePage::find() {
     if (number.isEmpty() && surname.isEmpty()) {
         ui_.results->hide();
     } else {
-        for (const archive::Found& found : archive::searchArchive(window_.data().tables(), cp(number), cp(surname))) {
-            auto* row = new QTreeWidgetItem(ui_.results, {ui(found.number), ui(found.surname), ui(found.name),
-                                                          ui(found.patronymic)});
+        for (const archive::Found& found :
+             archive::searchArchive(window_.data().tables(), codec::fromQString(number), codec::fromQString(surname))) {
+            auto* row = new QTreeWidgetItem(ui_.results, {codec::toQString(found.number),
+                                                          codec::toQString(found.surname), codec::toQString(found.name),
+                                                          codec::toQString(found.patronymic)});
             if (!found.pack) continue;
-            row->setText(4, ui(found.pack->type));
-            row->setText(5, ui(found.pack->number));
-            row->setText(6, ui(found.pack->year));
+            row->setText(4, codec::toQString(found.pack->type));
+            row->setText(5, codec::toQString(found.pack->number));
+            row->setText(6, codec::toQString(found.pack->year));
             row->setData(0, kPackKeyRole, qlonglong(found.pack->key));
         }
         ui_.results->show();

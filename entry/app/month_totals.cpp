@@ -2,7 +2,7 @@
 
 #include <QLabel>
 
-#include "codec/cp1251.h"
+#include "codec/cp1251_qt.h"
 #include "dataset/number_format.h"
 
 namespace ambrel::app {
@@ -33,9 +33,9 @@ void MonthTotals::show() {
         const dataset::Value sum = months_ && months_->isOpen() ? months_->aggregate(kSums[i]) : dataset::Value();
         QString text;
         if (sum.kind() == dataset::Value::Kind::Integer)
-            text = QString::fromStdString(codec::toUtf8(dataset::formatNumber(double(sum.asInteger()), kSumFormat)));
+            text = codec::toQString(dataset::formatNumber(double(sum.asInteger()), kSumFormat));
         else if (sum.kind() == dataset::Value::Kind::Real)
-            text = QString::fromStdString(codec::toUtf8(dataset::formatNumber(sum.asReal(), kSumFormat)));
+            text = codec::toQString(dataset::formatNumber(sum.asReal(), kSumFormat));
         labels_[i]->setText(text);
     }
 }

@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "button_edit.h"
-#include "codec/cp1251.h"
+#include "codec/cp1251_qt.h"
 #include "dataset/table.h"
 
 namespace ambrel::cards {
@@ -108,7 +108,7 @@ dataset::Status pickDate(DatePicker& picker, ButtonEdit& edit, dataset::Table& t
     if (!picker.runBeside(edit) || !table.canModify()) return dataset::Status::done();
     if (dataset::Status s = table.edit(); !s.ok()) return s;
     const QString text = picker.date().toString(QStringLiteral("dd/MM/yyyy"));
-    dataset::Status s = table.setText(column, codec::fromUtf8(text.toStdString()));
+    dataset::Status s = table.setText(column, codec::fromQString(text));
     if (s.ok()) {
         // Back in its own window first, so that the focus moves from the
         // field the user was in to this one as a move within the window.

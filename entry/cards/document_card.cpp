@@ -9,7 +9,7 @@
 #include <QRadioButton>
 
 #include "button_edit.h"
-#include "codec/cp1251.h"
+#include "codec/cp1251_qt.h"
 #include "dataset/table.h"
 #include "dataset_widgets/field_link.h"
 #include "dataset_widgets/typed_capitals.h"
@@ -20,7 +20,7 @@ namespace {
 
 std::vector<std::string> typeValues(const char* utf8) {
     std::vector<std::string> values;
-    for (const QChar c : QString::fromUtf8(utf8)) values.push_back(codec::fromUtf8(QString(c).toStdString()));
+    for (const QChar c : QString::fromUtf8(utf8)) values.push_back(codec::fromQString(QString(c)));
     return values;
 }
 

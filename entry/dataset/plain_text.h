@@ -1,15 +1,19 @@
 // Small tests and cuts of the texts that tables and files hold, shared by
-// the layers that read them. Blanks are spaces only.
+// the layers that read them. Blanks are spaces unless a reader says more.
 #pragma once
 
 #include <string_view>
 
 namespace ambrel::dataset {
 
-// The text without the blanks at its ends.
-inline std::string_view trimBlanks(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+inline constexpr auto isSpace = [](char c) { return c == ' '; };
+
+// The text without the blanks at its ends; `isBlank` says what a blank is
+// where a source pads with more than spaces.
+template <typename IsBlank = decltype(isSpace)>
+constexpr std::string_view trimBlanks(std::string_view s, IsBlank isBlank = isSpace) {
+    while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
     return s;
 }
 

@@ -9,17 +9,12 @@
 #include "codec/cp1251.h"
 #include "collation.h"
 #include "number_format.h"
+#include "plain_text.h"
 #include "table_file.h"
 
 namespace ambrel::dataset {
 namespace fs = std::filesystem;
 namespace {
-
-std::string_view trimBlanks(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-}
 
 std::string inQuotes(std::string_view cp1251) { return "«" + codec::toUtf8(cp1251) + "»"; }
 

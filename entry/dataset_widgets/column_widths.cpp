@@ -11,7 +11,7 @@
 #include <cmath>
 #include <limits>
 
-#include "codec/cp1251.h"
+#include "codec/cp1251_qt.h"
 #include "dataset/number_format.h"
 
 namespace ambrel::dataset {
@@ -23,7 +23,7 @@ constexpr char16_t kCapital = u'Н';
 QString numberText(double value, const ColumnDef& column) {
     const std::string text =
         column.displayFormat.empty() ? plainNumber(value) : formatNumber(value, column.displayFormat);
-    return QString::fromStdString(codec::toUtf8(text));
+    return codec::toQString(text);
 }
 
 QString widestNumber(const ColumnDef& column) {

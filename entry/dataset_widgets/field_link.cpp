@@ -9,16 +9,10 @@
 
 #include <algorithm>
 
-#include "codec/cp1251.h"
+#include "codec/cp1251_qt.h"
 #include "column_widths.h"
 
 namespace ambrel::dataset {
-namespace {
-
-QString fromTable(const std::string& cp1251) { return QString::fromStdString(codec::toUtf8(cp1251)); }
-std::string toTable(const QString& text) { return codec::fromUtf8(text.toStdString()); }
-
-}  // namespace
 
 // The masks of the tables: '0' a digit that must be typed, '9' one that may
 // be, '!' and the section that saves literals have no counterpart here.
@@ -115,7 +109,7 @@ QString FieldLink::enteredText() const {
     if (box_) return box_->currentText();
     if (group_) {
         const int id = group_->checkedId();
-        return id >= 0 && id < int(groupValues_.size()) ? fromTable(groupValues_[std::size_t(id)]) : QString();
+        return id >= 0 && id < int(groupValues_.size()) ? codec::toQString(groupValues_[std::size_t(id)]) : QString();
     }
     return {};
 }
@@ -144,7 +138,7 @@ Status FieldLink::write(const std::string& cp1251) {
 
 bool FieldLink::commit() {
     if (!pending_ || showing_) return true;
-    const Status s = write(toTable(enteredText()));
+    const Status s = write(codec::fromQString(enteredText()));
     if (s.ok()) {
         pending_ = false;
         show();
@@ -156,7 +150,7 @@ bool FieldLink::commit() {
 
 Status FieldLink::flushInput(Table&) {
     if (!pending_) return Status::done();
-    const Status s = write(toTable(enteredText()));
+    const Status s = write(codec::fromQString(enteredText()));
     if (s.ok()) {
         pending_ = false;
         show();
@@ -165,7 +159,7 @@ Status FieldLink::flushInput(Table&) {
 }
 
 void FieldLink::show() {
-    const QString text = column_ < 0 ? QString() : fromTable(table_.text(column_, TextForm::Edit));
+    const QString text = column_ < 0 ? QString() : codec::toQString(table_.text(column_, TextForm::Edit));
     const bool editable = table_.canModify() && column_ >= 0 && !table_.column(column_).calculated;
     showing_ = true;
     if (edit_) {

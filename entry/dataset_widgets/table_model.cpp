@@ -3,12 +3,10 @@
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
 
-#include "codec/cp1251.h"
+#include "codec/cp1251_qt.h"
 
 namespace ambrel::dataset {
 namespace {
-
-QString fromTable(const std::string& cp1251) { return QString::fromStdString(codec::toUtf8(cp1251)); }
 
 bool isNumber(ColumnType type) {
     return type == ColumnType::Int16 || type == ColumnType::Int32 || type == ColumnType::Float || type == ColumnType::AutoInc;
@@ -54,7 +52,7 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
     const RowRef row = table_.shownRow(index.row());
     if (!row) return {};
-    return fromTable(row.text(column, role == Qt::EditRole ? TextForm::Edit : TextForm::Display));
+    return codec::toQString(row.text(column, role == Qt::EditRole ? TextForm::Edit : TextForm::Display));
 }
 
 bool TableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
@@ -62,7 +60,7 @@ bool TableModel::setData(const QModelIndex& index, const QVariant& value, int ro
     if (!index.isValid() || column < 0 || role != Qt::EditRole) return false;
     const bool taken = (index.row() == table_.shownCurrentRow() || setCurrentRow(index.row())) &&
                        report(table_.edit()) &&
-                       report(table_.setText(column, codec::fromUtf8(value.toString().toStdString())));
+                       report(table_.setText(column, codec::fromQString(value.toString())));
     if (!taken) ++refusals_;
     return taken;
 }

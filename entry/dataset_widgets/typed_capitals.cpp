@@ -7,6 +7,7 @@
 #include <QLineEdit>
 
 #include "codec/cp1251.h"
+#include "codec/cp1251_qt.h"
 #include "input_rules/text_rules.h"
 
 namespace ambrel::dataset {
@@ -42,7 +43,7 @@ QString capitals(const QString& typed) {
         const std::string cp1251 = codec::fromUtf8(utf8);
         // A character the code page lacks is no letter of the rule.
         if (codec::toUtf8(cp1251) != utf8) out += c;
-        else out += QString::fromStdString(codec::toUtf8(input_rules::upperCaseRus(cp1251)));
+        else out += codec::toQString(input_rules::upperCaseRus(cp1251));
     }
     return out;
 }

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "codec/cp1251.h"
+#include "codec/cp1251_qt.h"
 #include "dataset/table.h"
 #include "dataset_widgets/column_widths.h"
 #include "dataset_widgets/table_model.h"
@@ -36,8 +36,6 @@ bool isCyrillicCapital(char c) {
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isLatinCapital(char c) { return c >= 'A' && c <= 'Z'; }
 
-QString fromTable(std::string_view cp1251) { return QString::fromStdString(codec::toUtf8(cp1251)); }
-
 }  // namespace
 
 RegisterPicker::RegisterPicker(QWidget* parent)
@@ -63,7 +61,7 @@ RegisterPicker::RegisterPicker(QWidget* parent)
 RegisterPicker::~RegisterPicker() = default;
 
 QTableView* RegisterPicker::grid() const { return ui_->DBGridZMAN; }
-QString RegisterPicker::searchText() const { return fromTable(search_); }
+QString RegisterPicker::searchText() const { return codec::toQString(search_); }
 
 bool RegisterPicker::run(Mode mode, Table& reference) {
     mode_ = mode;
@@ -112,7 +110,7 @@ bool RegisterPicker::eventFilter(QObject*, QEvent* event) {
     }
     const QString text = key.text();
     if (text.size() != 1 || !text.at(0).isPrint() || text.at(0).isSpace()) return false;
-    const std::string cp1251 = codec::fromUtf8(text.toStdString());
+    const std::string cp1251 = codec::fromQString(text);
     if (cp1251.size() == 1) type(cp1251[0]);
     return true;  // the grid's own search by typing never runs
 }

@@ -10,15 +10,12 @@ using dataset::Value;
 
 namespace {
 
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\0')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.remove_suffix(1);
-    return s;
-}
+// dBase pads a field with spaces, some writers with NULs.
+constexpr auto isSpaceOrNul = [](char c) { return c == ' ' || c == '\0'; };
 
 // Digits with a sign and a decimal point as dBase writes them, right-aligned.
 Value number(std::string_view raw) {
-    std::string_view s = trimmed(raw);
+    std::string_view s = dataset::trimBlanks(raw, isSpaceOrNul);
     bool negative = false;
     if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
         negative = s.front() == '-';
@@ -40,7 +37,7 @@ Value number(std::string_view raw) {
 }
 
 Value date(std::string_view raw) {
-    const std::string_view s = trimmed(raw);
+    const std::string_view s = dataset::trimBlanks(raw, isSpaceOrNul);
     if (s.size() != 8 || !allDigits(s)) return {};
     const auto part = [&](std::size_t at, std::size_t n) { return std::stoi(std::string(s.substr(at, n))); };
     const auto day = dataset::makeDate(part(0, 4), part(4, 2), part(6, 2));

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "codec/cp1251.h"
+#include "dataset/plain_text.h"
 #include "text_rules.h"
 
 namespace ambrel::input_rules {
@@ -16,11 +17,9 @@ using dataset::Status;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-std::string_view trimBlanks(std::string_view s) {
-    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-    return s;
-}
+// Typed or pasted text may carry tabs and line breaks around its value:
+// they are blanks here as spaces are.
+constexpr auto isSpaceOrControl = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
 
 // One or two digits.
 std::optional<int> dayOrMonth(std::string_view s) {
@@ -30,7 +29,7 @@ std::optional<int> dayOrMonth(std::string_view s) {
 
 // "dd/mm/yyyy" or "dd/mm" (the current year), blanks around it ignored.
 std::optional<dataset::Date> parseDate(std::string_view text, int currentYear) {
-    text = trimBlanks(text);
+    text = dataset::trimBlanks(text, isSpaceOrControl);
     const auto slash1 = text.find('/');
     if (slash1 == std::string_view::npos) return std::nullopt;
     const auto rest = text.substr(slash1 + 1);
@@ -85,7 +84,7 @@ Status readDate(std::string_view typed, const BlankYear& blankYear, int currentY
         switch (blankYear.kind) {
             case BlankYear::Kind::Refused: return Status::failed(std::string(kWrongDate));
             case BlankYear::Kind::Owner:
-                if (!trimBlanks(blankYear.ownerYear).empty()) {
+                if (!dataset::trimBlanks(blankYear.ownerYear, isSpaceOrControl).empty()) {
                     text = std::string(typed.substr(0, 6)) + std::string(blankYear.ownerYear);
                     break;
                 }
@@ -101,7 +100,7 @@ Status readDate(std::string_view typed, const BlankYear& blankYear, int currentY
 
 std::string completeYear(std::string_view typed, int currentYear) {
     std::string digits;
-    for (char c : trimBlanks(typed))
+    for (char c : dataset::trimBlanks(typed, isSpaceOrControl))
         if (c != ' ') digits += c;
     if (digits.size() >= 4) return digits;
     return fourDigitYear(currentYear).substr(0, 4 - digits.size()) + digits;

@@ -63,8 +63,6 @@ private:
     std::vector<int> columns_;
 };
 
-std::string utf8(std::string_view cp1251) { return codec::toUtf8(cp1251); }
-
 std::string faultText(ValueFault fault) {
     switch (fault) {
         case ValueFault::Separator: return "знак «=»";
@@ -86,19 +84,19 @@ std::string person(const RowRef& row) {
         if (!out.empty()) out += ' ';
         out += part;
     }
-    return utf8(out);
+    return codec::toUtf8(out);
 }
 
 // How a message names a document or a row of it.
 std::string describe(Record record, const RowRef& row) {
-    const std::string tag = utf8(packfile::tag(record));
+    const std::string tag = codec::toUtf8(packfile::tag(record));
     switch (record) {
         case Record::Pu1:
         case Record::Pu3:
         case Record::Movement: return tag + " «" + person(row) + "»";
         case Record::Pu2:
-            return tag + " типа «" + utf8(row.text("CTIPF")) + "» за кварталы «" + utf8(row.text("PERIOD")) +
-                   "» " + utf8(row.text("GOD")) + " года";
+            return tag + " типа «" + codec::toUtf8(row.text("CTIPF")) + "» за кварталы «" +
+                   codec::toUtf8(row.text("PERIOD")) + "» " + codec::toUtf8(row.text("GOD")) + " года";
         case Record::Accrual: return tag + " за месяц " + row.text("MONTH");
         case Record::Seniority: return tag + " с " + row.text("DNPRAB") + " по " + row.text("DNKRAB");
         default: return tag;
@@ -106,7 +104,8 @@ std::string describe(Record record, const RowRef& row) {
 }
 
 Status refuseValue(const std::string& where, Record record, int field, ValueFault fault) {
-    return Status::failed(where + ", поле «" + utf8(packfile::fieldName(record, field)) + "»: " + faultText(fault) +
+    return Status::failed(where + ", поле «" + codec::toUtf8(packfile::fieldName(record, field)) + "»: " +
+                          faultText(fault) +
                           " нельзя записать в электронный документ.\rФормирование не может быть продолжено.");
 }
 

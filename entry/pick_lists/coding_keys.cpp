@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "codec/cp1251.h"
+#include "codec/cp1251_qt.h"
 #include "dataset_widgets/table_model.h"
 #include "nortak.h"
 
@@ -65,7 +65,7 @@ bool CodingKeys::eventFilter(QObject* watched, QEvent* event) {
 dataset::Status CodingKeys::code(QWidget* control, dataset::Table& documents, Coding coding) {
     if (auto* field = qobject_cast<QLineEdit*>(control); field && field->isModified()) {
         if (dataset::Status s = documents.edit(); !s.ok()) return s;
-        if (dataset::Status s = documents.setText(kNumber, codec::fromUtf8(field->text().toStdString())); !s.ok())
+        if (dataset::Status s = documents.setText(kNumber, codec::fromQString(field->text())); !s.ok())
             return s;
         field->setModified(false);
     }

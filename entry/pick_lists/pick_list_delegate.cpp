@@ -11,7 +11,7 @@
 #include <functional>
 #include <utility>
 
-#include "codec/cp1251.h"
+#include "codec/cp1251_qt.h"
 #include "dataset_widgets/table_model.h"
 #include "dataset_widgets/typed_capitals.h"
 
@@ -56,7 +56,7 @@ public:
         setInsertPolicy(QComboBox::NoInsert);
         setCompleter(nullptr);
         setMaxVisibleItems(aid.dropDownRows);
-        for (const std::string_view entry : aid.entries) addItem(QString::fromStdString(codec::toUtf8(entry)));
+        for (const std::string_view entry : aid.entries) addItem(codec::toQString(entry));
         // Typing goes on into the line while the list is open.
         (new TypingFilter(this, lineEdit(), width, [this] { dropDown(); }))->watch(view());
     }

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "codec/cp1251.h"
+#include "codec/cp1251_qt.h"
 #include "document_frames.h"
 #include "form_source.h"
 #include "header_frames.h"
@@ -38,13 +38,12 @@ public:
 
     const RecordRuns& records() const override {
         runs_ = {};
-        for (const QString& line : lines) runs_.append(recordOfLine(codec::fromUtf8(line.toStdString())));
+        for (const QString& line : lines) runs_.append(recordOfLine(codec::fromQString(line)));
         return runs_;
     }
     QString lineText(int i) const override { return lines.value(i); }
     QString field(int i, int n, FieldMode mode) const override {
-        const std::string line = codec::fromUtf8(lines.value(i).toStdString());
-        return QString::fromStdString(codec::toUtf8(packfile::fieldValue(line, std::max(n, 1), mode)));
+        return codec::toQString(packfile::fieldValue(codec::fromQString(lines.value(i)), std::max(n, 1), mode));
     }
     QString formatVersion() const override { return version; }
     QSet<int> lineErrorFields(int i) const override {
@@ -457,8 +456,7 @@ public:
         return {};
     }
     QString field(int i, int n, FieldMode mode) const override {
-        const std::string line = codec::fromUtf8(lineText(i).toStdString());
-        return QString::fromStdString(codec::toUtf8(packfile::fieldValue(line, n, mode)));
+        return codec::toQString(packfile::fieldValue(codec::fromQString(lineText(i)), n, mode));
     }
     QString formatVersion() const override { return QStringLiteral("1.3"); }
     QSet<int> lineErrorFields(int) const override { return {}; }

@@ -1,6 +1,7 @@
 // The main window driven as a user drives it: keys, clicks and the modal
 // windows they open, read back from what the widgets show.
 #include "codec/cp1251.h"
+#include "codec/cp1251_qt.h"
 #include "document_text_view.h"
 #include "file_bytes.h"
 #include "main_window.h"
@@ -166,7 +167,7 @@ struct FakeCheck {
             file = fileName;
             folder = reportFolder;
             if (writesReport) {
-                QFile out(QString::fromUtf8(codec::toUtf8(reportFolder)) + QStringLiteral("errors.txt"));
+                QFile out(codec::toQString(reportFolder) + QStringLiteral("errors.txt"));
                 if (out.open(QIODevice::WriteOnly)) out.write(report);
             }
             return result;
@@ -418,8 +419,8 @@ TEST_F(MainWindowTest, ACheckWithErrorsListsEveryFinding) {
     expectOutput(false);
 
     // The library got the file the user opened and the data folder.
-    EXPECT_EQ(check.file, codec::fromUtf8(fixture("pack_1251.txt").toStdString()));
-    EXPECT_EQ(check.folder, codec::fromUtf8((data.path() + u'/').toStdString()));
+    EXPECT_EQ(check.file, codec::fromQString(fixture("pack_1251.txt")));
+    EXPECT_EQ(check.folder, codec::fromQString(data.path() + u'/'));
 
     const QStringList list = rows();
     ASSERT_EQ(list.size(), 15);
@@ -672,7 +673,7 @@ TEST_F(MainWindowTest, ThePrintoutCarriesThePackAndItsControlNumber) {
     press(Qt::Key_F6);
     ASSERT_TRUE(answers.allAnswered());
 
-    const std::string file = codec::fromUtf8(fixture("pack_1251.txt").toStdString());
+    const std::string file = codec::fromQString(fixture("pack_1251.txt"));
     const QString control = QString::fromLatin1(CONTROLNUMBER(file.c_str()));
     ASSERT_EQ(control.size(), 8);
     QStringList pages;
@@ -817,7 +818,7 @@ protected:
     QString writePack(const char* folder, bool withErrors, bool cp866 = false) {
         QDir(data.path()).mkpath(QString::fromUtf8(folder));
         const QString path = data.filePath(QString::fromUtf8(folder) + QStringLiteral("/00001.txt"));
-        std::string bytes = codec::fromUtf8(pack(withErrors).toStdString());
+        std::string bytes = codec::fromQString(pack(withErrors));
         if (cp866) bytes = toCp866(bytes);
         writeBytes(path, QByteArray::fromStdString(bytes));
         return path;
@@ -836,7 +837,7 @@ protected:
 
     QStringList report() const {
         const QByteArray bytes = readBytes(data.filePath(QStringLiteral("errors.txt")));
-        QStringList lines = QString::fromStdString(codec::toUtf8(bytes.toStdString())).split(QStringLiteral("\r\n"));
+        QStringList lines = codec::toQString(bytes.toStdString()).split(QStringLiteral("\r\n"));
         if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
         return lines;
     }

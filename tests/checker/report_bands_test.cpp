@@ -156,10 +156,10 @@ TEST(ReportBands, HeaderMarksTypeAndQuartersOrPeriod) {
 }
 
 TEST(ReportBands, Pu3DocumentPrintsHeadingsRowsTotalsAndClosing) {
-    Pu3Spec spec;
-    spec.months = 2;
-    spec.periods = 1;
-    const std::vector<Band> bands = bandsOf(pu3Pack({spec, spec}));
+    Pu3Layout layout;
+    layout.months = 2;
+    layout.periods = 1;
+    const std::vector<Band> bands = bandsOf(pu3Pack({layout, layout}));
     const std::vector<BandKind> document{K::Pu3Header,        K::Pu3AccrualHeading, K::Pu3AccrualRow,
                                          K::Pu3AccrualRow,    K::Pu3AccrualRow,     K::Pu3ServiceHeading,
                                          K::Pu3ServiceRow,    K::Pu3End};

@@ -81,7 +81,7 @@ TEST(ReportContent, PackSumsGoToTheRowOfTheFirstDocumentsType) {
     const std::array<QString, 3> sums{QStringLiteral("1500000"), QStringLiteral("0"), QStringLiteral("1234567")};
     const std::array<QString, 3> none{};
     const struct {
-        std::vector<Pu3Spec> documents;
+        std::vector<Pu3Layout> documents;
         QString version;
         std::array<QString, 3> original, correcting;
     } cases[] = {

@@ -61,31 +61,33 @@ inline QStringList pu1Pack(int documents) {
     return lines;
 }
 
-struct Pu3Spec {
+// The layout of a ПУ-3 document: its type, how many accrual and service
+// rows it has, and its totals.
+struct Pu3Layout {
     QString type = QStringLiteral("И");
     int months = 12;
     int periods = 3;
     QString totals = QStringLiteral("1500000=0=525000");
 };
 
-inline QStringList pu3Document(int document, const Pu3Spec& spec, const QString& version = QStringLiteral("1.3")) {
+inline QStringList pu3Document(int document, const Pu3Layout& layout, const QString& version = QStringLiteral("1.3")) {
     const QString period = version == QLatin1String("1.3") ? QStringLiteral(" = ") : QStringLiteral("01/01/2023=31/12/2023");
     QString header = QStringLiteral("<ПУ-3=%1=987654321=3010101A001PB%2=ПЕТРОВ=П=П=01=15=01/01/2020=%3=%4=%5=%6=15/01/2024=")
-                         .arg(spec.type)
+                         .arg(layout.type)
                          .arg(document)
-                         .arg(period, spec.totals)
-                         .arg(spec.months)
-                         .arg(spec.periods);
+                         .arg(period, layout.totals)
+                         .arg(layout.months)
+                         .arg(layout.periods);
     if (version == QLatin1String("1.3")) header += QStringLiteral("1234=2023=");
     QStringList lines{header};
-    for (int m = 1; m <= spec.months; ++m) lines << QStringLiteral("НЧСЛ=%1=125000=0=43750=").arg(m);
-    for (int p = 1; p <= spec.periods; ++p)
+    for (int m = 1; m <= layout.months; ++m) lines << QStringLiteral("НЧСЛ=%1=125000=0=43750=").arg(m);
+    for (int p = 1; p <= layout.periods; ++p)
         lines << QStringLiteral("СТАЖ=01/0%1/2023=28/0%1/2023=2411= = = =").arg(p);
     lines.last() += QLatin1Char('>');
     return lines;
 }
 
-inline QStringList pu3Pack(const std::vector<Pu3Spec>& documents, const QString& version = QStringLiteral("1.3"),
+inline QStringList pu3Pack(const std::vector<Pu3Layout>& documents, const QString& version = QStringLiteral("1.3"),
                            const QString& sums = QStringLiteral("1500000=0=1234567=")) {
     QStringList lines = packHeader(version, QStringLiteral("ПУ-3"), int(documents.size()), sums);
     for (size_t d = 0; d < documents.size(); ++d) lines << pu3Document(int(d) + 1, documents[d], version);

@@ -33,7 +33,7 @@ protected:
         const auto internal = window->data().internalOperationScope();
         dataset::Table& t = table(id);
         ASSERT_OK(t.append());
-        ASSERT_OK(t.setValue("CFZL", dataset::Value::text(cp(surname))));
+        ASSERT_OK(t.setValue("CFZL", dataset::Value::text(codec::fromQString(surname))));
         ASSERT_OK(t.setValue(id == TableId::APU1 ? "CSSSNZL" : "CNZL", dataset::Value::text(number)));
         ASSERT_OK(t.post());
     }

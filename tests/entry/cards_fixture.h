@@ -14,14 +14,12 @@
 #include <random>
 
 #include "codec/cp1251.h"
+#include "codec/cp1251_qt.h"
 #include "data_module/data_module.h"
 #include "tables/activity_kinds.h"
 #include "test_status.h"
 
 namespace cards_test {
-
-inline QString ui(std::string_view cp1251) { return QString::fromStdString(codec::toUtf8(cp1251)); }
-inline std::string cp(const QString& text) { return codec::fromUtf8(text.toStdString()); }
 
 inline void cancelModalActions();
 

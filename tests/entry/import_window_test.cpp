@@ -199,7 +199,7 @@ TEST_F(ImportWindowTest, WithAllDocumentsShownTheArchiveTakesNoPackAndTheMessage
 // was typed is kept, as leaving the record would keep it.
 TEST_F(ImportWindowTest, TheTextImportKeepsWhatIsBeingTypedInTheGrid) {
     start();
-    add(View::PU1, {{"CTIPF", dataset::Value::text(cp("Р"))}, {"CFZL", dataset::Value::text(cp("ИВАНОВ"))}});
+    add(View::PU1, {{"CTIPF", dataset::Value::text(codec::fromQString("Р"))}, {"CFZL", dataset::Value::text(codec::fromQString("ИВАНОВ"))}});
     clickPage(app::kPu1Page);
     app::DataGrid* g = grid(GridId::PU1);
     clickCell(g, "CFZL");

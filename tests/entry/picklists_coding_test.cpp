@@ -114,7 +114,7 @@ TEST_F(CodingKeysTest, ANumberJustTypedIsHandedOverFirst) {
         new CodingKeys(field, [&card] { return card.table(); });
         field->setFocus();
         field->selectAll();
-        typeKeys(field, ui(typedCp1251));
+        typeKeys(field, codec::toQString(typedCp1251));
         press(field, Qt::Key_Up, kBoth);
         EXPECT_EQ(number(), c.expected) << c.noPersonalNumbers;
         if (c.noPersonalNumbers) {

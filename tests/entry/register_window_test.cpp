@@ -26,7 +26,7 @@ protected:
     void person(const char* number, const char* surname) {
         ASSERT_OK(persons().append());
         ASSERT_OK(persons().setValue("CNZL", dataset::Value::text(number)));
-        ASSERT_OK(persons().setValue("CFZL", dataset::Value::text(cp(surname))));
+        ASSERT_OK(persons().setValue("CFZL", dataset::Value::text(codec::fromQString(surname))));
         ASSERT_OK(persons().post());
     }
     int allPersons() { return persons().count({}, dataset::Scope::AllRows); }
@@ -43,7 +43,7 @@ protected:
                                                  if (next == rows.size()) return false;
                                                  values.assign(columns.size(), dataset::Value());
                                                  values[0] = dataset::Value::text(rows[next].first);
-                                                 values[1] = dataset::Value::text(cp(rows[next].second));
+                                                 values[1] = dataset::Value::text(codec::fromQString(rows[next].second));
                                                  key = std::int64_t(++next);
                                                  return true;
                                              }));
@@ -137,7 +137,7 @@ TEST_F(RegisterWindowTest, ClearingIsOfferedOnlyWhenTheSettingsAllowItAndAsksFir
     ASSERT_TRUE(action("MClearZL")->isVisible());
     person("3010170A001PB7", "ПЕРВЫЙ");
     ASSERT_OK(persons().append());
-    ASSERT_OK(persons().setValue("CFZL", dataset::Value::text(cp("БЕЗНОМЕРНЫЙ"))));
+    ASSERT_OK(persons().setValue("CFZL", dataset::Value::text(codec::fromQString("БЕЗНОМЕРНЫЙ"))));
     ASSERT_OK(persons().post());
 
     answers = {Answer::No};
@@ -159,8 +159,8 @@ TEST_F(RegisterWindowTest, RebuildingFillsTheRegisterFromTheArchive) {
         const auto internal = window->data().internalOperationScope();
         dataset::Table& questionnaires = table(TableId::APU1);
         ASSERT_OK(questionnaires.append());
-        ASSERT_OK(questionnaires.setValue("CTIPF", dataset::Value::text(cp("Р"))));
-        ASSERT_OK(questionnaires.setValue("CFZL", dataset::Value::text(cp("АРХИВНЫЙ"))));
+        ASSERT_OK(questionnaires.setValue("CTIPF", dataset::Value::text(codec::fromQString("Р"))));
+        ASSERT_OK(questionnaires.setValue("CFZL", dataset::Value::text(codec::fromQString("АРХИВНЫЙ"))));
         ASSERT_OK(questionnaires.setValue("CPASLNOM", dataset::Value::text("3010170A001PB7")));
         ASSERT_OK(questionnaires.post());
     }

@@ -28,8 +28,6 @@ namespace window_test {
 
 using namespace ambrel;
 using app::GridId;
-using cards_test::cp;
-using cards_test::ui;
 using data_module::Answer;
 using data_module::Message;
 using tables::TableId;
@@ -122,7 +120,7 @@ protected:
         ASSERT_OK(packs.append());
         ASSERT_OK(packs.setValue("GODPACH", dataset::Value::text(year)));
         ASSERT_OK(packs.setValue("NOMPACH", dataset::Value::text(number)));
-        ASSERT_OK(packs.setValue("TYPD", dataset::Value::text(cp(type))));
+        ASSERT_OK(packs.setValue("TYPD", dataset::Value::text(codec::fromQString(type))));
         ASSERT_OK(packs.post());
     }
 
