@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <csignal>
+
 #include <atomic>
 #include <cstring>
 #include <string_view>
@@ -17,6 +19,8 @@ std::string targetedPath;
 std::string syncFailingPath;
 std::string journalClosingPath;
 bool journalClosingArmed = false;  // its file was synced: the commit is on disk
+std::atomic<int> killPoint{0};
+std::atomic<int> pointsPassed{0};
 sqlite3_vfs* real = nullptr;
 sqlite3_vfs wrapper;
 
@@ -30,6 +34,10 @@ struct File {
 sqlite3_file* inner(sqlite3_file* f) { return reinterpret_cast<File*>(f)->inner; }
 bool writesFail(sqlite3_file* f) { return failing || reinterpret_cast<File*>(f)->targeted; }
 
+void passPoint() {
+    if (killPoint > 0 && ++pointsPassed == killPoint) std::raise(SIGKILL);
+}
+
 int xClose(sqlite3_file* f) { return inner(f)->pMethods->xClose(inner(f)); }
 int xRead(sqlite3_file* f, void* p, int n, sqlite3_int64 o) {
     return unreadable ? SQLITE_IOERR_READ : inner(f)->pMethods->xRead(inner(f), p, n, o);
@@ -39,7 +47,10 @@ int xWrite(sqlite3_file* f, const void* p, int n, sqlite3_int64 o) {
     return writesFail(f) ? SQLITE_IOERR_WRITE : inner(f)->pMethods->xWrite(inner(f), p, n, o);
 }
 int xTruncate(sqlite3_file* f, sqlite3_int64 s) {
-    return writesFail(f) ? SQLITE_IOERR_TRUNCATE : inner(f)->pMethods->xTruncate(inner(f), s);
+    if (writesFail(f)) return SQLITE_IOERR_TRUNCATE;
+    const int rc = inner(f)->pMethods->xTruncate(inner(f), s);
+    passPoint();
+    return rc;
 }
 bool syncsFail(sqlite3_file* f) {
     const char* name = reinterpret_cast<File*>(f)->name;
@@ -64,6 +75,7 @@ bool journalClosingFails(sqlite3_file* f) {
     return true;
 }
 int xSync(sqlite3_file* f, int flags) {
+    passPoint();
     return writesFail(f) || syncsFail(f) || journalClosingFails(f) ? SQLITE_IOERR_FSYNC
                                                                     : inner(f)->pMethods->xSync(inner(f), flags);
 }
@@ -99,7 +111,10 @@ int xOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFl
 }
 
 int xDelete(sqlite3_vfs*, const char* name, int sync) {
-    return failing ? SQLITE_IOERR_DELETE : real->xDelete(real, name, sync);
+    if (failing) return SQLITE_IOERR_DELETE;
+    const int rc = real->xDelete(real, name, sync);
+    passPoint();
+    return rc;
 }
 
 }  // namespace
@@ -132,6 +147,10 @@ void install() {
 }
 
 void failWrites(bool on) { failing = on; }
+void killAtPoint(int n) {
+    pointsPassed = 0;
+    killPoint = n;
+}
 void diskFull(bool on) { full = on; }
 void failReads(bool on) { unreadable = on; }
 void readOnly(bool on) { writeProtected = on; }

@@ -26,4 +26,10 @@ void failSyncsTo(const std::string& pathPart);
 // disk though it is reported failed. Once; empty: none.
 void failJournalClosing(const std::string& pathPart);
 
+// The moments at which a commit moves on: every sync of a file, and every
+// deletion or truncation (of a journal, which can be a commit point). From
+// now on the process kills itself with SIGKILL at the nth of them, before a
+// sync and after a deletion or truncation; 0: never.
+void killAtPoint(int n);
+
 }  // namespace faulty_vfs

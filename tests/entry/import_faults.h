@@ -3,6 +3,7 @@
 #pragma once
 
 #include <set>
+#include <string>
 
 #include "data_module/data_module.h"
 #include "faulty_vfs.h"
@@ -12,6 +13,18 @@ namespace import_test {
 using ambrel::dataset::RowRef;
 using ambrel::dataset::Scope;
 using ambrel::tables::TableId;
+
+// The header lines of a pack file of the payer the tests enter, in UTF-8.
+inline const std::string kHeader = "ЗГЛВ=1.3=\r\n<ПАЧК=100000007=123456789=ООО РОМАШКА=12= = =1=\r\n";
+// Two ПУ-3 with amounts of a month and a period of service each.
+inline const std::string kTwoIndividuals =
+    kHeader + "ТИПД=ПУ-3=2= = = =>\r\n"
+              "<ПУ-3=И=123456789=3150370A001PB1=ИВАНОВ=И=И=01= = = = =0= =0=12=1=15/07/2003=1234=2003=\r\n"
+              "НЧСЛ=3=300=0=30=\r\n"
+              "СТАЖ=01/01/2003=30/06/2003= =ТРУДУВ= = =>\r\n"
+              "<ПУ-3=И=123456789=3150370A002PB1=ПЕТРОВ=П=П=01= = = = =0= =0=12=1=15/07/2003=1234=2003=\r\n"
+              "НЧСЛ=4=400=0=40=\r\n"
+              "СТАЖ=01/01/2003=30/06/2003= =ТРУДУВ= = =>\r\n";
 
 // Rows whose document is not there, and archived documents whose pack is
 // not: each would belong to whichever one is next given its number.

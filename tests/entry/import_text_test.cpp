@@ -19,7 +19,8 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 namespace fs = std::filesystem;
 
-const std::string kHeader = "ЗГЛВ=1.3=\r\n<ПАЧК=100000007=123456789=ООО РОМАШКА=12= = =1=\r\n";
+using import_test::kHeader;
+using import_test::kTwoIndividuals;
 
 class TextImportTest : public DataModuleTest {
 protected:
@@ -324,14 +325,6 @@ TEST_F(TextImportTest, DocumentsThatCannotBeWrittenLeaveNothingOfTheFile) {
 }
 
 // Two ПУ-3 documents, each with a month's amounts and a period of service.
-const std::string kTwoIndividuals =
-    kHeader + "ТИПД=ПУ-3=2= = = =>\r\n"
-              "<ПУ-3=И=123456789=3150370A001PB1=ИВАНОВ=И=И=01= = = = =0= =0=12=1=15/07/2003=1234=2003=\r\n"
-              "НЧСЛ=3=300=0=30=\r\n"
-              "СТАЖ=01/01/2003=30/06/2003= =ТРУДУВ= = =>\r\n"
-              "<ПУ-3=И=123456789=3150370A002PB1=ПЕТРОВ=П=П=01= = = = =0= =0=12=1=15/07/2003=1234=2003=\r\n"
-              "НЧСЛ=4=400=0=40=\r\n"
-              "СТАЖ=01/01/2003=30/06/2003= =ТРУДУВ= = =>\r\n";
 
 // Whichever table's commit fails, the pack, the documents and the rows that
 // were committed before it are taken out again: no row stays waiting for
