@@ -305,6 +305,10 @@ void MainWindow::setCardMode(bool on) {
     DataGrid* rowsFocused = holdsFocus(grid(GridId::Staj))    ? grid(GridId::Staj)
                             : holdsFocus(grid(GridId::Nchsl)) ? grid(GridId::Nchsl)
                                                               : nullptr;
+    // Qt hides a widget on its way to another parent and hands the focus
+    // inside it on as Tab would: a grid would go to its next column. The
+    // focus leaves first and comes back below, once the grid has moved.
+    if (dvigFocused || rowsFocused) QApplication::focusWidget()->clearFocus();
     if (on) {
         ui_->Panel1->hide();
         ui_->Panel2->hide();
