@@ -155,6 +155,7 @@ void ArchivePage::find() {
             row->setText(6, ui(found.pack->year));
             row->setData(0, kPackKeyRole, qlonglong(found.pack->key));
         }
+        for (int c = 0; c < ui_.results->columnCount(); ++c) ui_.results->resizeColumnToContents(c);
         ui_.results->show();
     }
     setSearchEntering(false);
