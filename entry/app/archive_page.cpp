@@ -175,12 +175,14 @@ void ArchivePage::showResult() {
 // ---- "Изменить номер пачки" -----------------------------------------------------
 
 void ArchivePage::renumberPack() {
+    dataset::Table& packs = window_.data().table(TableId::APach);
+    if (const dataset::Status s = archive::renumberingAllowed(packs); !s.ok()) return window_.report(s);
     if (window_.ask({kRenumberQuestion, "Вопрос", Icon::Question, Buttons::YesNo}) != Answer::Yes) return;
     const int number = dialogs::inputNumber(&window_, QStringLiteral("Изменение номера пачки"),
                                             QStringLiteral("Введите номер пачки:"), -1, 1, 99999, 1);
     if (number < 1) return;
     archive::Renumbered outcome = archive::Renumbered::Done;
-    const dataset::Status s = archive::renumberPack(window_.data().table(TableId::APach), number, outcome);
+    const dataset::Status s = archive::renumberPack(packs, number, outcome);
     if (!s.ok()) return window_.report(s);
     if (outcome == archive::Renumbered::Taken)
         window_.ask({"Пачка с таким номером уже есть в архиве!", "Предупреждение", Icon::Error, Buttons::Ok});

@@ -190,6 +190,26 @@ TEST_F(ArchiveWindowTest, APackIsRenumberedAfterTheQuestionToANumberNoPackCarrie
     EXPECT_EQ(window->windowTitle(), kArchiveCaption + "  2003г. № 00042 ПУ-1");
 }
 
+// With no pack, or with the documents of every pack shown, there is no
+// pack to renumber: the command says so before it asks anything.
+TEST_F(ArchiveWindowTest, RenumberingIsRefusedBeforeTheQuestionWithoutAPackOrWithAllDocuments) {
+    action("MArxiv")->trigger();
+    action("MChangeNom")->trigger();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "В архиве нет пачки, номер которой можно изменить.");
+    EXPECT_EQ(shown[0].caption, "Ошибка");
+
+    action("MOper")->trigger();
+    fill();
+    action("MArxiv")->trigger();
+    click("CheckBoxAllArxiv");
+    shown.clear();
+    action("MChangeNom")->trigger();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "Номер пачки нельзя изменить, пока отмечено «Все документы».");
+    EXPECT_EQ(table(TableId::APach).text("NOMPACH"), "00005");
+}
+
 TEST_F(ArchiveWindowTest, AllDocumentsShowsEveryPackAndLeavesNothingToEditOrWrite) {
     fill();
     action("MArxiv")->trigger();
