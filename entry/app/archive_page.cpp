@@ -154,6 +154,7 @@ void ArchivePage::find() {
             row->setText(6, codec::toQString(found.pack->year));
             row->setData(0, kPackKeyRole, qlonglong(found.pack->key));
         }
+        for (int c = 0; c < ui_.results->columnCount(); ++c) ui_.results->resizeColumnToContents(c);
         ui_.results->show();
     }
     setSearchEntering(false);
@@ -173,12 +174,14 @@ void ArchivePage::showResult() {
 // ---- "Изменить номер пачки" -----------------------------------------------------
 
 void ArchivePage::renumberPack() {
+    dataset::Table& packs = window_.data().table(TableId::APach);
+    if (const dataset::Status s = archive::renumberingAllowed(packs); !s.ok()) return window_.report(s);
     if (window_.ask({kRenumberQuestion, "Вопрос", Icon::Question, Buttons::YesNo}) != Answer::Yes) return;
     const int number = dialogs::inputNumber(&window_, QStringLiteral("Изменение номера пачки"),
                                             QStringLiteral("Введите номер пачки:"), -1, 1, 99999, 1);
     if (number < 1) return;
     archive::Renumbered outcome = archive::Renumbered::Done;
-    const dataset::Status s = archive::renumberPack(window_.data().table(TableId::APach), number, outcome);
+    const dataset::Status s = archive::renumberPack(packs, number, outcome);
     if (!s.ok()) return window_.report(s);
     if (outcome == archive::Renumbered::Taken)
         window_.ask({"Пачка с таким номером уже есть в архиве!", "Предупреждение", Icon::Error, Buttons::Ok});

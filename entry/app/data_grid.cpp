@@ -244,19 +244,22 @@ QModelIndex DataGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modi
 }
 
 // Where a move of the user's to a cell ends: there, at the same record when
-// leaving the row posted it to another place, or where the grid was when the
-// table or the window refused.
+// leaving the row posted it to another place, or in the column where the
+// grid was when the table or the window refused. Either way the cell is on
+// the table's current record: the post that a refused move makes may have
+// sorted the record to another row.
 QModelIndex DataGrid::approvedMove(const QModelIndex& to) {
     const QModelIndex at = currentIndex();
     if (!model_ || !to.isValid() || !at.isValid() || to == at) return to;
-    QModelIndex end = currentIndex();
+    int column = at.column();
     if (to.row() != model_->currentRow()) {
-        if (model_->setCurrentRow(to.row())) end = model_->index(model_->currentRow(), to.column());
+        if (model_->setCurrentRow(to.row())) column = to.column();
     } else if (to.column() == at.column() || !columnExit_ || columnExit_()) {
-        end = to;
+        column = to.column();
     }
     takeBackActivation();
-    return end;
+    const int row = model_->currentRow();
+    return row >= 0 ? model_->index(row, column) : at;
 }
 
 // A check's message box may have taken the activation: the window takes it

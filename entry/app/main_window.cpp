@@ -270,8 +270,8 @@ void MainWindow::setUpCommands() {
 }
 
 // Every command reports what it throws; nothing it does may end the program.
-// Whatever became of the findings, the error panel lists them before the
-// failure is shown.
+// Whatever became of the findings, the error panel lists them, and the
+// status bar counts the current grid's records, before the failure is shown.
 void MainWindow::command(const std::function<void()>& action) {
     std::optional<std::string> failure;
     try {
@@ -282,6 +282,7 @@ void MainWindow::command(const std::function<void()>& action) {
         failure = "Непредвиденная ошибка.";
     }
     if (errorPanel_) errorPanel_->followLists();
+    showRecordCount();
     if (failure) reportFailure(*failure);
 }
 

@@ -209,6 +209,7 @@ private:
     void enterColumn(DataGrid* grid, int tableColumn);
     int logicalField(const DataGrid* grid, int tableColumn) const;
     void showRecordStatus(const dataset::Table& table);
+    void showRecordCount();
     void clearFilterPanel();
     // Commands.
     void startChecker();

@@ -17,6 +17,7 @@ void MainWindow::setUpSearch() {
         [this] { return queryTarget(); },
         [this] { return enterMovesFocus(); },
         [this](const std::string& utf8) { reportFailure(utf8); },
+        [this](const std::function<void()>& action) { command(action); },
     };
     search_ = new SearchTools(widgets, tools_, std::move(host), this);
 }

@@ -17,6 +17,7 @@
 #include "month_totals.h"
 #include "nortak.h"
 #include "payer_page.h"
+#include "record_navigator.h"
 #include "search_tools.h"
 #include "ui_main_window.h"
 
@@ -278,7 +279,15 @@ void MainWindow::showRecordStatus(const dataset::Table& t) {
     };
     setStatusText(1, stamp("DCREATE"));
     setStatusText(2, stamp("DEDIT"));
-    setStatusText(3, "Записей: " + std::to_string(t.isOpen() ? t.recordCount() : 0));
+    showRecordCount();
+}
+
+// The records that the table the user works in shows now (the current
+// grid's, the payer's on its page): a command may have filtered, moved or
+// emptied it, or counted another table's meanwhile.
+void MainWindow::showRecordCount() {
+    if (const dataset::Table* t = navigator_ ? navigator_->table() : nullptr)
+        setStatusText(3, "Записей: " + std::to_string(t->isOpen() ? t->recordCount() : 0));
 }
 
 // ---- card mode --------------------------------------------------------------------
@@ -305,6 +314,10 @@ void MainWindow::setCardMode(bool on) {
     DataGrid* rowsFocused = holdsFocus(grid(GridId::Staj))    ? grid(GridId::Staj)
                             : holdsFocus(grid(GridId::Nchsl)) ? grid(GridId::Nchsl)
                                                               : nullptr;
+    // Qt hides a widget on its way to another parent and hands the focus
+    // inside it on as Tab would: a grid would go to its next column. The
+    // focus leaves first and comes back below, once the grid has moved.
+    if (dvigFocused || rowsFocused) QApplication::focusWidget()->clearFocus();
     if (on) {
         ui_->Panel1->hide();
         ui_->Panel2->hide();

@@ -31,14 +31,9 @@ SearchTools::SearchTools(Widgets widgets, Tools& tools, Host host, QObject* pare
     connect(qApp, &QApplication::focusChanged, this, &SearchTools::focusChanged);
 }
 
-// What a search throws is told, never left to end the program.
-void SearchTools::guarded(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const std::exception& e) {
-        host_.reportFailure(dataset::exceptionText(e));
-    }
-}
+// A search is a command of the window's: what it throws is told, never left
+// to end the program, and the window shows what it did.
+void SearchTools::guarded(const std::function<void()>& action) { host_.command(action); }
 
 bool SearchTools::report(const dataset::Status& status) {
     if (status.isFailed()) host_.reportFailure(status.message());

@@ -48,6 +48,8 @@ public:
         std::function<DataGrid*()> queryGrid;
         std::function<bool()> enterMovesColumn;
         std::function<void(const std::string& utf8)> reportFailure;
+        // Runs a search as one of the window's commands.
+        std::function<void(const std::function<void()>&)> command;
     };
     SearchTools(Widgets widgets, Tools& tools, Host host, QObject* parent = nullptr);
 

@@ -25,10 +25,17 @@ std::optional<pack_writer::Form> packForm(const dataset::Table& packs) {
     return std::nullopt;
 }
 
+Status renumberingAllowed(const dataset::Table& packs) {
+    if (!packs.isOpen() || packs.isEmpty()) return Status::failed("В архиве нет пачки, номер которой можно изменить.");
+    if (packs.readOnly())
+        return Status::failed("Номер пачки нельзя изменить, пока отмечено «Все документы».");
+    return Status::done();
+}
+
 Status renumberPack(dataset::Table& packs, int number, Renumbered& outcome) {
     outcome = Renumbered::Taken;
+    if (Status s = renumberingAllowed(packs); !s.ok()) return s;
     if (pack_writer::TakenPackNumbers(packs).taken(number)) return Status::done();
-    if (packs.isEmpty()) return Status::failed("В архиве нет пачки, номер которой можно изменить.");
     Status s = packs.edit();
     if (s.ok()) s = packs.setValue("NOMPACH", Value::text(fiveDigits(std::to_string(number))));
     if (s.ok()) s = packs.post();

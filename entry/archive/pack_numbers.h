@@ -25,6 +25,10 @@ std::optional<pack_writer::Form> packForm(const dataset::Table& packs);
 
 enum class Renumbered { Done, Taken };
 
+// Why the current pack cannot be renumbered at all: no pack, or the packs
+// shown read-only (all documents at once); done when it can.
+dataset::Status renumberingAllowed(const dataset::Table& packs);
+
 // Gives the current pack a number in five digits, unless some pack of any
 // year carries it already (in five digits or in plain ones): then nothing
 // changes and Taken comes back.

@@ -3,6 +3,7 @@
 #include <shapefil.h>
 #include <strings.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -25,6 +26,15 @@ SAFile openFound(const char* name, const char*) {
 }
 
 void keepError(const char* message) { tLastError = message ? message : ""; }
+
+// The library's own (English) words on a failure, marked as a detail after
+// the program's message; nothing when it said nothing.
+std::string libraryDetail() {
+    std::string_view said = tLastError;
+    while (!said.empty() && (said.back() == '.' || std::isspace(static_cast<unsigned char>(said.back()))))
+        said.remove_suffix(1);
+    return said.empty() ? std::string() : " (подробности: " + std::string(said) + ")";
+}
 
 DBFHandle handleOf(void* h) { return static_cast<DBFHandle>(h); }
 
@@ -60,7 +70,7 @@ std::unique_ptr<DbfTable> DbfTable::open(const std::filesystem::path& path, std:
     tLastError.clear();
     const DBFHandle h = DBFOpenLL(path.c_str(), "rb", &hooks);
     if (!h) {
-        error = "файл не является таблицей DBF" + (tLastError.empty() ? std::string() : " (" + tLastError + ")");
+        error = "файл не является таблицей DBF" + libraryDetail();
         return nullptr;
     }
     std::unique_ptr<DbfTable> table(new DbfTable);
@@ -104,7 +114,7 @@ bool DbfTable::read(int record, std::string& error) {
     record_ = static_cast<const char*>(DBFReadTuple(handleOf(handle_), record));
     if (!record_) {
         error = "запись " + std::to_string(record + 1) + " из " + std::to_string(records_) +
-                " не читается, файл повреждён или обрезан" + (tLastError.empty() ? std::string() : " (" + tLastError + ")");
+                " не читается, файл повреждён или обрезан" + libraryDetail();
         return false;
     }
     return true;

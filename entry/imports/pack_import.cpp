@@ -261,9 +261,10 @@ std::optional<Message> importFromText(DataModule& module, const fs::path& file, 
         return warning("Файл " + named(file) + " прочитан до символа NUL в строке " + std::to_string(*nul) +
                        ": то, что записано в файле после него, не загружено.");
     };
+    // With no document, that comes first: nothing was loaded at all.
     if (!archive && import.documents() == 0)
-        return nul ? cutShort()
-                   : warning("В файле " + named(file) + " нет документов ПУ-1, ПУ-2 или ПУ-3. Ничего не загружено.");
+        return warning("В файле " + named(file) + " нет документов ПУ-1, ПУ-2 или ПУ-3. Ничего не загружено." +
+                       (nul ? "\rФайл прочитан только до символа NUL в строке " + std::to_string(*nul) + "." : ""));
     // A commit reported failed that reached the files all the same loaded the file whole.
     if (Status s = batch.commit(); !s.ok())
         return batch.savedDespiteFailure() ? warning(s.message() + "\rФайл " + named(file) + " загружен.")

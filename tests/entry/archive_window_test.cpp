@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -122,6 +123,14 @@ TEST_F(ArchiveWindowTest, TheSearchIsEnteredThenRunAndAResultShowsItsPack) {
     ASSERT_TRUE(list->isVisible());
     EXPECT_THAT(results(), ElementsAre(QStringList({"3100000A000PB1", "БОРИСОВ", "", "", "ПУ-1", "00017", "2003"}),
                                        QStringList({"3000000A000PB1", "ЯКОВЛЕВ", "", "", "ПУ-3", "00005", "2002"})));
+    // Each column is as wide as its caption and values.
+    for (int c = 0; c < list->columnCount(); ++c) {
+        const QFontMetrics metrics = list->fontMetrics();
+        int widest = list->header()->fontMetrics().horizontalAdvance(list->headerItem()->text(c));
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            widest = std::max(widest, metrics.horizontalAdvance(list->topLevelItem(i)->text(c)));
+        EXPECT_GE(list->columnWidth(c), widest) << c;
+    }
 
     // The ПУ-3 found: its pack becomes current, with its page alone.
     const QRect second = list->visualItemRect(list->topLevelItem(1));
@@ -179,6 +188,26 @@ TEST_F(ArchiveWindowTest, APackIsRenumberedAfterTheQuestionToANumberNoPackCarrie
     EXPECT_EQ(shown.size(), 1u);
     EXPECT_EQ(table(TableId::APach).text("NOMPACH"), "00042");
     EXPECT_EQ(window->windowTitle(), kArchiveCaption + "  2003г. № 00042 ПУ-1");
+}
+
+// With no pack, or with the documents of every pack shown, there is no
+// pack to renumber: the command says so before it asks anything.
+TEST_F(ArchiveWindowTest, RenumberingIsRefusedBeforeTheQuestionWithoutAPackOrWithAllDocuments) {
+    action("MArxiv")->trigger();
+    action("MChangeNom")->trigger();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "В архиве нет пачки, номер которой можно изменить.");
+    EXPECT_EQ(shown[0].caption, "Ошибка");
+
+    action("MOper")->trigger();
+    fill();
+    action("MArxiv")->trigger();
+    click("CheckBoxAllArxiv");
+    shown.clear();
+    action("MChangeNom")->trigger();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "Номер пачки нельзя изменить, пока отмечено «Все документы».");
+    EXPECT_EQ(table(TableId::APach).text("NOMPACH"), "00005");
 }
 
 TEST_F(ArchiveWindowTest, AllDocumentsShowsEveryPackAndLeavesNothingToEditOrWrite) {

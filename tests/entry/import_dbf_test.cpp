@@ -112,10 +112,17 @@ TEST_F(DbfImportTest, AFileThatCannotBeReadWholeSaysWhy) {
     fs::resize_file(old / "cut.dbf", fs::file_size(old / "cut.dbf") - 60);
     std::ofstream(old / "text.dbf") << "ЗГЛВ=1.3=\r\n";
     std::string error;
+    // The program's words; the library's own (English) text at most as a
+    // marked detail after them.
+    const auto said = [&](const std::string& message) {
+        if (error.rfind(message, 0) != 0) return false;
+        const std::string detail = error.substr(message.size());
+        return detail.empty() || (detail.rfind(" (подробности: ", 0) == 0 && detail.back() == ')');
+    };
     EXPECT_FALSE(ambrel::imports::readSourceTable(old / "cut.dbf", error));
-    EXPECT_THAT(error, HasSubstr("запись 2 из 2"));
+    EXPECT_TRUE(said("запись 2 из 2 не читается, файл повреждён или обрезан")) << error;
     EXPECT_FALSE(ambrel::imports::readSourceTable(old / "text.dbf", error));
-    EXPECT_THAT(error, HasSubstr("не является таблицей DBF"));
+    EXPECT_TRUE(said("файл не является таблицей DBF")) << error;
     EXPECT_FALSE(ambrel::imports::readSourceTable(old / "none.dbf", error));
 }
 

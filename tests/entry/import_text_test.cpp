@@ -410,9 +410,12 @@ TEST_F(TextImportTest, TextAfterANulIsNotLoadedAndTheUserIsToldWhere) {
         {head + "<ПУ-1=Р=1=ПЕРВЫЙ=И=И=>\r\n<ПУ-1=Р=1=ВТО", "РОЙ=И=И=>\r\n<ПУ-1=Р=1=ТРЕТИЙ=И=И=>\r\n",
          "Файл «00012.txt» прочитан до символа NUL в строке 5: то, что записано в файле после него, не загружено.",
          {"ВТО", "ПЕРВЫЙ"}},
-        // Documents that all stand after it are not said to be missing.
+        // Documents that all stand after it are not read: first of all, the
+        // file holds none and nothing was loaded.
         {"ЗГЛВ=1.3=", "\r\n<ПУ-1=Р=1=ПЕРВЫЙ=И=И=>\r\n",
-         "Файл «00012.txt» прочитан до символа NUL в строке 1: то, что записано в файле после него, не загружено.", {}},
+         "В файле «00012.txt» нет документов ПУ-1, ПУ-2 или ПУ-3. Ничего не загружено.\r"
+         "Файл прочитан только до символа NUL в строке 1.",
+         {}},
         // Zeros at the end, as a system leaves them after a crash, hold
         // nothing that could be lost.
         {head + "<ПУ-1=Р=1=ПЕРВЫЙ=И=И=>\r\n", std::string(512, '\0'), std::nullopt, {"ПЕРВЫЙ"}},

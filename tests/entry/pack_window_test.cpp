@@ -184,11 +184,14 @@ TEST_F(PackWindowTest, YesMovesThePacksIntoTheArchiveWhereItsPageShowsThemWithTh
     answers = {Answer::Yes};
     Seen seen;
     readPacksWindow(seen);
+    clickPage(app::kPu3Page);
+    ASSERT_EQ(recordCountShown(), "Записей: 1");
     makeDocuments();
     EXPECT_THAT(texts(), ElementsAre(kArchiveQuestion));
     EXPECT_EQ(counter(), 19);
     EXPECT_EQ(seen.counts["PU3S"], "1");
     for (const View v : {View::PU1, View::PU3, View::Staj}) EXPECT_TRUE(view(v).isEmpty());
+    EXPECT_EQ(recordCountShown(), "Записей: 0");
     // The questionnaire registered its person while it was written.
     EXPECT_EQ(table(TableId::ZMAN).recordCount(), 1);
 

@@ -86,6 +86,28 @@ TEST_F(WindowCardModeTest, ARowGridThatHadTheFocusKeepsItAcrossTheSwitch) {
     EXPECT_TRUE(grid(GridId::Staj)->hasFocus());
 }
 
+// The switch moves a row grid and gives it the focus: it stays on the row
+// and the column the user chose.
+TEST_F(WindowCardModeTest, ARowGridKeepsItsRowAndColumnAcrossTheSwitch) {
+    start();
+    documents();
+    ASSERT_OK(view(View::Dvig).append());
+    ASSERT_OK(view(View::Dvig).post());
+    clickPage(app::kPu2Page);
+    app::DataGrid* dvig = grid(GridId::Dvig);
+    const int surname = view(View::Dvig).columnIndex("CFZL");
+    const QModelIndex second = dvig->tableModel()->index(1, dvig->tableModel()->modelColumn(surname));
+    QTest::mouseClick(dvig->viewport(), Qt::LeftButton, {}, dvig->visualRect(second).center());
+    ASSERT_EQ(dvig->currentIndex(), second);
+    for (const char* mode : {"card", "grid", "card"}) {
+        cardMode();
+        EXPECT_EQ(dvig->currentIndex(), second) << mode;
+        EXPECT_EQ(dvig->selectedColumn(), surname) << mode;
+        EXPECT_EQ(view(View::Dvig).recNo(), 1) << mode;
+        EXPECT_TRUE(dvig->hasFocus()) << mode;
+    }
+}
+
 // The card's field of the grid's selected column takes the focus, and the
 // grid comes back on the column of the field entered last, whatever the
 // hidden period dates before it.

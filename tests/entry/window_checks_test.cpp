@@ -530,9 +530,10 @@ TEST_F(WindowChecksTest, MakingDocumentsWithNothingToMakeLeavesNoLineOfTheCheckB
               QApplication::palette().color(QPalette::Base));
 }
 
+// In the window as it first opens, on every page and in card mode too.
 TEST_F(WindowChecksTest, TheSplitterKeepsThePanelBetween40And150PixelsHigh) {
     start();
-    window->resize(1000, 1400);
+    ASSERT_EQ(window->size(), QSize(1000, 700));
     clickPage(app::kPayerPage);
     run("N1");
     ASSERT_TRUE(panel().isVisible());
@@ -545,10 +546,19 @@ TEST_F(WindowChecksTest, TheSplitterKeepsThePanelBetween40And150PixelsHigh) {
         QTest::mouseRelease(handle, Qt::LeftButton, {}, at + QPoint(0, dy));
         QApplication::processEvents();
     };
-    drag(-400);
-    EXPECT_EQ(panel().height(), 150);
-    drag(400);
-    EXPECT_EQ(panel().height(), 40);
+    for (const bool cards : {false, true}) {
+        if (cards) action("ToolButtonCard")->trigger();
+        for (const int page : {app::kPayerPage, app::kPu1Page, app::kPu2Page, app::kPu3Page}) {
+            SCOPED_TRACE(testing::Message() << "page " << page << (cards ? ", cards" : ""));
+            window->pages()->setCurrentIndex(page);
+            QApplication::processEvents();
+            ASSERT_TRUE(panel().isVisible());
+            drag(-400);
+            EXPECT_EQ(panel().height(), 150);
+            drag(400);
+            EXPECT_EQ(panel().height(), 40);
+        }
+    }
 }
 
 TEST_F(WindowChecksTest, ANewRecordClosesThePanelAndForgetsTheFindings) {

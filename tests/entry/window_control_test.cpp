@@ -187,6 +187,48 @@ TEST_F(WindowControlTest, AGridKeepsTheUserInAColumnAndOnARecordWhoseCellHasAnEr
     EXPECT_THAT(shown, IsEmpty());
 }
 
+// The post that the refused move makes sorts the record to another row:
+// the finding is shown once, and the highlighted cell is where the record
+// now stands, so that what the user types next goes into the record they
+// see.
+TEST_F(WindowControlTest, ARefusedMoveAfterThePostSortedTheRecordShowsOneBoxAndTheHighlightFollowsIt) {
+    start();
+    add(View::PU1, checks_test::pu1({{"CFZL", checks_test::text("ИВАНЕНКО")}}));
+    add(View::PU1, checks_test::pu1());
+    add(View::PU1, checks_test::pu1({{"CFZL", checks_test::text("ПЕТРОВ")}}));
+    dataset::Table& t = view(View::PU1);
+    ASSERT_OK(t.first());
+    clickPage(app::kPu1Page);
+    operationalControl(true);
+    realBoxes = true;
+    app::DataGrid* g = grid(GridId::PU1);
+    const int surname = g->tableModel()->modelColumn(column(g, "CFZL"));
+    const QModelIndex ivanov = g->tableModel()->index(1, surname);
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(ivanov).center());
+    ASSERT_EQ(text(t, "CFZL"), "ИВАНОВ");
+    const std::string moved = ipuText(t);
+
+    typeKeys(g, QStringLiteral("а"));
+    key(g, Qt::Key_Return);
+    key(g, Qt::Key_Down);
+    EXPECT_THAT(boxes(), ElementsAre(kTooShort));
+    EXPECT_EQ(ipuText(t), moved);
+    EXPECT_EQ(text(t, "CFZL"), "А");
+    EXPECT_EQ(t.shownCurrentRow(), 0);
+    EXPECT_EQ(g->currentIndex(), g->tableModel()->index(0, surname));
+    const QModelIndexList highlighted = g->selectionModel()->selectedIndexes();
+    EXPECT_TRUE(highlighted.contains(g->currentIndex()));
+    for (const QModelIndex& cell : highlighted) EXPECT_EQ(cell.row(), 0);
+
+    shown.clear();
+    typeKeys(g, QStringLiteral("ЯКОВЛЕВ"));
+    key(g, Qt::Key_Return);
+    EXPECT_EQ(ipuText(t), moved);
+    EXPECT_EQ(text(t, "CFZL"), "ЯКОВЛЕВ");
+    EXPECT_EQ(g->tableModel()->index(1, surname).data().toString(), QStringLiteral("ИВАНЕНКО"));
+    EXPECT_THAT(shown, IsEmpty());
+}
+
 TEST_F(WindowControlTest, ANewRecordStillBeingEnteredCanAlwaysBeLeft) {
     start();
     add(View::PU1, checks_test::pu1());

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QLabel>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -172,6 +174,13 @@ protected:
         QTest::keyClick(keyTarget(g), Qt::Key_Return);
         QApplication::processEvents();  // the editor hands its text over on the next turn
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The status bar's count of records ("Записей: N").
+    std::string recordCountShown() const {
+        for (const QLabel* label : window->statusBar()->findChildren<QLabel*>())
+            if (label->text().startsWith(QStringLiteral("Записей"))) return label->text().toStdString();
+        return {};
     }
 
     std::string text(const dataset::Table& t, const char* column) const {

@@ -95,9 +95,11 @@ TEST_F(WindowSearchTest, TheQuickSearchShowsTheRowsThatBeginWithWhatIsTyped) {
     start();
     app::DataGrid* g = people();
     clickCell(g, "CFZL");
+    EXPECT_EQ(recordCountShown(), "Записей: 4");
     search(QStringLiteral("ив"));
     EXPECT_EQ(find()->text(), QStringLiteral("ИВ"));
     EXPECT_THAT(column(g, "CFZL"), ElementsAre("ИВАНОВ", "ИВАШКО"));
+    EXPECT_EQ(recordCountShown(), "Записей: 2");
     EXPECT_TRUE(panel()->isVisible());
     EXPECT_THAT(lines(list()), ElementsAre("Фамилия = ИВ"));
     EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("LabelFltTable"))->text(), QStringLiteral("ПУ-1"));
@@ -107,6 +109,7 @@ TEST_F(WindowSearchTest, TheQuickSearchShowsTheRowsThatBeginWithWhatIsTyped) {
     EXPECT_THAT(lines(list()), ElementsAre("Фамилия = И"));
     key(find(), Qt::Key_Backspace);
     EXPECT_EQ(column(g, "CFZL").size(), 4u);
+    EXPECT_EQ(recordCountShown(), "Записей: 4");
     EXPECT_FALSE(panel()->isVisible());
 
     // A quote is a letter like any other.
@@ -290,7 +293,8 @@ protected:
         search = std::make_unique<app::SearchTools>(
             app::SearchTools::Widgets{*find, *panel, *list, *query, *runQuery}, tools,
             app::SearchTools::Host{[this] { return grid; }, [this] { return grid; }, [] { return false; },
-                                   [this](const std::string& m) { failures.push_back(m); }});
+                                   [this](const std::string& m) { failures.push_back(m); },
+                                   [](const std::function<void()>& action) { action(); }});
         cards_test::showActive(window);
     }
     void TearDown() override {
