@@ -175,12 +175,19 @@ struct FailingFile {
     bool syncs;  // only the commit fails, not the writes before it
 };
 
+void PrintTo(const FailingFile& failing, std::ostream* out) { *out << failing.file << (failing.syncs ? ", commit" : ", writes"); }
+
 class ArchiveMoveFailureTest : public ArchiveMoverTest, public ::testing::WithParamInterface<FailingFile> {};
 
 INSTANTIATE_TEST_SUITE_P(Files, ArchiveMoveFailureTest,
                          ::testing::Values(FailingFile{"ARXIV/TableAPach", false}, FailingFile{"ARXIV/TableAPU1", false},
                                            FailingFile{"OPER/TableOPU1", false}, FailingFile{"OPER/TableOPU3", false},
-                                           FailingFile{"OPER/TableOStaj", true}, FailingFile{"ARXIV/TableAVznosy", true}));
+                                           FailingFile{"OPER/TableOStaj", true}, FailingFile{"ARXIV/TableAVznosy", true}),
+                         [](const ::testing::TestParamInfo<FailingFile>& info) {
+                             std::string name = info.param.file;
+                             name.replace(name.find('/'), 1, "_");
+                             return name + (info.param.syncs ? "_Commit" : "_Writes");
+                         });
 
 TEST_P(ArchiveMoveFailureTest, APackWhoseMoveFailsAnywhereStaysWholeInTheWorkingSet) {
     const FailingFile c = GetParam();
