@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -226,6 +227,8 @@ bool validColumnName(std::string_view name) {
 
 TableFile::~TableFile() {
     if (batch_ && !lead_) rollbackBatch();
+    if (lead_) leave();
+    releaseJoining();
     finalizeWrites();
     sqlite3_close_v2(db_);
 }
@@ -340,12 +343,12 @@ Status TableFile::prepareWrites() {
     const std::string update = sets.empty() ? "UPDATE " + rows + " SET _key = _key WHERE _key = ?"
                                             : "UPDATE " + rows + " SET " + sets + " WHERE _key = ?";
     const std::string remove = "DELETE FROM " + rows + " WHERE _key = ?";
+    const std::string mark = "INSERT OR REPLACE INTO " + quotedName(schema_) + ".info (key, value) VALUES ('commit', ?)";
     int rc = SQLITE_OK;
     if ((rc = sqlite3_prepare_v2(writer_, insert.c_str(), -1, &insert_, nullptr)) != SQLITE_OK ||
         (rc = sqlite3_prepare_v2(writer_, update.c_str(), -1, &update_, nullptr)) != SQLITE_OK ||
         (rc = sqlite3_prepare_v2(writer_, remove.c_str(), -1, &delete_, nullptr)) != SQLITE_OK ||
-        (!lead_ && (rc = sqlite3_prepare_v2(writer_, "INSERT OR REPLACE INTO main.info (key, value) VALUES ('commit', ?)",
-                                            -1, &mark_, nullptr)) != SQLITE_OK))
+        (rc = sqlite3_prepare_v2(writer_, mark.c_str(), -1, &mark_, nullptr)) != SQLITE_OK)
         return Status::failed(errorFor(rc, writer_, path_).text());
     return Status::done();
 }
@@ -391,7 +394,7 @@ FileError TableFile::readRows(const RowSink& sink) {
 // The file, or in a batch the files, a failure is about.
 std::string TableFile::subject() const {
     std::string text = inQuotes(path_);
-    if (joining_.empty()) return text;
+    if (!batch_ || joining_.empty()) return text;
     text += " (в одной записи с ";
     for (std::size_t i = 0; i < joining_.size(); ++i) text += (i ? ", " : "") + inQuotes(joining_[i]->path_);
     return text + ")";
@@ -413,7 +416,8 @@ Status TableFile::failure(const char* what, const FileError& error, Landed lande
 Status TableFile::inTransaction(const char* what, const std::function<Status()>& steps) {
     savedAnyway_ = false;
     if (batch_) return batchOpen() ? steps() : batchBroken();
-    if (const int rc = exec(writer_, "BEGIN IMMEDIATE"); rc != SQLITE_OK) return failure(what, rc);
+    // Deferred: the files attached to the same connection stay out of it.
+    if (const int rc = exec(writer_, "BEGIN"); rc != SQLITE_OK) return failure(what, rc);
     Status result = steps();
     if (result.ok()) return commit(what);
     if (!sqlite3_get_autocommit(writer_)) exec(writer_, "ROLLBACK");
@@ -457,8 +461,8 @@ Status TableFile::commit(const char* what) {
 
 TableFile::Landed TableFile::markFound(const std::string& mark) const {
     Statement read;
-    if (sqlite3_prepare_v2(writer_, "SELECT value FROM main.info WHERE key = 'commit'", -1, &read.s, nullptr) != SQLITE_OK)
-        return Landed::Unknown;
+    const std::string sql = "SELECT value FROM " + quotedName(schema_) + ".info WHERE key = 'commit'";
+    if (sqlite3_prepare_v2(writer_, sql.c_str(), -1, &read.s, nullptr) != SQLITE_OK) return Landed::Unknown;
     const int rc = sqlite3_step(read.s);
     if (rc == SQLITE_DONE) return Landed::No;
     if (rc != SQLITE_ROW) return Landed::Unknown;
@@ -475,29 +479,30 @@ Status TableFile::batchBroken() const {
     return Status::failed("Изменения файла таблицы " + inQuotes(path_) + " прерваны ошибкой. Изменение не сохранено.");
 }
 
+// Files stay attached to the connection of the batch they last joined,
+// their writes going through it, until another batch wants them otherwise:
+// opening and syncing their journals anew for every batch would cost more
+// than the batch itself.
 Status TableFile::beginBatch(const std::vector<TableFile*>& joining) {
     const auto busy = [](const TableFile* file) {
         return Status::failed("Изменения файла таблицы " + inQuotes(file->path_) + " уже собираются.");
     };
-    if (batch_ || lead_) return busy(this);
+    if (batch_) return busy(this);
     if (joining.size() > kMaxJoining) return Status::failed("Слишком много таблиц в одной записи.");
+    for (TableFile* file : joining)
+        if (file->batch_ || file == this) return busy(file);
+    if (lead_) leave();
+    for (TableFile* member : std::vector<TableFile*>(joining_))
+        if (std::find(joining.begin(), joining.end(), member) == joining.end()) member->leave();
     for (TableFile* file : joining) {
-        if (file->batch_ || file->lead_ || file == this) {
-            releaseJoining();
-            return busy(file);
-        }
-        if (Status s = file->join(*this, "j" + std::to_string(joining_.size() + 1)); !s.ok()) {
-            releaseJoining();
-            return s;
-        }
+        if (file->lead_ == this) continue;
+        if (file->lead_) file->leave();
+        file->releaseJoining();
+        if (Status s = file->join(*this); !s.ok()) return s;
     }
     // Every file is locked for writing at once, so that a busy one is found
     // before anything is written.
-    if (const int rc = exec(writer_, "BEGIN IMMEDIATE"); rc != SQLITE_OK) {
-        Status s = failure("начать запись", rc);
-        releaseJoining();
-        return s;
-    }
+    if (const int rc = exec(writer_, "BEGIN IMMEDIATE"); rc != SQLITE_OK) return failure("начать запись", rc);
     batch_ = true;
     for (TableFile* file : joining_) file->batch_ = true;
     return Status::done();
@@ -514,13 +519,19 @@ void TableFile::rollbackBatch() {
     if (lead_) return;
     if (!sqlite3_get_autocommit(writer_)) exec(writer_, "ROLLBACK");
     batch_ = false;
-    releaseJoining();
+    for (TableFile* file : joining_) file->batch_ = false;
 }
 
-// The file gives up its own lock and is attached to the lead's connection,
-// whose transaction its writes then join.
-Status TableFile::join(TableFile& lead, const std::string& schema) {
+// The file gives up its own lock and is attached to the lead's connection
+// under the first free name, and its writes go through it.
+Status TableFile::join(TableFile& lead) {
     if (!writer_) return Status::failed("Файл таблицы " + inQuotes(path_) + " открыт только для чтения.");
+    std::string schema;
+    for (int n = 1; schema.empty(); ++n) {
+        const std::string name = "j" + std::to_string(n);
+        if (std::none_of(lead.joining_.begin(), lead.joining_.end(), [&](const TableFile* f) { return f->schema_ == name; }))
+            schema = name;
+    }
     finalizeWrites();
     // Out of exclusive locking, a read ends by letting the file go.
     int rc = exec(db_, "PRAGMA locking_mode=NORMAL");
@@ -555,7 +566,10 @@ Status TableFile::join(TableFile& lead, const std::string& schema) {
 // Back on its own connection, the file takes its lock again and holds it.
 void TableFile::leave() {
     finalizeWrites();
-    if (lead_) exec(lead_->db_, ("DETACH DATABASE " + quotedName(schema_)).c_str());
+    if (lead_) {
+        exec(lead_->db_, ("DETACH DATABASE " + quotedName(schema_)).c_str());
+        std::erase(lead_->joining_, this);
+    }
     lead_ = nullptr;
     batch_ = false;
     writer_ = db_;
@@ -567,9 +581,7 @@ void TableFile::leave() {
 }
 
 void TableFile::releaseJoining() {
-    std::vector<TableFile*> joining;
-    joining.swap(joining_);
-    for (auto it = joining.rbegin(); it != joining.rend(); ++it) (*it)->leave();
+    while (!joining_.empty()) joining_.back()->leave();
 }
 
 // Runs a bound statement that must change exactly one row.

@@ -120,7 +120,7 @@ private:
     Status batchBroken() const;
     Status prepareWrites();
     void finalizeWrites();
-    Status join(TableFile& lead, const std::string& schema);
+    Status join(TableFile& lead);
     void leave();
     void releaseJoining();
 
@@ -136,8 +136,8 @@ private:
     sqlite3_stmt* mark_ = nullptr;
     bool batch_ = false;
     bool savedAnyway_ = false;
-    TableFile* lead_ = nullptr;           // the file whose batch this one joined
-    std::vector<TableFile*> joining_;     // the files that joined this one's batch
+    TableFile* lead_ = nullptr;        // the file whose connection this one is attached to
+    std::vector<TableFile*> joining_;  // the files attached to this one's connection
 };
 
 // Moves a bad table file together with its journal and log files aside
