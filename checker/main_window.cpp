@@ -205,8 +205,14 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ui_->ErrorsGr && event->type() == QEvent::FocusIn)
-        command([this] { gotoError(ui_->ErrorsGr->currentIndex().row()); });
+    // Entering the list shows its error; the focus coming back with the
+    // window or from a menu is no entering, and must not mark again the
+    // error that a rebuilt form shows among the others.
+    if (watched == ui_->ErrorsGr && event->type() == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            command([this] { gotoError(ui_->ErrorsGr->currentIndex().row()); });
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -24,6 +24,7 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -501,6 +502,47 @@ TEST_F(MainWindowTest, TheFormPageFollowsTheChosenError) {
     // A new file goes back to its text.
     open(fixture("pack_866.txt"));
     EXPECT_EQ(pages->currentWidget(), find<QWidget>("TabSheet1"));
+}
+
+// The error chosen while the text shows is one of the line's errors once
+// the form is built; choosing it again marks it as the current one.
+TEST_F(MainWindowTest, TheFormPageShowsTheChosenErrorAmongTheOthersUntilChosenAgain) {
+    openCheckedWithErrors();
+    const auto clickRow = [this](int row) {
+        const QRect cell = errors()->visualRect(errors()->model()->index(row, 0));
+        QTest::mouseClick(errors()->viewport(), Qt::LeftButton, {}, cell.center());
+    };
+    clickRow(1);  // П [2:5], chosen while the text shows
+    auto* pages = find<QTabWidget>("PageControl1");
+    QTabBar* tabs = pages->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(pages->indexOf(find<QWidget>("TabSheet2"))).center());
+    auto* forms = find<QStackedWidget>("RecordForms");
+    ASSERT_EQ(forms->currentWidget()->objectName(), QStringLiteral("FPach1"));
+    auto* number = forms->currentWidget()->findChild<QLineEdit*>(QStringLiteral("nPach"));
+    ASSERT_NE(number, nullptr);
+    EXPECT_EQ(number->palette().color(QPalette::Base), QColor(0xFF, 0xB0, 0xD9));
+    clickRow(1);
+    EXPECT_EQ(number->palette().color(QPalette::Base), QColor(0x80, 0x00, 0x00));
+
+    // Back to the text and to the form again: the form is built afresh.
+    const auto showPage = [&](const char* page) {
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(pages->indexOf(find<QWidget>(page))).center());
+    };
+    showPage("TabSheet1");
+    showPage("TabSheet2");
+    EXPECT_EQ(number->palette().color(QPalette::Base), QColor(0xFF, 0xB0, 0xD9));
+    // The window going away and coming back chooses nothing.
+    QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason), back(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(errors(), &away);
+    QApplication::sendEvent(errors(), &back);
+    EXPECT_EQ(number->palette().color(QPalette::Base), QColor(0xFF, 0xB0, 0xD9));
+
+    showPage("TabSheet1");
+    clickRow(2);  // Д [5:3]
+    showPage("TabSheet2");
+    ASSERT_EQ(forms->currentWidget()->objectName(), QStringLiteral("FramePU21"));
+    auto* phone = forms->currentWidget()->findChild<QLineEdit*>(QStringLiteral("CTELNAN"));
+    EXPECT_EQ(phone->palette().color(QPalette::Base), QColor(0xFF, 0xB0, 0xD9));
 }
 
 TEST_F(MainWindowTest, ANulCharacterInTheFileIsSaidSo) {
