@@ -1,10 +1,13 @@
 #include "document_file.h"
 
 #include "codec/cp1251.h"
+#include "input_file/input_file.h"
 #include "pack_file/pack_text.h"
 
 #include <QFile>
 #include <QSaveFile>
+
+#include <optional>
 
 namespace veskor {
 namespace {
@@ -24,6 +27,24 @@ LoadedDocument failure(LoadStatus status) {
     return document;
 }
 
+// The bytes of a regular file, no more than its size when it was opened:
+// a pipe or a device is refused before anything waits on it or fills the
+// memory with it. Nothing when the file cannot be opened or read.
+std::optional<QByteArray> readRegularFile(const QString& fileName) {
+    auto file = fileio::InputFile::open(QFile::encodeName(fileName).toStdString());
+    if (!file) return std::nullopt;
+    QByteArray data(qsizetype(file->size()), Qt::Uninitialized);
+    qsizetype filled = 0;
+    while (filled < data.size()) {
+        const auto got = file->read(data.data() + filled, std::size_t(data.size() - filled));
+        if (!got) return std::nullopt;
+        if (*got == 0) break;  // the file shrank meanwhile
+        filled += qsizetype(*got);
+    }
+    data.truncate(filled);
+    return data;
+}
+
 bool writeAtomically(const QString& path, const QByteArray& data) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return false;
@@ -40,11 +61,9 @@ bool removeCopy(const QString& copyPath) {
 }
 
 LoadedDocument loadDocument(const QString& fileName, const QString& copyPath) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) return failure(LoadStatus::CannotOpen);
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError) return failure(LoadStatus::CannotOpen);
-    file.close();
+    const std::optional<QByteArray> read = readRegularFile(fileName);
+    if (!read) return failure(LoadStatus::CannotOpen);
+    const QByteArray& data = *read;
 
     if (!removeCopy(copyPath)) return failure(LoadStatus::CannotDeleteCopy);
 

@@ -14,7 +14,7 @@ inline constexpr char kCopyName[] = "file.tmp";
 
 enum class LoadStatus {
     Loaded,
-    CannotOpen,        // the file cannot be opened or read
+    CannotOpen,        // the file cannot be opened or read, or is no regular file
     CannotDeleteCopy,  // the copy of an earlier file is still there
     UnknownFormat,     // the first line is in neither known code page
     CannotWriteCopy,
