@@ -60,10 +60,12 @@ bool removeCopy(const QString& copyPath) {
     return copy.remove() || !copy.exists();
 }
 
-LoadedDocument loadDocument(const QString& fileName, const QString& copyPath) {
+LoadedDocument loadDocument(const QString& fileName, const QString& copyPath, const std::function<bool()>& cancelled) {
+    const auto wanted = [&cancelled] { return !cancelled || !cancelled(); };
     const std::optional<QByteArray> read = readRegularFile(fileName);
     if (!read) return failure(LoadStatus::CannotOpen);
     const QByteArray& data = *read;
+    if (!wanted()) return failure(LoadStatus::Cancelled);
 
     if (!removeCopy(copyPath)) return failure(LoadStatus::CannotDeleteCopy);
 
@@ -82,19 +84,32 @@ LoadedDocument loadDocument(const QString& fileName, const QString& copyPath) {
     } else {
         copy = data;
     }
+    if (!wanted()) return failure(LoadStatus::Cancelled);
     if (!writeAtomically(copyPath, copy)) return failure(LoadStatus::CannotWriteCopy);
 
     LoadedDocument loaded;
     loaded.status = LoadStatus::Loaded;
-    const auto take = [&loaded](std::string_view line) {
+    // Asked once in so many lines: often enough to stop at once, seldom
+    // enough to cost nothing.
+    constexpr qsizetype kLinesBetweenAsking = 4096;
+    const auto take = [&](std::string_view line) {
+        if (loaded.lines.size() % kLinesBetweenAsking == 0 && !wanted()) return false;
         loaded.lines.append(unicode(line));
         loaded.records.append(frames::recordOfLine(line));
+        return true;
     };
     loaded.lines.reserve(qsizetype(raw.size()));
+    bool whole = true;
     if (page == packfile::CodePage::Cp866) {
-        for (const std::string& line : converted) take(line);
+        for (const std::string& line : converted)
+            if (!(whole = take(line))) break;
     } else {
-        for (std::string_view line : raw) take(line);
+        for (std::string_view line : raw)
+            if (!(whole = take(line))) break;
+    }
+    if (!whole) {
+        removeCopy(copyPath);
+        return failure(LoadStatus::Cancelled);
     }
     loaded.nulLine = int(packfile::lineOfNul(bytesOf(data)));
     return loaded;

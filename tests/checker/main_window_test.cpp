@@ -3,9 +3,11 @@
 #include "codec/cp1251.h"
 #include "document_text_view.h"
 #include "file_bytes.h"
+#include "help_window.h"
 #include "main_window.h"
 #include "nortak.h"
 #include "single_instance/single_instance.h"
+#include "watchdog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,6 +20,7 @@
 #include <QMessageBox>
 #include <QDate>
 #include <QPointer>
+#include <QProgressBar>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
@@ -39,6 +42,8 @@
 #include <array>
 #include <deque>
 #include <functional>
+
+#include <sys/stat.h>
 
 namespace veskor {
 namespace {
@@ -218,9 +223,17 @@ protected:
         QTest::keyClick(target, key, modifiers);
     }
 
+    // The chosen file is read beside the window: waits, as the user does,
+    // until the busy bar goes and whatever the load says has been answered.
+    void waitForLoad() {
+        auto* busy = find<QProgressBar>("LoadProgress");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !busy->isVisible() && answers.allAnswered(); }, 20'000));
+    }
+
     void open(const QString& path) {
         answers.expectFileDialog(path);
         press(Qt::Key_F3);
+        waitForLoad();
     }
 
     // The pack of the fixtures, checked with 3 errors and 12 warnings.
@@ -238,6 +251,7 @@ protected:
         answers.expectFileDialog(path);
         answers.expectMessage(&seen);
         press(Qt::Key_F3);
+        waitForLoad();
         EXPECT_TRUE(answers.allAnswered());
         return seen;
     }
@@ -363,6 +377,7 @@ TEST_F(MainWindowTest, AFileThatCannotBeReadIsSaidSo) {
     Shown seen;
     answers.expectMessage(&seen);
     press(Qt::Key_F3);
+    waitForLoad();
     ASSERT_TRUE(answers.allAnswered());
     EXPECT_EQ(seen.caption, QStringLiteral("Ошибка"));
     EXPECT_EQ(seen.text, QStringLiteral("Невозможно открыть файл\n") + gone);
@@ -370,6 +385,78 @@ TEST_F(MainWindowTest, AFileThatCannotBeReadIsSaidSo) {
     EXPECT_TRUE(window->sourceFileName().isEmpty());
     // Nothing after the failed read runs: the folder remembered is the old one.
     EXPECT_TRUE(readBytes(iniPath()).contains(QByteArray("FilePath=" FIXTURES_DIR "/\r\n")));
+}
+
+// A pipe typed into the open dialog would keep the load waiting for a
+// writer, a device would never end: both are said to be files that cannot
+// be opened, at once.
+TEST_F(MainWindowTest, APipeOrADeviceIsAFileThatCannotBeOpened) {
+    const QString pipe = data.filePath(QStringLiteral("pack.txt"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString device = data.filePath(QStringLiteral("00017.txt"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), device));
+    create();
+    for (const QString& name : {pipe, device}) {
+        const test_support::Watchdog limit(std::chrono::seconds(30), "opening " + name.toStdString());
+        const Shown seen = openToMessage(name);
+        EXPECT_EQ(seen.caption, QStringLiteral("Ошибка"));
+        EXPECT_EQ(seen.text, QStringLiteral("Невозможно открыть файл\n") + name);
+        EXPECT_FALSE(action("MCheck")->isEnabled());
+    }
+}
+
+// A large pack to read: long enough that the window answers keys while it
+// is read.
+QString writeLargePack(const QTemporaryDir& data) {
+    QByteArray bytes = QByteArray::fromStdString(codec::fromUtf8(
+        "ЗГЛВ=1.3=\r\n<ПАЧК=100000007=123456789=ООО РОМАШКА=1= = =1=\r\nТИПД=ПУ-2=1= = = =>\r\n"
+        "<ПУ-2=И=123456789= = =1=2001122=01/06/2025=2=2025=\r\n"));
+    const QByteArray row =
+        QByteArray::fromStdString(codec::fromUtf8("ДВИЖ=ПЕТРОВ=П=П=3150475A001PB8=01/05/2025=01= = = =\r\n"));
+    for (int i = 0; i < 400'000; ++i) bytes += row;
+    const QString path = data.filePath(QStringLiteral("00001.txt"));
+    writeBytes(path, bytes);
+    return path;
+}
+
+TEST_F(MainWindowTest, TheWindowAnswersKeysWhileAFileIsRead) {
+    create();
+    const QString path = writeLargePack(data);
+    answers.expectFileDialog(path);
+    press(Qt::Key_F3);
+    auto* busy = find<QProgressBar>("LoadProgress");
+    ASSERT_TRUE(busy->isVisible()) << "the read shows as busy";
+    EXPECT_FALSE(action("MCheck")->isEnabled());
+    auto* help = window->findChild<HelpWindow*>();
+    ASSERT_NE(help, nullptr);
+    // The key waits in the event queue, as a key the user presses does.
+    QTimer::singleShot(0, window.get(), [this] { press(Qt::Key_F1); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return help->isVisible(); }, 10'000));
+    EXPECT_TRUE(busy->isVisible()) << "the key was answered only after the read";
+    waitForLoad();
+    EXPECT_EQ(text()->lineCount(), 400'004);
+    EXPECT_TRUE(action("MCheck")->isEnabled());
+}
+
+// A read under way gives way to the next file chosen, and to closing the
+// window, which leaves no copy behind.
+TEST_F(MainWindowTest, AReadUnderWayGivesWay) {
+    create();
+    const QString large = writeLargePack(data);
+    answers.expectFileDialog(large);
+    press(Qt::Key_F3);
+    ASSERT_TRUE(find<QProgressBar>("LoadProgress")->isVisible());
+    open(fixture("pack_1251.txt"));
+    EXPECT_EQ(text()->toPlainText().split(u'\n'), kPackLines);
+    EXPECT_EQ(window->sourceFileName(), fixture("pack_1251.txt"));
+    EXPECT_EQ(readBytes(copyPath()), readBytes(fixture("pack_1251.txt")));
+
+    answers.expectFileDialog(large);
+    press(Qt::Key_F3);
+    window->close();
+    QTest::qWait(50);
+    EXPECT_FALSE(QFile::exists(copyPath()));
+    EXPECT_TRUE(answers.allAnswered());
 }
 
 TEST_F(MainWindowTest, ANewVersionTakesPlaceOnlyWhenKnown) {
