@@ -7,15 +7,18 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -98,8 +101,26 @@ void answerOpenDialog(const QString& path) {
     });
 }
 
-// "Выбрать" in the main window up to the first lines painted: reading,
-// the temporary copy and filling the text view.
+// The longest time the event loop went without answering while it waited
+// for `done`: what the user feels as a window that does not answer.
+template <class Done>
+double longestStallMs(Done done) {
+    QElapsedTimer sinceTick;
+    sinceTick.start();
+    qint64 longest = 0;
+    QTimer tick;
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longest = std::max(longest, sinceTick.restart());
+    });
+    tick.start();
+    while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    return double(std::max(longest, sinceTick.elapsed()));
+}
+
+// "Выбрать" in the main window, from choosing the file to its first lines
+// painted: reading beside the window, the temporary copy and filling the
+// text view. The window's longest stall meanwhile is told as well.
 void BM_OpenInWindow(benchmark::State& state) {
     const QString path = packFiles().path(state.range(0));
     QTemporaryDir data;
@@ -107,14 +128,18 @@ void BM_OpenInWindow(benchmark::State& state) {
     window.resize(1000, 700);
     window.show();
     auto* open = window.findChild<QAction*>(QStringLiteral("MOpen"));
+    auto* busy = window.findChild<QProgressBar*>(QStringLiteral("LoadProgress"));
+    double stall = 0;
     for (auto _ : state) {
         answerOpenDialog(path);
         open->trigger();
+        stall = std::max(stall, longestStallMs([busy] { return !busy->isVisible(); }));
         window.grab();
     }
+    state.counters["longest_stall_ms"] = stall;
     if (window.lineCount() != state.range(0) + 4) state.SkipWithError("not opened");
 }
-BENCHMARK(BM_OpenInWindow)->Arg(1'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenInWindow)->Arg(1'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // "Проверить" on a document whose check found an error in every row, up to
 // the list of findings painted: reading the report, indexing it and filling
@@ -136,6 +161,8 @@ void BM_ListFindings(benchmark::State& state) {
     window.show();
     answerOpenDialog(path);
     window.findChild<QAction*>(QStringLiteral("MOpen"))->trigger();
+    auto* busy = window.findChild<QProgressBar*>(QStringLiteral("LoadProgress"));
+    while (busy->isVisible()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     auto* run = window.findChild<QAction*>(QStringLiteral("MCheck"));
     for (auto _ : state) {
         QTimer::singleShot(0, [] {
