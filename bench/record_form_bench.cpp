@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPrinter>
 #include <QProgressBar>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -30,6 +31,9 @@
 #include "main_window.h"
 #include "pack_generator.h"
 #include "record_form_view.h"
+#include "report_content.h"
+#include "report_document.h"
+#include "report_preview.h"
 
 namespace {
 
@@ -194,6 +198,37 @@ void BM_ShowRowFarDown(benchmark::State& state) {
 }
 BENCHMARK(BM_ShowRowFarDown)->Arg(1'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
+
+// The lines of a generated pack as the text view holds them.
+QStringList packLines(const std::string& bytes) {
+    return QString::fromStdString(codec::toUtf8(bytes)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+}
+
+// "Печать" up to the preview's first page painted: the report built, laid
+// out on pages and the first of them drawn. The window's longest stall
+// meanwhile is told as well.
+void BM_PreviewFirstPage(benchmark::State& state) {
+    const QStringList lines = packLines(packgen::movementPack(state.range(0), false));
+    QElapsedTimer step;
+    double building = 0, showing = 0;
+    for (auto _ : state) {
+        step.start();
+        const auto content = veskor::report::buildReportContent(lines, QStringLiteral("1.3"), QStringLiteral("1234ABCD"));
+        const veskor::report::ReportDocument document(*content, {}, 100);
+        building = double(step.restart());
+        QPrinter printer(QPrinter::HighResolution);
+        veskor::report::preparePrinter(printer);
+        veskor::report::ReportPreview preview(document, printer);
+        preview.resize(1000, 800);
+        preview.show();
+        preview.grab();
+        showing = double(step.elapsed());
+        if (preview.pageCount() < 2) state.SkipWithError("no pages");
+    }
+    state.counters["building_ms"] = building;
+    state.counters["showing_ms"] = showing;
+}
+BENCHMARK(BM_PreviewFirstPage)->Arg(1'000)->Arg(99'999)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 }  // namespace
 
 int main(int argc, char** argv) {
