@@ -279,10 +279,12 @@ void MainWindow::loadingEnded() {
 
 // A load still running is given up and waited for: it writes the copy,
 // which must not outlive the window, nor be written over by the next load.
+// One that has ended without being shown yet is dropped as well.
 void MainWindow::stopLoading() {
-    if (!loading_->isRunning()) return;
+    if (!busy_) return;
     loading_->cancel();
     loading_->waitForFinished();
+    loading_->setFuture(QFuture<LoadedDocument>());
     showLoading(false);
 }
 
