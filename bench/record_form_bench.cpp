@@ -7,15 +7,19 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPrinter>
+#include <QProgressBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -28,6 +32,9 @@
 #include "main_window.h"
 #include "pack_generator.h"
 #include "record_form_view.h"
+#include "report_content.h"
+#include "report_document.h"
+#include "report_preview.h"
 
 namespace {
 
@@ -99,8 +106,26 @@ void answerOpenDialog(const QString& path) {
     });
 }
 
-// "Выбрать" in the main window up to the first lines painted: reading,
-// the temporary copy and filling the text view.
+// The longest time the event loop went without answering while it waited
+// for `done`: what the user feels as a window that does not answer.
+template <class Done>
+double longestStallMs(Done done) {
+    QElapsedTimer sinceTick;
+    sinceTick.start();
+    qint64 longest = 0;
+    QTimer tick;
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longest = std::max(longest, sinceTick.restart());
+    });
+    tick.start();
+    while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    return double(std::max(longest, sinceTick.elapsed()));
+}
+
+// "Выбрать" in the main window, from choosing the file to its first lines
+// painted: reading beside the window, the temporary copy and filling the
+// text view. The window's longest stall meanwhile is told as well.
 void BM_OpenInWindow(benchmark::State& state) {
     const QString path = packFiles().path(state.range(0));
     QTemporaryDir data;
@@ -108,14 +133,18 @@ void BM_OpenInWindow(benchmark::State& state) {
     window.resize(1000, 700);
     window.show();
     auto* open = window.findChild<QAction*>(QStringLiteral("MOpen"));
+    auto* busy = window.findChild<QProgressBar*>(QStringLiteral("LoadProgress"));
+    double stall = 0;
     for (auto _ : state) {
         answerOpenDialog(path);
         open->trigger();
+        stall = std::max(stall, longestStallMs([busy] { return !busy->isVisible(); }));
         window.grab();
     }
+    state.counters["longest_stall_ms"] = stall;
     if (window.lineCount() != state.range(0) + 4) state.SkipWithError("not opened");
 }
-BENCHMARK(BM_OpenInWindow)->Arg(1'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenInWindow)->Arg(1'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // "Проверить" on a document whose check found an error in every row, up to
 // the list of findings painted: reading the report, indexing it and filling
@@ -137,6 +166,8 @@ void BM_ListFindings(benchmark::State& state) {
     window.show();
     answerOpenDialog(path);
     window.findChild<QAction*>(QStringLiteral("MOpen"))->trigger();
+    auto* busy = window.findChild<QProgressBar*>(QStringLiteral("LoadProgress"));
+    while (busy->isVisible()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     auto* run = window.findChild<QAction*>(QStringLiteral("MCheck"));
     for (auto _ : state) {
         QTimer::singleShot(0, [] {
@@ -168,6 +199,37 @@ void BM_ShowRowFarDown(benchmark::State& state) {
 }
 BENCHMARK(BM_ShowRowFarDown)->Arg(1'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
+
+// The lines of a generated pack as the text view holds them.
+QStringList packLines(const std::string& bytes) {
+    return QString::fromStdString(codec::toUtf8(bytes)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+}
+
+// "Печать" up to the preview's first page painted: the report built, laid
+// out on pages and the first of them drawn. The window's longest stall
+// meanwhile is told as well.
+void BM_PreviewFirstPage(benchmark::State& state) {
+    const QStringList lines = packLines(packgen::movementPack(state.range(0), false));
+    QElapsedTimer step;
+    double building = 0, showing = 0;
+    for (auto _ : state) {
+        step.start();
+        const auto content = veskor::report::buildReportContent(lines, QStringLiteral("1.3"), QStringLiteral("1234ABCD"));
+        const veskor::report::ReportDocument document(*content, {}, 100);
+        building = double(step.restart());
+        QPrinter printer(QPrinter::HighResolution);
+        veskor::report::preparePrinter(printer);
+        veskor::report::ReportPreview preview(document, printer);
+        preview.resize(1000, 800);
+        preview.show();
+        preview.grab();
+        showing = double(step.elapsed());
+        if (preview.pageCount() < 2) state.SkipWithError("no pages");
+    }
+    state.counters["building_ms"] = building;
+    state.counters["showing_ms"] = showing;
+}
+BENCHMARK(BM_PreviewFirstPage)->Arg(1'000)->Arg(99'999)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -2,10 +2,13 @@
 
 #include "codec/cp1251.h"
 #include "codec/cp1251_qt.h"
+#include "input_file/input_file.h"
 #include "pack_file/pack_text.h"
 
 #include <QFile>
 #include <QSaveFile>
+
+#include <optional>
 
 namespace veskor {
 namespace {
@@ -18,6 +21,24 @@ LoadedDocument failure(LoadStatus status) {
     LoadedDocument document;
     document.status = status;
     return document;
+}
+
+// The bytes of a regular file, no more than its size when it was opened:
+// a pipe or a device is refused before anything waits on it or fills the
+// memory with it. Nothing when the file cannot be opened or read.
+std::optional<QByteArray> readRegularFile(const QString& fileName) {
+    auto file = fileio::InputFile::open(QFile::encodeName(fileName).toStdString());
+    if (!file) return std::nullopt;
+    QByteArray data(qsizetype(file->size()), Qt::Uninitialized);
+    qsizetype filled = 0;
+    while (filled < data.size()) {
+        const auto got = file->read(data.data() + filled, std::size_t(data.size() - filled));
+        if (!got) return std::nullopt;
+        if (*got == 0) break;  // the file shrank meanwhile
+        filled += qsizetype(*got);
+    }
+    data.truncate(filled);
+    return data;
 }
 
 bool writeAtomically(const QString& path, const QByteArray& data) {
@@ -35,12 +56,12 @@ bool removeCopy(const QString& copyPath) {
     return copy.remove() || !copy.exists();
 }
 
-LoadedDocument loadDocument(const QString& fileName, const QString& copyPath) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) return failure(LoadStatus::CannotOpen);
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError) return failure(LoadStatus::CannotOpen);
-    file.close();
+LoadedDocument loadDocument(const QString& fileName, const QString& copyPath, const std::function<bool()>& cancelled) {
+    const auto wanted = [&cancelled] { return !cancelled || !cancelled(); };
+    const std::optional<QByteArray> read = readRegularFile(fileName);
+    if (!read) return failure(LoadStatus::CannotOpen);
+    const QByteArray& data = *read;
+    if (!wanted()) return failure(LoadStatus::Cancelled);
 
     if (!removeCopy(copyPath)) return failure(LoadStatus::CannotDeleteCopy);
 
@@ -59,19 +80,32 @@ LoadedDocument loadDocument(const QString& fileName, const QString& copyPath) {
     } else {
         copy = data;
     }
+    if (!wanted()) return failure(LoadStatus::Cancelled);
     if (!writeAtomically(copyPath, copy)) return failure(LoadStatus::CannotWriteCopy);
 
     LoadedDocument loaded;
     loaded.status = LoadStatus::Loaded;
-    const auto take = [&loaded](std::string_view line) {
+    // Asked once in so many lines: often enough to stop at once, seldom
+    // enough to cost nothing.
+    constexpr qsizetype kLinesBetweenAsking = 4096;
+    const auto take = [&](std::string_view line) {
+        if (loaded.lines.size() % kLinesBetweenAsking == 0 && !wanted()) return false;
         loaded.lines.append(codec::toQString(line));
         loaded.records.append(frames::recordOfLine(line));
+        return true;
     };
     loaded.lines.reserve(qsizetype(raw.size()));
+    bool whole = true;
     if (page == packfile::CodePage::Cp866) {
-        for (const std::string& line : converted) take(line);
+        for (const std::string& line : converted)
+            if (!(whole = take(line))) break;
     } else {
-        for (std::string_view line : raw) take(line);
+        for (std::string_view line : raw)
+            if (!(whole = take(line))) break;
+    }
+    if (!whole) {
+        removeCopy(copyPath);
+        return failure(LoadStatus::Cancelled);
     }
     loaded.nulLine = int(packfile::lineOfNul(bytesOf(data)));
     return loaded;

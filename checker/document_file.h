@@ -8,16 +8,19 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace veskor {
 
 inline constexpr char kCopyName[] = "file.tmp";
 
 enum class LoadStatus {
     Loaded,
-    CannotOpen,        // the file cannot be opened or read
+    CannotOpen,        // the file cannot be opened or read, or is no regular file
     CannotDeleteCopy,  // the copy of an earlier file is still there
     UnknownFormat,     // the first line is in neither known code page
     CannotWriteCopy,
+    Cancelled,         // given up before it was done; no copy is left
 };
 
 struct LoadedDocument {
@@ -31,8 +34,10 @@ struct LoadedDocument {
 // or CP866), removes the previous copy and writes the new Windows-1251 copy to
 // `copyPath`: the file's own bytes, or its CP866 lines converted, each ended
 // with CR LF. A file is read up to its first NUL character, as the check
-// reads it; the line of that character is told.
-LoadedDocument loadDocument(const QString& fileName, const QString& copyPath);
+// reads it; the line of that character is told. A load that runs beside
+// the window asks `cancelled` now and then whether it is still wanted.
+LoadedDocument loadDocument(const QString& fileName, const QString& copyPath,
+                            const std::function<bool()>& cancelled = {});
 
 // Deletes the copy, clearing its write protection first. True when no copy
 // is left.

@@ -10,6 +10,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <climits>
 
 namespace veskor {
 namespace {
@@ -17,6 +18,13 @@ namespace {
 constexpr int kMargin = 4;  // around the text, as a plain-text view leaves
 
 bool isWordCharacter(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
+
+// A place on the screen, held to what a painter's coordinates can take: a
+// point of a line far out of sight lies just out of sight.
+int onScreen(qint64 x) {
+    constexpr qint64 kFar = 1 << 24;
+    return int(std::clamp(x, -kFar, kFar));
+}
 
 }  // namespace
 
@@ -77,17 +85,18 @@ int DocumentTextView::visibleLines() const {
     return std::max(1, (viewport()->height() - kMargin) / lineHeight());
 }
 
+int DocumentTextView::cellWidth() const { return std::max(1, fontMetrics().horizontalAdvance(u'W')); }
+
+DocumentTextView::ColumnSpan DocumentTextView::visibleColumns(int length, qint64 scrolled, int width, int cellWidth) {
+    const qint64 first = std::clamp<qint64>(scrolled / cellWidth - 1, 0, length);
+    const qint64 end = std::clamp<qint64>((scrolled + width) / cellWidth + 2, first, length);
+    return {int(first), int(end)};
+}
+
 // The caret's place in a line nearest to `x`, counted from the text's left edge.
 int DocumentTextView::columnAt(int line, int x) const {
-    const QString text = lineText(line);
-    const QFontMetrics metrics = fontMetrics();
-    int left = 0;
-    for (int column = 0; column < text.size(); ++column) {
-        const int right = metrics.horizontalAdvance(text.left(column + 1));
-        if (x < (left + right) / 2) return column;
-        left = right;
-    }
-    return int(text.size());
+    const int cell = cellWidth();
+    return int(std::clamp<qint64>((qint64(x) + cell / 2) / cell, 0, lineText(line).size()));
 }
 
 DocumentTextView::Position DocumentTextView::positionAt(const QPoint& point) const {
@@ -97,13 +106,11 @@ DocumentTextView::Position DocumentTextView::positionAt(const QPoint& point) con
     return {clamped, columnAt(clamped, point.x() - kMargin + horizontalScrollBar()->value())};
 }
 
-int DocumentTextView::xOf(const Position& position) const {
-    return fontMetrics().horizontalAdvance(lineText(position.line).left(position.column));
-}
+qint64 DocumentTextView::xOf(const Position& position) const { return qint64(position.column) * cellWidth(); }
 
 QRect DocumentTextView::caretRect() const {
     const int top = kMargin + (caret_.line - verticalScrollBar()->value()) * lineHeight();
-    return {kMargin - horizontalScrollBar()->value() + xOf(caret_), top, 1, lineHeight()};
+    return {onScreen(kMargin - horizontalScrollBar()->value() + xOf(caret_)), top, 1, lineHeight()};
 }
 
 void DocumentTextView::updateScrollBars() {
@@ -111,10 +118,10 @@ void DocumentTextView::updateScrollBars() {
     QScrollBar* vertical = verticalScrollBar();
     vertical->setRange(0, std::max(0, lineCount() - shown));
     vertical->setPageStep(shown);
-    // The font is fixed-width: the widest line is the one of most characters.
-    const int textWidth = widestLine_ * fontMetrics().horizontalAdvance(u'W') + 2 * kMargin + 1;
+    // The widest line is the one of most characters.
+    const qint64 textWidth = qint64(widestLine_) * cellWidth() + 2 * kMargin + 1;
     QScrollBar* horizontal = horizontalScrollBar();
-    horizontal->setRange(0, std::max(0, textWidth - viewport()->width()));
+    horizontal->setRange(0, int(std::clamp<qint64>(textWidth - viewport()->width(), 0, INT_MAX)));
     horizontal->setPageStep(viewport()->width());
 }
 
@@ -126,12 +133,12 @@ void DocumentTextView::ensureCaretVisible() {
     else if (caret_.line >= vertical->value() + shown)
         vertical->setValue(caret_.line - shown + 1);
     QScrollBar* horizontal = horizontalScrollBar();
-    const int x = xOf(caret_);
+    const qint64 x = xOf(caret_);
     const int width = std::max(1, viewport()->width() - 2 * kMargin);
     if (x < horizontal->value())
-        horizontal->setValue(x);
+        horizontal->setValue(int(std::min<qint64>(x, INT_MAX)));
     else if (x > horizontal->value() + width)
-        horizontal->setValue(x - width);
+        horizontal->setValue(int(std::min<qint64>(x - width, INT_MAX)));
 }
 
 // ---- The caret -----------------------------------------------------------------
@@ -273,7 +280,9 @@ void DocumentTextView::paintEvent(QPaintEvent* event) {
     const QFontMetrics metrics = fontMetrics();
     const QPalette& colours = palette();
     const int height = lineHeight();
-    const int left = kMargin - horizontalScrollBar()->value();
+    const int cell = cellWidth();
+    const int scrolled = horizontalScrollBar()->value();
+    const auto xAt = [&](int column) { return onScreen(kMargin - scrolled + qint64(column) * cell); };
     const auto [from, to] = std::minmax(anchor_, caret_);
     // Only the lines of the part to be painted: a blink of the caret paints its own line.
     const int skipped = std::max(0, (event->rect().top() - kMargin) / height);
@@ -281,23 +290,27 @@ void DocumentTextView::paintEvent(QPaintEvent* event) {
     for (int line = verticalScrollBar()->value() + skipped, y = kMargin + skipped * height;
          line < lineCount() && y <= bottom; ++line, y += height) {
         const QString& text = lines_[line];
+        const ColumnSpan shown = visibleColumns(int(text.size()), scrolled, viewport()->width(), cell);
         const int baseline = y + metrics.ascent();
         const bool selected = from != to && from.line <= line && line <= to.line;
-        const int start = !selected ? int(text.size()) : line == from.line ? from.column : 0;
-        const int end = !selected ? int(text.size()) : line == to.line ? to.column : int(text.size());
-        const int x1 = left + metrics.horizontalAdvance(text.left(start));
-        const int x2 = left + metrics.horizontalAdvance(text.left(end));
+        // The selected part of the line, held to the part in sight.
+        int start = shown.end, end = shown.end;
+        if (selected) {
+            start = std::clamp(line == from.line ? from.column : 0, shown.first, shown.end);
+            end = std::clamp(line == to.line ? to.column : int(text.size()), start, shown.end);
+        }
         if (selected) {
             // A selection that goes on to the next line takes this line's end too.
-            const int lineEnd = line < to.line ? metrics.horizontalAdvance(u' ') : 0;
-            painter.fillRect(QRect(x1, y, x2 - x1 + lineEnd, height), colours.highlight());
+            const bool toLineEnd = line < to.line && end == int(text.size());
+            painter.fillRect(QRect(xAt(start), y, xAt(end) - xAt(start) + (toLineEnd ? cell : 0), height),
+                             colours.highlight());
         }
         painter.setPen(colours.color(QPalette::Text));
-        painter.drawText(left, baseline, text.left(start));
-        painter.drawText(x2, baseline, text.mid(end));
-        if (selected) {
+        painter.drawText(xAt(shown.first), baseline, text.mid(shown.first, start - shown.first));
+        painter.drawText(xAt(end), baseline, text.mid(end, shown.end - end));
+        if (start < end) {
             painter.setPen(colours.color(QPalette::HighlightedText));
-            painter.drawText(x1, baseline, text.mid(start, end - start));
+            painter.drawText(xAt(start), baseline, text.mid(start, end - start));
         }
         if (line == caret_.line && caretShown_ && hasFocus()) painter.fillRect(caretRect(), colours.text());
     }

@@ -1,8 +1,11 @@
 // The text view of the opened document: its lines, read-only, without
-// wrapping. Only the lines in sight are laid out and painted, so a file of a
-// million lines shows as soon as it is read; the reader still has what a
+// wrapping. Only the lines in sight are laid out and painted, and of a line
+// only the characters in sight, so a file of a million lines or a line of
+// many megabytes shows as soon as it is read; the reader still has what a
 // plain-text view offers: a caret moved by keys and clicks, a selection that
-// can be copied, both scroll bars and the wheel.
+// can be copied, both scroll bars and the wheel. The view's font is
+// fixed-width: every character takes the width of one cell, so a place in a
+// line is found by arithmetic, never by measuring the text before it.
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -22,7 +25,20 @@ public:
         friend auto operator<=>(const Position&, const Position&) = default;
     };
 
+    // The characters of a line that are in sight: from `first` up to `end`.
+    struct ColumnSpan {
+        int first = 0;
+        int end = 0;
+        friend bool operator==(const ColumnSpan&, const ColumnSpan&) = default;
+    };
+
     explicit DocumentTextView(QWidget* parent = nullptr);
+
+    // The characters of a line of `length` characters, each `cellWidth`
+    // pixels wide, that show in `width` pixels of text scrolled `scrolled`
+    // pixels to the left: whole cells, with one more on either side for a
+    // glyph that reaches into its neighbour.
+    static ColumnSpan visibleColumns(int length, qint64 scrolled, int width, int cellWidth);
 
     // Shows these lines with the caret on the first one.
     void setLines(QStringList lines);
@@ -60,10 +76,11 @@ protected:
 
 private:
     int lineHeight() const;
+    int cellWidth() const;
     int visibleLines() const;
     int columnAt(int line, int x) const;
     Position positionAt(const QPoint& point) const;
-    int xOf(const Position& position) const;
+    qint64 xOf(const Position& position) const;
     QRect caretRect() const;
     void moveCaret(Position to, bool keepAnchor);
     void ensureCaretVisible();

@@ -26,11 +26,13 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStringListModel>
 #include <QStyle>
 #include <QToolButton>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <exception>
 
@@ -88,7 +90,9 @@ MainWindow::MainWindow(MainWindowOptions options, QWidget* parent)
       recordForms_(new frames::RecordFormView),
       caretPanel_(new QLabel(this)),
       fieldPanel_(new QLabel(this)),
-      errorList_(new QStringListModel(this)) {
+      errorList_(new QStringListModel(this)),
+      loadProgress_(new QProgressBar(this)),
+      loading_(new QFutureWatcher<LoadedDocument>(this)) {
     ui_->setupUi(this);
     if (!options_.checkFile) options_.checkFile = &CHECKFILE;
 
@@ -108,6 +112,14 @@ MainWindow::MainWindow(MainWindowOptions options, QWidget* parent)
     caretPanel_->setMinimumWidth(70);
     ui_->StatusBarMain->addWidget(caretPanel_);
     ui_->StatusBarMain->addWidget(fieldPanel_, 1);
+    // A file being read shows as a busy bar; the window answers meanwhile.
+    loadProgress_->setObjectName(QStringLiteral("LoadProgress"));
+    loadProgress_->setRange(0, 0);
+    loadProgress_->setMaximumWidth(200);
+    loadProgress_->setFormat(QStringLiteral("Чтение файла"));
+    ui_->StatusBarMain->addPermanentWidget(loadProgress_);
+    loadProgress_->hide();
+    connect(loading_, &QFutureWatcherBase::finished, this, &MainWindow::loadingEnded);
 
     ui_->RichEdit1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     // The list shows the report's rows as they are; rows of one height are
@@ -161,7 +173,7 @@ MainWindow::MainWindow(MainWindowOptions options, QWidget* parent)
             [this](const QModelIndex& index) { command([this, index] { gotoError(index.row()); }); });
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() { stopLoading(); }
 
 void MainWindow::message(int icon, const QString& caption, const QString& text) {
     QMessageBox box(QMessageBox::Icon(icon), caption, text, QMessageBox::Ok, this);
@@ -195,14 +207,21 @@ bool MainWindow::event(QEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    stopLoading();
     removeCopy(copyPath());
     helpWindow_->close();
     QMainWindow::closeEvent(event);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ui_->ErrorsGr && event->type() == QEvent::FocusIn)
-        command([this] { gotoError(ui_->ErrorsGr->currentIndex().row()); });
+    // Entering the list shows its error; the focus coming back with the
+    // window or from a menu is no entering, and must not mark again the
+    // error that a rebuilt form shows among the others.
+    if (watched == ui_->ErrorsGr && event->type() == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            command([this] { gotoError(ui_->ErrorsGr->currentIndex().row()); });
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -225,13 +244,60 @@ void MainWindow::setOutputEnabled(bool enabled) {
 void MainWindow::openFile() {
     if (openDialog_->exec() != QDialog::Accepted || openDialog_->selectedFiles().isEmpty()) return;
     const QString chosen = openDialog_->selectedFiles().front();
+    stopLoading();
 
     ui_->RichEdit1->clear();
     records_ = {};
     showErrorRows({});
-    if (loadDocument(chosen) == LoadOutcome::Unreadable) return;
+    startLoading(chosen);
+}
 
-    const QFileInfo info(chosen);
+// The file is read beside the window, which keeps painting and answering
+// meanwhile; nothing of the file before it can be checked, saved or printed.
+void MainWindow::startLoading(const QString& fileName) {
+    ui_->MCheck->setEnabled(false);
+    setOutputEnabled(false);
+    showLoading(true);
+    loadingFile_ = fileName;
+    loading_->setFuture(QtConcurrent::run(
+        [](QPromise<LoadedDocument>& promise, const QString& name, const QString& copy) {
+            promise.addResult(loadDocument(name, copy, [&promise] { return promise.isCanceled(); }));
+        },
+        fileName, copyPath()));
+}
+
+void MainWindow::loadingEnded() {
+    showLoading(false);
+    QFuture<LoadedDocument> done = loading_->future();
+    if (done.isCanceled() || done.resultCount() == 0) return;
+    command([&] { takeFile(loadingFile_, done.takeResult()); });
+}
+
+// A load still running is given up and waited for: it writes the copy,
+// which must not outlive the window, nor be written over by the next load.
+// One that has ended without being shown yet is dropped as well.
+void MainWindow::stopLoading() {
+    if (!busy_) return;
+    loading_->cancel();
+    loading_->waitForFinished();
+    loading_->setFuture(QFuture<LoadedDocument>());
+    showLoading(false);
+}
+
+void MainWindow::showLoading(bool busy) {
+    if (busy == busy_) return;
+    busy_ = busy;
+    loadProgress_->setVisible(busy);
+    if (busy)
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+void MainWindow::takeFile(const QString& fileName, LoadedDocument document) {
+    if (takeDocument(fileName, std::move(document)) == LoadOutcome::Unreadable) return;
+
+    const QFileInfo info(fileName);
     const QString extension = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
     saveDialog_->setNameFilter(u'*' + extension + QStringLiteral(" (*") + extension + u')');
     saveDialog_->setDefaultSuffix(info.suffix());
@@ -242,8 +308,7 @@ void MainWindow::openFile() {
                 QStringLiteral("Невозможно записать параметры в файл\n%1").arg(options_.settingsFile));
 }
 
-MainWindow::LoadOutcome MainWindow::loadDocument(const QString& fileName) {
-    LoadedDocument document = veskor::loadDocument(fileName, copyPath());
+MainWindow::LoadOutcome MainWindow::takeDocument(const QString& fileName, LoadedDocument document) {
     if (document.status != LoadStatus::Loaded) {
         forgetDocument();
         QString text;

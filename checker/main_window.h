@@ -3,10 +3,12 @@
 // chosen error to its line and field.
 #pragma once
 
+#include "document_file.h"
 #include "error_rows.h"
 #include "field_access.h"
 #include "form_source.h"
 
+#include <QFutureWatcher>
 #include <QMainWindow>
 #include <QStringList>
 
@@ -15,6 +17,7 @@
 
 class QFileDialog;
 class QLabel;
+class QProgressBar;
 class QStringListModel;
 
 namespace Ui {
@@ -73,7 +76,12 @@ private:
     enum class LoadOutcome { Loaded, Failed, Unreadable };
 
     void openFile();
-    LoadOutcome loadDocument(const QString& fileName);
+    void startLoading(const QString& fileName);
+    void loadingEnded();
+    void stopLoading();
+    void showLoading(bool busy);
+    void takeFile(const QString& fileName, LoadedDocument document);
+    LoadOutcome takeDocument(const QString& fileName, LoadedDocument document);
     void forgetDocument();
     void saveFile();
     void runCheck();
@@ -103,6 +111,11 @@ private:
     QLabel* caretPanel_;
     QLabel* fieldPanel_;
     QStringListModel* errorList_;
+    QProgressBar* loadProgress_;
+    // The file being read beside the window, and its name.
+    QFutureWatcher<LoadedDocument>* loading_;
+    QString loadingFile_;
+    bool busy_ = false;
 
     QString sourceFileName_;
     QString shortFileName_;

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QFontDatabase>
 #include <QImage>
+#include <QPaintEngine>
 #include <QScrollBar>
 #include <QTest>
 
@@ -22,6 +23,47 @@ const QStringList kLines = {
     QStringLiteral("ТИПД=ПУ-2=1= = = =>"),
     QStringLiteral("<ПУ-2=И=123456789= = =1=2001122=01/06/2025=2=2025="),
     QStringLiteral("ДВИЖ=ПЕТРОВ=П=П=3150475A001PB8=01/05/2025=01= = = =>"),
+};
+
+// A paint device that keeps only the text drawn on it: what a paint lays
+// out, character by character.
+class TextCounter : public QPaintDevice {
+public:
+    QPaintEngine* paintEngine() const override { return &engine_; }
+    qint64 characters() const { return engine_.text.size(); }
+    const QString& text() const { return engine_.text; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override {
+        switch (metric) {
+        case PdmWidth:
+        case PdmHeight: return 2000;
+        case PdmWidthMM:
+        case PdmHeightMM: return 500;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return 96;
+        case PdmDepth: return 32;
+        case PdmNumColors: return INT_MAX;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+        default: return 0;
+        }
+    }
+
+private:
+    struct Engine : QPaintEngine {
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawTextItem(const QPointF&, const QTextItem& item) override { text += item.text(); }
+        Type type() const override { return User; }
+        QString text;
+    };
+    mutable Engine engine_;
 };
 
 class DocumentTextViewTest : public ::testing::Test {
@@ -125,6 +167,38 @@ TEST_F(DocumentTextViewTest, ALongDocumentScrollsToAnyLine) {
     EXPECT_EQ(view->lineCount(), 0);
     EXPECT_EQ(view->caret(), (DocumentTextView::Position{0, 0}));
     EXPECT_EQ(bar->maximum(), 0);
+}
+
+// A line of many megabytes: a paint and a click cost the characters in
+// sight, wherever in the line they are; the line can still be selected and
+// copied whole.
+TEST_F(DocumentTextViewTest, ALineOfManyMegabytesCostsTheCharactersInSight) {
+    const QString line = QStringLiteral("ДВИЖ=") + QString(20'000'000, u'7') + QStringLiteral("=КОНЕЦ=");
+    view->setLines({kLines[0], line, kLines[2]});
+    const int cell = view->fontMetrics().horizontalAdvance(u'W');
+    const qint64 inSight = 3 * (view->viewport()->width() / cell + 4);
+    const auto paint = [&] {
+        TextCounter counter;
+        view->viewport()->render(&counter);
+        EXPECT_LE(counter.characters(), inSight);
+        return counter.text();
+    };
+    EXPECT_TRUE(paint().startsWith(kLines[0]));
+
+    key(Qt::Key_Down);
+    key(Qt::Key_End);
+    EXPECT_EQ(view->caret(), (DocumentTextView::Position{1, int(line.size())}));
+    EXPECT_TRUE(paint().contains(QStringLiteral("7=КОНЕЦ=")));
+
+    // A click three characters before the end of the line, in sight.
+    const int column = int(line.size()) - 3;
+    const int x = 4 + int(qint64(column) * cell - view->horizontalScrollBar()->value()) + 1;
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(x, at(1, 0).y()));
+    EXPECT_EQ(view->caret(), (DocumentTextView::Position{1, column}));
+
+    key(Qt::Key_Home, Qt::ShiftModifier);
+    paint();
+    EXPECT_EQ(view->selectedText(), line.left(column));
 }
 
 }  // namespace

@@ -2,12 +2,16 @@
 #include "document_file.h"
 #include "field_access.h"
 #include "file_bytes.h"
+#include "watchdog.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace veskor {
 namespace {
@@ -172,6 +176,30 @@ TEST_F(LoadDocument, ReportsAFileThatCannotBeOpened) {
     writeBytes(copy(), "the copy of an earlier file");
     EXPECT_EQ(loadDocument(file("missing.txt"), copy()).status, LoadStatus::CannotOpen);
     EXPECT_TRUE(QFile::exists(copy()));
+}
+
+// The most memory the process has held so far, in kilobytes.
+long peakMemory() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// A pipe would keep the load waiting for a writer, a device would never
+// end: both are refused at once as files that cannot be opened.
+TEST_F(LoadDocument, RefusesAPipeOrADeviceAtOnce) {
+    const QString pipe = file("pack.txt");
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString device = file("00017.txt");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), device));
+    writeBytes(copy(), "the copy of an earlier file");
+    const long before = peakMemory();
+    for (const QString& name : {pipe, device}) {
+        const test_support::Watchdog limit(std::chrono::seconds(20), "loading " + name.toStdString());
+        EXPECT_EQ(loadDocument(name, copy()).status, LoadStatus::CannotOpen) << name.toStdString();
+    }
+    EXPECT_LT(peakMemory() - before, 64 * 1024) << "kilobytes taken";
+    EXPECT_EQ(readBytes(copy()), QByteArray("the copy of an earlier file"));
 }
 
 TEST_F(LoadDocument, ReplacesAWriteProtectedCopy) {

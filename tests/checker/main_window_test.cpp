@@ -4,9 +4,11 @@
 #include "codec/cp1251_qt.h"
 #include "document_text_view.h"
 #include "file_bytes.h"
+#include "help_window.h"
 #include "main_window.h"
 #include "nortak.h"
 #include "single_instance/single_instance.h"
+#include "watchdog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,12 +21,14 @@
 #include <QMessageBox>
 #include <QDate>
 #include <QPointer>
+#include <QProgressBar>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -39,6 +43,8 @@
 #include <array>
 #include <deque>
 #include <functional>
+
+#include <sys/stat.h>
 
 namespace veskor {
 namespace {
@@ -218,9 +224,17 @@ protected:
         QTest::keyClick(target, key, modifiers);
     }
 
+    // The chosen file is read beside the window: waits, as the user does,
+    // until the busy bar goes and whatever the load says has been answered.
+    void waitForLoad() {
+        auto* busy = find<QProgressBar>("LoadProgress");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !busy->isVisible() && answers.allAnswered(); }, 20'000));
+    }
+
     void open(const QString& path) {
         answers.expectFileDialog(path);
         press(Qt::Key_F3);
+        waitForLoad();
     }
 
     // The pack of the fixtures, checked with 3 errors and 12 warnings.
@@ -238,6 +252,7 @@ protected:
         answers.expectFileDialog(path);
         answers.expectMessage(&seen);
         press(Qt::Key_F3);
+        waitForLoad();
         EXPECT_TRUE(answers.allAnswered());
         return seen;
     }
@@ -363,6 +378,7 @@ TEST_F(MainWindowTest, AFileThatCannotBeReadIsSaidSo) {
     Shown seen;
     answers.expectMessage(&seen);
     press(Qt::Key_F3);
+    waitForLoad();
     ASSERT_TRUE(answers.allAnswered());
     EXPECT_EQ(seen.caption, QStringLiteral("Ошибка"));
     EXPECT_EQ(seen.text, QStringLiteral("Невозможно открыть файл\n") + gone);
@@ -370,6 +386,78 @@ TEST_F(MainWindowTest, AFileThatCannotBeReadIsSaidSo) {
     EXPECT_TRUE(window->sourceFileName().isEmpty());
     // Nothing after the failed read runs: the folder remembered is the old one.
     EXPECT_TRUE(readBytes(iniPath()).contains(QByteArray("FilePath=" FIXTURES_DIR "/\r\n")));
+}
+
+// A pipe typed into the open dialog would keep the load waiting for a
+// writer, a device would never end: both are said to be files that cannot
+// be opened, at once.
+TEST_F(MainWindowTest, APipeOrADeviceIsAFileThatCannotBeOpened) {
+    const QString pipe = data.filePath(QStringLiteral("pack.txt"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString device = data.filePath(QStringLiteral("00017.txt"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), device));
+    create();
+    for (const QString& name : {pipe, device}) {
+        const test_support::Watchdog limit(std::chrono::seconds(30), "opening " + name.toStdString());
+        const Shown seen = openToMessage(name);
+        EXPECT_EQ(seen.caption, QStringLiteral("Ошибка"));
+        EXPECT_EQ(seen.text, QStringLiteral("Невозможно открыть файл\n") + name);
+        EXPECT_FALSE(action("MCheck")->isEnabled());
+    }
+}
+
+// A large pack to read: long enough that the window answers keys while it
+// is read.
+QString writeLargePack(const QTemporaryDir& data) {
+    QByteArray bytes = QByteArray::fromStdString(codec::fromUtf8(
+        "ЗГЛВ=1.3=\r\n<ПАЧК=100000007=123456789=ООО РОМАШКА=1= = =1=\r\nТИПД=ПУ-2=1= = = =>\r\n"
+        "<ПУ-2=И=123456789= = =1=2001122=01/06/2025=2=2025=\r\n"));
+    const QByteArray row =
+        QByteArray::fromStdString(codec::fromUtf8("ДВИЖ=ПЕТРОВ=П=П=3150475A001PB8=01/05/2025=01= = = =\r\n"));
+    for (int i = 0; i < 400'000; ++i) bytes += row;
+    const QString path = data.filePath(QStringLiteral("00001.txt"));
+    writeBytes(path, bytes);
+    return path;
+}
+
+TEST_F(MainWindowTest, TheWindowAnswersKeysWhileAFileIsRead) {
+    create();
+    const QString path = writeLargePack(data);
+    answers.expectFileDialog(path);
+    press(Qt::Key_F3);
+    auto* busy = find<QProgressBar>("LoadProgress");
+    ASSERT_TRUE(busy->isVisible()) << "the read shows as busy";
+    EXPECT_FALSE(action("MCheck")->isEnabled());
+    auto* help = window->findChild<HelpWindow*>();
+    ASSERT_NE(help, nullptr);
+    // The key waits in the event queue, as a key the user presses does.
+    QTimer::singleShot(0, window.get(), [this] { press(Qt::Key_F1); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return help->isVisible(); }, 10'000));
+    EXPECT_TRUE(busy->isVisible()) << "the key was answered only after the read";
+    waitForLoad();
+    EXPECT_EQ(text()->lineCount(), 400'004);
+    EXPECT_TRUE(action("MCheck")->isEnabled());
+}
+
+// A read under way gives way to the next file chosen, and to closing the
+// window, which leaves no copy behind.
+TEST_F(MainWindowTest, AReadUnderWayGivesWay) {
+    create();
+    const QString large = writeLargePack(data);
+    answers.expectFileDialog(large);
+    press(Qt::Key_F3);
+    ASSERT_TRUE(find<QProgressBar>("LoadProgress")->isVisible());
+    open(fixture("pack_1251.txt"));
+    EXPECT_EQ(text()->toPlainText().split(u'\n'), kPackLines);
+    EXPECT_EQ(window->sourceFileName(), fixture("pack_1251.txt"));
+    EXPECT_EQ(readBytes(copyPath()), readBytes(fixture("pack_1251.txt")));
+
+    answers.expectFileDialog(large);
+    press(Qt::Key_F3);
+    window->close();
+    QTest::qWait(50);
+    EXPECT_FALSE(QFile::exists(copyPath()));
+    EXPECT_TRUE(answers.allAnswered());
 }
 
 TEST_F(MainWindowTest, ANewVersionTakesPlaceOnlyWhenKnown) {
@@ -502,6 +590,47 @@ TEST_F(MainWindowTest, TheFormPageFollowsTheChosenError) {
     // A new file goes back to its text.
     open(fixture("pack_866.txt"));
     EXPECT_EQ(pages->currentWidget(), find<QWidget>("TabSheet1"));
+}
+
+// The error chosen while the text shows is one of the line's errors once
+// the form is built; choosing it again marks it as the current one.
+TEST_F(MainWindowTest, TheFormPageShowsTheChosenErrorAmongTheOthersUntilChosenAgain) {
+    openCheckedWithErrors();
+    const auto clickRow = [this](int row) {
+        const QRect cell = errors()->visualRect(errors()->model()->index(row, 0));
+        QTest::mouseClick(errors()->viewport(), Qt::LeftButton, {}, cell.center());
+    };
+    clickRow(1);  // П [2:5], chosen while the text shows
+    auto* pages = find<QTabWidget>("PageControl1");
+    QTabBar* tabs = pages->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(pages->indexOf(find<QWidget>("TabSheet2"))).center());
+    auto* forms = find<QStackedWidget>("RecordForms");
+    ASSERT_EQ(forms->currentWidget()->objectName(), QStringLiteral("FPach1"));
+    auto* number = forms->currentWidget()->findChild<QLineEdit*>(QStringLiteral("nPach"));
+    ASSERT_NE(number, nullptr);
+    EXPECT_EQ(number->palette().color(QPalette::Base), QColor(0xFF, 0xB0, 0xD9));
+    clickRow(1);
+    EXPECT_EQ(number->palette().color(QPalette::Base), QColor(0x80, 0x00, 0x00));
+
+    // Back to the text and to the form again: the form is built afresh.
+    const auto showPage = [&](const char* page) {
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(pages->indexOf(find<QWidget>(page))).center());
+    };
+    showPage("TabSheet1");
+    showPage("TabSheet2");
+    EXPECT_EQ(number->palette().color(QPalette::Base), QColor(0xFF, 0xB0, 0xD9));
+    // The window going away and coming back chooses nothing.
+    QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason), back(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(errors(), &away);
+    QApplication::sendEvent(errors(), &back);
+    EXPECT_EQ(number->palette().color(QPalette::Base), QColor(0xFF, 0xB0, 0xD9));
+
+    showPage("TabSheet1");
+    clickRow(2);  // Д [5:3]
+    showPage("TabSheet2");
+    ASSERT_EQ(forms->currentWidget()->objectName(), QStringLiteral("FramePU21"));
+    auto* phone = forms->currentWidget()->findChild<QLineEdit*>(QStringLiteral("CTELNAN"));
+    EXPECT_EQ(phone->palette().color(QPalette::Base), QColor(0xFF, 0xB0, 0xD9));
 }
 
 TEST_F(MainWindowTest, ANulCharacterInTheFileIsSaidSo) {

@@ -3,7 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "input_file.h"
+#include "document_file.h"
+#include "input_file/input_file.h"
 
 namespace nortak {
 
@@ -58,7 +59,7 @@ private:
 }  // namespace
 
 std::optional<std::string> controlNumber(std::string_view fileName) {
-    auto file = InputFile::open(fileName);
+    auto file = fileio::InputFile::open(systemPath(fileName));
     if (!file) return std::nullopt;
     ControlSum sum;
     GroupFeeder feeder(sum);

@@ -9,7 +9,7 @@
 #include <stdexcept>
 
 #include "codec/cp1251.h"
-#include "input_file.h"
+#include "input_file/input_file.h"
 #include "pack_file/pack_text.h"
 
 namespace nortak {
@@ -31,7 +31,7 @@ enum class ReadResult { Read, CannotOpen };
 // be opened, is no regular file, or fails at its first read cannot be
 // opened; a later read failure throws.
 ReadResult readWholeFile(std::string_view name, LargeVector<char>& content) {
-    auto file = InputFile::open(name);
+    auto file = fileio::InputFile::open(systemPath(name));
     if (!file) return ReadResult::CannotOpen;
     // One byte more than the file holds, so that its end is seen without
     // growing the buffer; a file that grows meanwhile is read to its end.

@@ -1,20 +1,19 @@
-// The file that a whole-file service is given, opened for reading. Only a
-// regular file is read: a pipe may never end and a device such as
-// /dev/zero never does, so the services refuse them as files they cannot
-// open instead of waiting for an end.
+// A file opened for reading as a whole. Only a regular file is read: a pipe
+// may never end and a device such as /dev/zero never does, so the readers
+// refuse them as files they cannot open instead of waiting for an end.
 #pragma once
 
 #include <cstddef>
 #include <optional>
-#include <string_view>
+#include <string>
 
-namespace nortak {
+namespace fileio {
 
 class InputFile {
 public:
-    // Nothing when the file cannot be opened or is not a regular file;
-    // never waits for a writer.
-    static std::optional<InputFile> open(std::string_view fileName);
+    // `path` as the system names files. Nothing when the file cannot be
+    // opened or is not a regular file; never waits for a writer.
+    static std::optional<InputFile> open(const std::string& path);
 
     InputFile(InputFile&& other) noexcept : fd_(other.fd_), size_(other.size_) { other.fd_ = -1; }
     InputFile& operator=(InputFile&&) = delete;
@@ -34,4 +33,4 @@ private:
     std::size_t size_;
 };
 
-}  // namespace nortak
+}  // namespace fileio

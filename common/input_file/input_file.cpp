@@ -5,12 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "document_file.h"
+namespace fileio {
 
-namespace nortak {
-
-std::optional<InputFile> InputFile::open(std::string_view fileName) {
-    const std::string path = systemPath(fileName);
+std::optional<InputFile> InputFile::open(const std::string& path) {
     // Looked at before opening, since opening a device can itself wait or
     // act on the device; and again once open, in case the name moved on.
     struct stat info {};
@@ -36,4 +33,4 @@ std::optional<std::size_t> InputFile::read(char* buffer, std::size_t count) {
     }
 }
 
-}  // namespace nortak
+}  // namespace fileio
