@@ -5,21 +5,19 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "data_folder.h"
+#include "import_sources.h"
 #include "imports/dbf_import.h"
 #include "imports/pack_import.h"
-#include "import_dbf_files.h"
-#include "pack_generator.h"
 
 using namespace ambrel;
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr long kQuestionnaires = 10000;
-constexpr long kIndividuals = 2000;
+using importsources::kIndividuals;
+using importsources::kQuestionnaires;
 
 // The folder of the whole run, removed when the run ends.
 const fs::path& benchFolder() {
@@ -27,69 +25,19 @@ const fs::path& benchFolder() {
     return folder.path();
 }
 
-std::string number(long n) { return std::to_string(n); }
-
 // The earlier version's working documents, written once.
 const fs::path& dbfFolder() {
     static const fs::path folder = [] {
         const fs::path f = benchFolder() / "dbf";
-        dbf_files::DbfFile questionnaires(f / "anketa.dbf", dbf_files::layout("anketa"));
-        for (long i = 0; i < kQuestionnaires; ++i)
-            questionnaires.add({{"CTIPF", "И"}, {"CFZL", "ИВАНОВ" + number(i)}, {"CIZL", "ИВАН"}, {"COZL", "ИВАНОВИЧ"},
-                                {"CPZL", "М"}, {"DRZL", "19700517"}, {"CMRPUN", "МИНСК"}, {"CMRSTRAN", "БЕЛАРУСЬ"},
-                                {"CPASSER", "МР"}, {"NPASNOM", number(1000000 + i)}, {"DPASDVYD", "19900201"},
-                                {"CPASNVYD", "РОВД"}, {"CGRZL", "1"}, {"CPASLNOM", packgen::personalNumber(i)},
-                                {"NPINDEX", "220000"}, {"CPADRES", "г. МИНСК, ул. ЛЕНИНА, 1"}, {"DDOC", "20040110"}});
-        questionnaires.write();
-        dbf_files::DbfFile individuals(f / "indsved.dbf", dbf_files::layout("indsved"));
-        dbf_files::DbfFile service(f / "staj.dbf", dbf_files::layout("staj"));
-        dbf_files::DbfFile months(f / "vznosy.dbf", dbf_files::layout("vznosy"));
-        for (long i = 0; i < kIndividuals; ++i) {
-            const std::string person = packgen::personalNumber(i);
-            const dbf_files::DbfFile::Record key = {{"CTIPF", "И"}, {"CNZL", person}, {"CKKZL", "01"}, {"DDOC", "20050115"}};
-            auto header = key;
-            header.insert({{"CFZL", "ПЕТРОВ" + number(i)}, {"CIZL", "П"}, {"COZL", "П"}, {"DNPER", "20040101"},
-                           {"DKPER", "20041231"}});
-            individuals.add(header);
-            for (const auto& [start, end] : {std::pair{"20040101", "20040630"}, std::pair{"20040701", "20041231"}}) {
-                auto row = key;
-                row.insert({{"DNPRAB", start}, {"DKPRAB", end}, {"KVD", "ТРУДУВ"}});
-                service.add(row);
-            }
-            for (int month = 1; month <= 12; ++month) {
-                auto row = key;
-                row.insert({{"MES", number(month)}, {"VYPLAT", "1000"}, {"BOLNICH", "0"}, {"STVZNOS", "100"}});
-                months.add(row);
-            }
-        }
-        individuals.write();
-        service.write();
-        months.write();
+        importsources::writeDbfFolder(f);
         return f;
     }();
     return folder;
 }
 
-std::string questionnairePack(long documents) {
-    using namespace codec::literals;
-    std::string file = packgen::packHeader("ПУ-1"_w, documents);
-    for (long d = 0; d < documents; ++d)
-        packgen::addLine(file, std::string("<ПУ-1=И=123456789=ИВАНОВ"_w) + number(d) +
-                                   std::string("=ИВАН=ИВАНОВИЧ=М=1=17/05/1970=МИНСК= = =БЕЛАРУСЬ=МР="_w) + number(1000000 + d) +
-                                   std::string("=01/02/1990=РОВД="_w) + packgen::personalNumber(d) +
-                                   std::string("=220000=АДРЕС= = =10/01/2004= = = = = =>"_w));
-    return file;
-}
-
 // The electronic document files, written once.
 std::vector<fs::path> packFiles() {
-    static const std::vector<fs::path> files = [] {
-        const fs::path f = benchFolder() / "packs";
-        fs::create_directories(f);
-        std::ofstream(f / "00001.txt", std::ios::binary) << questionnairePack(kQuestionnaires);
-        std::ofstream(f / "00002.txt", std::ios::binary) << packgen::individualPack(kIndividuals);
-        return std::vector<fs::path>{f / "00001.txt", f / "00002.txt"};
-    }();
+    static const std::vector<fs::path> files = importsources::writePackFiles(benchFolder() / "packs");
     return files;
 }
 

@@ -1,8 +1,8 @@
 #include "check_commands.h"
 
-#include <QCoreApplication>
 #include <optional>
 
+#include "checks_pass.h"
 #include "dialogs/progress.h"
 #include "error_panel.h"
 #include "main_window.h"
@@ -33,7 +33,7 @@ RecordKind CheckCommands::recordKind() const {
 }
 
 void CheckCommands::checkRecord() {
-    run([this](DocumentChecks& checks) { return checks.checkRecord(recordKind()); }, false);
+    run([this](DocumentChecks& checks) { return checks.checkRecord(recordKind()); }, std::nullopt);
 }
 
 // The current document of a document page with its rows; nothing elsewhere.
@@ -41,7 +41,7 @@ void CheckCommands::checkDocument() {
     const int page = window_.activePage();
     run([page](DocumentChecks& checks) {
         return page >= kPu1Page ? checks.checkDocument(page - kPu1Page + 1).status : Status::done();
-    }, false);
+    }, std::nullopt);
 }
 
 // Every document of the page's form; on the packs' page of all three.
@@ -50,11 +50,11 @@ void CheckCommands::checkDocuments() {
     const FormChoice forms = page == kPacksPage ? FormChoice::all()
                              : page >= kPu1Page ? FormChoice::only(page - kPu1Page + 1)
                                                 : FormChoice{};
-    run([forms](DocumentChecks& checks) { return checks.checkDocuments(forms).status; }, true);
+    run([forms](DocumentChecks& checks) { return checks.checkDocuments(forms).status; }, forms);
 }
 
 void CheckCommands::checkAll() {
-    run([](DocumentChecks& checks) { return checks.checkDocuments(FormChoice::all()).status; }, true);
+    run([](DocumentChecks& checks) { return checks.checkDocuments(FormChoice::all()).status; }, FormChoice::all());
 }
 
 void CheckCommands::checkButton() {
@@ -62,18 +62,20 @@ void CheckCommands::checkButton() {
     else checkDocuments();
 }
 
-void CheckCommands::run(const std::function<Status(DocumentChecks&)>& check, bool pass) {
+void CheckCommands::run(const std::function<Status(DocumentChecks&)>& check, std::optional<FormChoice> pass) {
     const data_module::OperationalControlReleased released(window_);
     findings_.clearErrorLists();
     Status s;
     {
         DocumentChecks checks(window_.data(), findings_);
+        std::optional<FrozenViews> frozen;
         std::optional<dialogs::ProgressScope> progress;
         if (pass) {
+            frozen.emplace(window_.data(), *pass);
             progress.emplace(window_.progress(), QStringLiteral("Контроль документов..."));
-            checks.setPump([] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+            checks.setPump(passPump());
         }
-        s = check(checks);
+        s = frozen && !frozen->posted().ok() ? frozen->posted() : check(checks);
     }
     // The progress window took the activation with it.
     if (pass) window_.activateWindow();

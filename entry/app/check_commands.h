@@ -10,6 +10,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include "checks/document_checks.h"
 
@@ -29,7 +30,10 @@ public:
     void checkButton();
 
 private:
-    void run(const std::function<dataset::Status(checks::DocumentChecks&)>& check, bool pass);
+    // A pass through the documents of the forms given runs with the
+    // progress window, its views frozen.
+    void run(const std::function<dataset::Status(checks::DocumentChecks&)>& check,
+             std::optional<checks::FormChoice> pass);
     checks::RecordKind recordKind() const;
 
     MainWindow& window_;

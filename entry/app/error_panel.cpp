@@ -124,15 +124,16 @@ void ErrorPanel::showErrorList() {
 }
 
 void ErrorPanel::close() {
+    const bool painted = !findings_.list().empty();  // no grid paints a cell otherwise
     panel_.hide();
     findings_.emptyLists();
     listed_ = findings_.generation();
-    {
+    if (list_.rowCount() > 0) {
         const QSignalBlocker quiet(list_);
         list_.setRowCount(0);
     }
     clearMarks();
-    refreshGrids();
+    if (painted) refreshGrids();
 }
 
 void ErrorPanel::followLists() {
@@ -260,11 +261,14 @@ void ErrorPanel::markPayerField(int position, bool current) {
     if (!edit) return;
     if (current) edit->setFocus();
     paint(*edit, current ? Mark::Current : Mark::Other);
+    payerMarked_ = true;
 }
 
 void ErrorPanel::clearPayerMarks() {
+    if (!payerMarked_) return;
     for (int i = 0; i < int(std::size(kPayerEdits)); ++i)
         if (QWidget* edit = payerEdit(i)) paint(*edit, Mark::None);
+    payerMarked_ = false;
 }
 
 bool ErrorPanel::cellMarked(const DataGrid& grid, int row, int tableColumn) const {

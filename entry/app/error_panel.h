@@ -35,7 +35,9 @@ public:
     // chosen; with none, the panel closes.
     void showErrorList();
     // The panel hidden, the findings forgotten (their counts stay), every
-    // mark taken away and the grids painted again.
+    // mark taken away and the grids painted again. It runs for every record
+    // added or deleted, the imports' too: with nothing listed and nothing
+    // marked it only forgets the findings.
     void close();
     // The six data grids painted again, so that their cells follow the
     // findings.
@@ -80,6 +82,7 @@ private:
     QTableWidget& list_;
     QSplitter& splitter_;
     bool shownBefore_ = false;
+    bool payerMarked_ = false;  // some payer's edit shows a mark
     std::uint64_t listed_ = 0;  // the findings' generation the lines belong to
 };
 

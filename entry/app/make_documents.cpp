@@ -1,12 +1,12 @@
 // "Формирование электронных документов": the payer's check, the dialog with
 // its control pass, the pack writer, the archive question and the window of
 // the packs written.
-#include <QCoreApplication>
 #include <QLineEdit>
 
 #include "archive/pack_mover.h"
 #include "archive/pack_numbers.h"
 #include "checks/document_checks.h"
+#include "checks_pass.h"
 #include "dialogs/formed_packs_window.h"
 #include "dialogs/make_documents_dialog.h"
 #include "dialogs/progress.h"
@@ -82,12 +82,15 @@ void MainWindow::makeElectronicDocuments() {
 // in the working set, the forms with an erroneous document, and whether
 // errors were counted since the payer's check.
 dialogs::ControlPassOutcome MainWindow::runControlPass(const pack_writer::FormChoice& forms) {
+    const checks::FormChoice chosen{forms.pu1, forms.pu2, forms.pu3};
     checks::CheckRun run;
     {
+        const FrozenViews frozen(*data_, chosen);
         const dialogs::ProgressScope shown(*progress_, QStringLiteral("Контроль документов..."));
         checks::DocumentChecks pass(*data_, *findings_);
-        pass.setPump([] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
-        run = pass.checkDocuments({forms.pu1, forms.pu2, forms.pu3});
+        pass.setPump(passPump());
+        run.status = frozen.posted();
+        if (run.status.ok()) run = pass.checkDocuments(chosen);
     }
     if (!run.status.ok()) {
         report(run.status);

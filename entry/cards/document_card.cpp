@@ -195,10 +195,13 @@ void DocumentCard::markField(int k, bool current) {
     if (!control(k)) return;
     if (current) focusControl(k);
     paint(k, current ? Mark::Current : Mark::Other);
+    marked_ = true;
 }
 
 void DocumentCard::clearMarks() {
+    if (!marked_) return;
     for (std::size_t k = 0; k < controls_.size(); ++k) paint(int(k), Mark::None);
+    marked_ = false;
 }
 
 // Marks are the same on every card: maroon with white text for the current

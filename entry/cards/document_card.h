@@ -59,6 +59,7 @@ public:
 
     // Marks the control of field k; the current mark takes the focus first.
     void markField(int k, bool current);
+    // Takes every mark away; nothing to do while none is shown.
     void clearMarks();
     // Focuses the control of field k (1 up to the last); for 0 and any other
     // number the type group. Nothing while the card cannot take the focus.
@@ -101,6 +102,7 @@ private:
     ExitCheck exitCheck_;
     int lastField_ = 0;
     bool holding_ = false;  // the focus is being put back: no enter, no exit
+    bool marked_ = false;   // some control shows a mark
 };
 
 }  // namespace ambrel::cards

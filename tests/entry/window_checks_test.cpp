@@ -455,6 +455,28 @@ TEST_F(WindowChecksTest, ANewIndividualStillBeingEnteredIsPostedBeforeTheFinding
     EXPECT_EQ(table(TableId::OVznosy).count(dataset::whereEqual("IPU3", individuals.value("IPU")), dataset::Scope::AllRows), 12);
 }
 
+// The pass keeps the grids still until it ends: what the user was typing
+// into a cell is posted and checked first, and the grid shows it after.
+TEST_F(WindowChecksTest, WhatIsBeingTypedInTheGridIsCheckedByThePassAndShownAfterIt) {
+    start();
+    clickPage(app::kPu1Page);
+    add(View::PU1, person(1, {{"CFZL", checks_test::text("ИВАНОВ")}}));
+    app::DataGrid* g = grid(GridId::PU1);
+    clickCell(g, "CDTEL");
+    QTest::keyClick(g, Qt::Key_F2);
+    typeKeys(g, QStringLiteral("12"));
+    shown.clear();
+
+    run("N3");
+    EXPECT_THAT(listed(), ElementsAre(kTooShort));
+    dataset::Table& documents = view(View::PU1);
+    EXPECT_EQ(documents.state(), dataset::State::Browse);
+    EXPECT_EQ(text(documents, "CDTEL"), "12");
+    const QModelIndex cell = g->tableModel()->index(g->tableModel()->currentRow(),
+                                                    g->tableModel()->modelColumn(documents.columnIndex("CDTEL")));
+    EXPECT_EQ(g->model()->data(cell).toString(), QStringLiteral("12"));
+}
+
 // The pass lets the window system's events through to keep the progress
 // window painted; a request to close the window among them must not close
 // the tables under it.
