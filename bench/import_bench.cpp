@@ -25,22 +25,6 @@ const fs::path& benchFolder() {
     return folder.path();
 }
 
-// The earlier version's working documents, written once.
-const fs::path& dbfFolder() {
-    static const fs::path folder = [] {
-        const fs::path f = benchFolder() / "dbf";
-        importsources::writeDbfFolder(f);
-        return f;
-    }();
-    return folder;
-}
-
-// The electronic document files, written once.
-std::vector<fs::path> packFiles() {
-    static const std::vector<fs::path> files = importsources::writePackFiles(benchFolder() / "packs");
-    return files;
-}
-
 // A fresh data folder with its tables open, the working set shown.
 std::unique_ptr<data_module::DataModule> freshTables(data_module::Frontend& frontend) {
     const fs::path data = benchFolder() / "data";
@@ -60,7 +44,7 @@ void checkLoaded(benchmark::State& state, data_module::DataModule& module) {
 
 void BM_ImportFromDbf(benchmark::State& state) {
     datafolder::QuietFrontend frontend;
-    const fs::path folder = dbfFolder();
+    const fs::path folder = importsources::dbfFolderIn(benchFolder());
     for (auto _ : state) {
         state.PauseTiming();
         auto module = freshTables(frontend);
@@ -78,7 +62,7 @@ BENCHMARK(BM_ImportFromDbf)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ImportFromText(benchmark::State& state) {
     datafolder::QuietFrontend frontend;
-    const auto files = packFiles();
+    const auto files = importsources::packFilesIn(benchFolder());
     for (auto _ : state) {
         state.PauseTiming();
         auto module = freshTables(frontend);

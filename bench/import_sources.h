@@ -81,4 +81,20 @@ inline std::vector<fs::path> writePackFiles(const fs::path& f) {
     return {f / "00001.txt", f / "00002.txt"};
 }
 
+// The earlier version's working documents, written once into the run's folder.
+inline const fs::path& dbfFolderIn(const fs::path& run) {
+    static const fs::path folder = [&] {
+        const fs::path f = run / "dbf";
+        writeDbfFolder(f);
+        return f;
+    }();
+    return folder;
+}
+
+// The electronic document files, written once into the run's folder.
+inline const std::vector<fs::path>& packFilesIn(const fs::path& run) {
+    static const std::vector<fs::path> files = writePackFiles(run / "packs");
+    return files;
+}
+
 }  // namespace importsources

@@ -25,6 +25,7 @@
 #include "insurance_numbers.h"
 #include "register/register_commands.h"
 #include "search/search_filters.h"
+#include "offscreen_main.h"
 
 using namespace ambrel;
 using namespace ambrel::dataset;
@@ -346,14 +347,4 @@ BENCHMARK(BM_RebuildRegister)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
-// The grids need an application; the offscreen platform paints them
-// without a screen.
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return runOffscreenBenchmarks(argc, argv); }

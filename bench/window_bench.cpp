@@ -35,6 +35,7 @@
 #include "pack_writer/pack_writer.h"
 #include "register/register_commands.h"
 #include "register/register_rules.h"
+#include "offscreen_main.h"
 
 using namespace ambrel;
 using namespace datafolder;
@@ -53,20 +54,6 @@ constexpr int kMovements = 7955;
 const fs::path& benchFolder() {
     static const benchfolder::TempFolder folder("window-bench-");
     return folder.path();
-}
-
-const fs::path& dbfFolder() {
-    static const fs::path folder = [] {
-        const fs::path f = benchFolder() / "dbf";
-        importsources::writeDbfFolder(f);
-        return f;
-    }();
-    return folder;
-}
-
-const std::vector<fs::path>& packFiles() {
-    static const std::vector<fs::path> files = importsources::writePackFiles(benchFolder() / "packs");
-    return files;
 }
 
 // The working set to form: a payer without faults, clean ПУ-3 documents with
@@ -297,7 +284,7 @@ std::int64_t packFileCount(DataModule& data) {
 // ---- the commands ---------------------------------------------------------------
 
 void BM_WindowImportFromDbf(benchmark::State& state) {
-    const fs::path folder = dbfFolder();
+    const fs::path folder = importsources::dbfFolderIn(benchFolder());
     Comparison c;
     c.engine = [&](DataModule& data) {
         const auto result = imports::importDbfFolder(data, folder, imports::DbfRun::Menu);
@@ -313,7 +300,7 @@ void BM_WindowImportFromDbf(benchmark::State& state) {
 
 // Both pack files, into the working set or each as a new archive pack.
 void importText(benchmark::State& state, bool archive) {
-    const std::vector<fs::path>& files = packFiles();
+    const std::vector<fs::path>& files = importsources::packFilesIn(benchFolder());
     Comparison c;
     c.prepareEngine = [&](DataModule& data) {
         if (archive) (void)data.tables().showArchive();
@@ -414,14 +401,4 @@ WINDOW_BENCHMARK(BM_WindowCheckAll);
 
 }  // namespace
 
-// The window needs an application; the offscreen platform paints it
-// without a screen.
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return runOffscreenBenchmarks(argc, argv); }

@@ -192,12 +192,7 @@ INSTANTIATE_TEST_SUITE_P(Files, ArchiveMoveFailureTest,
 TEST_P(ArchiveMoveFailureTest, APackWhoseMoveFailsAnywhereStaysWholeInTheWorkingSet) {
     const FailingFile c = GetParam();
     {
-        pu1("Р", "АНКЕТОВ");
-        pu1("Р", "БОРИСОВ");
-        const std::int64_t individual = pu3("И", "ПЕТРОВ");
-        month(2, Value::integer(200), Value(), Value::integer(70));
-        service(date(2002, 1, 1), date(2002, 3, 31));
-        payer({{"NPACH", Value::integer(17)}});
+        const std::int64_t individual = twoPacks();
         const Generation g = generate();
         ASSERT_OK(g.failure);
         ASSERT_EQ(g.registry.size(), 2u);

@@ -17,6 +17,7 @@
 #include "import_faults.h"
 #include "imports/pack_import.h"
 #include "pack_fixture.h"
+#include "table_integrity.h"
 
 namespace pack_test {
 namespace {
@@ -25,20 +26,6 @@ using ambrel::data_module::DataModule;
 
 constexpr int kMostPoints = 1000;  // a run that never ends by itself is a fault
 
-std::string integrityOf(const fs::path& p) {
-    sqlite3* db = nullptr;
-    std::string result;
-    if (sqlite3_open_v2(p.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
-        sqlite3_exec(
-            db, "PRAGMA integrity_check",
-            [](void* out, int, char** values, char**) {
-                *static_cast<std::string*>(out) += values[0] ? values[0] : "";
-                return 0;
-            },
-            &result, nullptr);
-    sqlite3_close(db);
-    return result;
-}
 
 Status openTables(DataModule& data, const fs::path& folder) {
     auto& tables = data.tables();
@@ -152,12 +139,7 @@ TEST_F(BatchCrashTest, AnImportKilledAtAnyMomentHoldsEachFileAllOrNone) {
 }
 
 TEST_F(BatchCrashTest, AnArchiveMoveKilledAtAnyMomentHoldsEachPackOnOneSide) {
-    pu1("Р", "АНКЕТОВ");
-    pu1("Р", "БОРИСОВ");
-    pu3("И", "ПЕТРОВ");
-    month(2, Value::integer(200), Value(), Value::integer(70));
-    service(date(2002, 1, 1), date(2002, 3, 31));
-    payer({{"NPACH", Value::integer(17)}});
+    twoPacks();
     const Generation g = generate();
     ASSERT_OK(g.failure);
     ASSERT_EQ(g.registry.size(), 2u);

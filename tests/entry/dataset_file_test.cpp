@@ -22,6 +22,7 @@
 #include "dataset/table.h"
 #include "dataset/table_file.h"
 #include "faulty_vfs.h"
+#include "table_integrity.h"
 #include "test_status.h"
 
 using namespace ambrel::dataset;
@@ -59,20 +60,6 @@ void runSql(const fs::path& p, const char* sql) {
     sqlite3_close(db);
 }
 
-std::string integrityOf(const fs::path& p) {
-    sqlite3* db = nullptr;
-    std::string result;
-    if (sqlite3_open_v2(p.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
-        sqlite3_exec(
-            db, "PRAGMA integrity_check",
-            [](void* out, int, char** values, char**) {
-                *static_cast<std::string*>(out) += values[0] ? values[0] : "";
-                return 0;
-            },
-            &result, nullptr);
-    sqlite3_close(db);
-    return result;
-}
 
 // The journal of a write that was cut off: the file is then only whole
 // once the journal is played back.

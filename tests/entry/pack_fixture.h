@@ -156,6 +156,19 @@ protected:
         open();
     }
 
+    // Documents for two packs, numbered from 17: questionnaires of АНКЕТОВ
+    // and БОРИСОВ, and ПЕТРОВ's ПУ-3 with amounts of February and a period
+    // of service; returns the ПУ-3's key.
+    std::int64_t twoPacks() {
+        pu1("Р", "АНКЕТОВ");
+        pu1("Р", "БОРИСОВ");
+        const std::int64_t individual = pu3("И", "ПЕТРОВ");
+        month(2, Value::integer(200), Value(), Value::integer(70));
+        service(date(2002, 1, 1), date(2002, 3, 31));
+        payer({{"NPACH", Value::integer(17)}});
+        return individual;
+    }
+
     Generation generate(FormChoice forms = {}, const RegisterHooks& hooks = {}) {
         return generateElectronicDocuments(*module, forms, hooks);
     }
