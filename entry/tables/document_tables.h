@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "columns.h"
 #include "dataset/schema.h"
 
 namespace ambrel::tables {
@@ -26,7 +27,7 @@ constexpr std::array<TableId, kTableCount> allTables() {
 }
 
 // The amounts of a ПУ-3's month row, in the order of its НЧСЛ line.
-inline constexpr const char* kMonthAmounts[] = {"VYPLAT", "BOLNICH", "STVZNOS"};
+inline constexpr Column kMonthAmounts[] = {col::VYPLAT, col::BOLNICH, col::STVZNOS};
 
 std::string_view tableName(TableId id);  // "TableOPU1"
 dataset::Schema schemaOf(TableId id);

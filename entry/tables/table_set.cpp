@@ -21,15 +21,19 @@ constexpr std::array<std::string_view, 12> kMonths = {
 // Logical fields of each record kind, in field-number order.
 const std::vector<std::string>& logicalFields(int code) {
     static const std::vector<std::string> pu1 = {
-        "CTIPF", "CFZL", "CIZL", "COZL", "CPZL", "CGRZL", "DRZL", "CMRPUN", "CMRRAY", "CMROBL", "CMRSTRAN", "CPASSER", "NPASNOM",
-        "DPASDVYD", "CPASNVYD", "CPASLNOM", "NPINDEX", "CPADRES", "CRTEL", "CDTEL", "DDOC", "CSSSNZL", "CSSSFZL", "CSSSIZL",
-        "CSSSOZL", "DSSSRZL"};
-    static const std::vector<std::string> pu2 = {"CTIPF", "DNPER", "DKPER", "CTELNAN", "DDOC", "PERIOD", "GOD"};
-    static const std::vector<std::string> pu3 = {"CTIPF", "CNZL", "CFZL",  "CIZL", "COZL",   "CKKZL", "CNDOG",
-                                                 "DDOG",  "DNPER", "DKPER", "DDOC", "PERIOD", "GOD"};
-    static const std::vector<std::string> dvig = {"CFZL", "CIZL", "COZL", "CNZL", "DPRI", "NKVDP", "DUVOL", "NKVDU", "NKPU"};
-    static const std::vector<std::string> staj = {"DNPRAB", "DNKRAB", "KOKPD", "KVD", "POKAZ", "RDN"};
-    static const std::vector<std::string> vznosy = {"MONTH", "VYPLAT", "BOLNICH", "STVZNOS"};
+        col::CTIPF,    col::CFZL,     col::CIZL,    col::COZL,     col::CPZL,    col::CGRZL,   col::DRZL,
+        col::CMRPUN,   col::CMRRAY,   col::CMROBL,  col::CMRSTRAN, col::CPASSER, col::NPASNOM, col::DPASDVYD,
+        col::CPASNVYD, col::CPASLNOM, col::NPINDEX, col::CPADRES,  col::CRTEL,   col::CDTEL,   col::DDOC,
+        col::CSSSNZL,  col::CSSSFZL,  col::CSSSIZL, col::CSSSOZL,  col::DSSSRZL};
+    static const std::vector<std::string> pu2 = {col::CTIPF, col::DNPER,  col::DKPER, col::CTELNAN,
+                                                 col::DDOC,  col::PERIOD, col::GOD};
+    static const std::vector<std::string> pu3 = {col::CTIPF, col::CNZL,   col::CFZL, col::CIZL,  col::COZL,
+                                                 col::CKKZL, col::CNDOG,  col::DDOG, col::DNPER, col::DKPER,
+                                                 col::DDOC,  col::PERIOD, col::GOD};
+    static const std::vector<std::string> dvig = {col::CFZL,  col::CIZL,  col::COZL,  col::CNZL, col::DPRI,
+                                                  col::NKVDP, col::DUVOL, col::NKVDU, col::NKPU};
+    static const std::vector<std::string> staj = {col::DNPRAB, col::DNKRAB, col::KOKPD, col::KVD, col::POKAZ, col::RDN};
+    static const std::vector<std::string> vznosy = {col::MONTH, col::VYPLAT, col::BOLNICH, col::STVZNOS};
     static const std::vector<std::string> none;
     switch (code) {
         case kPU1: return pu1;
@@ -69,22 +73,22 @@ TableSet::TableSet(fs::path dataFolder) : folder_(std::move(dataFolder)) {
     for (TableId id : allTables()) tables_[static_cast<int>(id)] = std::make_unique<Table>(schemaOf(id));
     for (TableId id : {TableId::OVznosy, TableId::AVznosy}) {
         Table& months = table(id);
-        months.setCalculation("MON", [](const RowRef& row) {
-            const std::string name = monthName(row.value("MONTH"));
+        months.setCalculation(col::MON, [](const RowRef& row) {
+            const std::string name = monthName(row.value(col::MONTH));
             return name.empty() ? Value() : Value::text(name);
         });
-        months.addAggregate("SUM1", "VYPLAT", "IPU3");
-        months.addAggregate("SUM2", "BOLNICH", "IPU3");
-        months.addAggregate("SUM3", "STVZNOS", "IPU3");
+        months.addAggregate("SUM1", col::VYPLAT, col::IPU3);
+        months.addAggregate("SUM2", col::BOLNICH, col::IPU3);
+        months.addAggregate("SUM3", col::STVZNOS, col::IPU3);
     }
     for (TableId id : allTables()) (void)table(id).setOrder(defaultOrder(id));
-    (void)table(TableId::ZMAN).setFilter(Filter().where("CNZL", Op::NotNull));
+    (void)table(TableId::ZMAN).setFilter(Filter().where(col::CNZL, Op::NotNull));
     (void)table(TableId::ZMAN).setFiltered(true);
     for (TableId id : {TableId::APU1, TableId::APU2, TableId::APU3})
-        (void)table(id).setMaster(table(TableId::APach), "IPACH", "IPACH");
-    (void)table(TableId::ADvig).setMaster(table(TableId::APU2), "IPU", "IPU2");
-    (void)table(TableId::AStaj).setMaster(table(TableId::APU3), "IPU", "IPU3");
-    (void)table(TableId::AVznosy).setMaster(table(TableId::APU3), "IPU", "IPU3");
+        (void)table(id).setMaster(table(TableId::APach), col::IPACH, col::IPACH);
+    (void)table(TableId::ADvig).setMaster(table(TableId::APU2), col::IPU, col::IPU2);
+    (void)table(TableId::AStaj).setMaster(table(TableId::APU3), col::IPU, col::IPU3);
+    (void)table(TableId::AVznosy).setMaster(table(TableId::APU3), col::IPU, col::IPU3);
     (void)bindViews(false);
 }
 
@@ -167,9 +171,9 @@ void TableSet::setArchiveReadOnly(bool readOnly) {
 // The working-set rows follow whichever header table the views show.
 Status TableSet::bindViews(bool archive) {
     archiveShown_ = archive;
-    Status result = table(TableId::ODvig).setMaster(view(View::PU2), "IPU", "IPU2");
+    Status result = table(TableId::ODvig).setMaster(view(View::PU2), col::IPU, col::IPU2);
     for (TableId id : {TableId::OStaj, TableId::OVznosy})
-        if (Status s = table(id).setMaster(view(View::PU3), "IPU", "IPU3"); result.ok()) result = std::move(s);
+        if (Status s = table(id).setMaster(view(View::PU3), col::IPU, col::IPU3); result.ok()) result = std::move(s);
     return result;
 }
 
