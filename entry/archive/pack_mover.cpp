@@ -9,8 +9,11 @@
 #include "data_module/table_scopes.h"
 #include "dataset/batch.h"
 #include "pack_numbers.h"
+#include "tables/columns.h"
 
 namespace ambrel::archive {
+
+namespace col = tables::col;
 
 using dataset::Filter;
 using dataset::Op;
@@ -35,21 +38,21 @@ constexpr std::string_view kPacked = "D";
 // and the working set's pack marks.
 struct Twin {
     TableId working, archived;
-    const char* link;
+    tables::Column link;
     int columns;
 };
 
-constexpr Twin kMovements{TableId::ODvig, TableId::ADvig, "IPU2", 9};
-constexpr Twin kServices{TableId::OStaj, TableId::AStaj, "IPU3", 6};
-constexpr Twin kMonths{TableId::OVznosy, TableId::AVznosy, "IPU3", 0};
+constexpr Twin kMovements{TableId::ODvig, TableId::ADvig, col::IPU2, 9};
+constexpr Twin kServices{TableId::OStaj, TableId::AStaj, col::IPU3, 6};
+constexpr Twin kMonths{TableId::OVznosy, TableId::AVznosy, col::IPU3, 0};
 
 Twin documentTwin(Form form) {
     switch (form) {
-        case Form::PU1: return {TableId::OPU1, TableId::APU1, "IPACH", 26};
-        case Form::PU2: return {TableId::OPU2, TableId::APU2, "IPACH", 7};
+        case Form::PU1: return {TableId::OPU1, TableId::APU1, col::IPACH, 26};
+        case Form::PU2: return {TableId::OPU2, TableId::APU2, col::IPACH, 7};
         case Form::PU3: break;
     }
-    return {TableId::OPU3, TableId::APU3, "IPACH", 13};
+    return {TableId::OPU3, TableId::APU3, col::IPACH, 13};
 }
 
 // The rows a document owns, by the tables they are in.
@@ -66,7 +69,7 @@ Status required(Status s) {
 }
 
 // The rows whose column holds one of the keys.
-std::function<bool(const RowRef&)> among(const char* column, const std::vector<Value>& keys) {
+std::function<bool(const RowRef&)> among(tables::Column column, const std::vector<Value>& keys) {
     std::unordered_set<std::int64_t> wanted;
     for (const Value& key : keys)
         if (!key.isNull()) wanted.insert(key.asInteger());
@@ -94,7 +97,7 @@ Status appendRow(Table& table, const std::function<Status()>& fill, Value* key =
         (void)table.cancel();
         return s;
     }
-    if (key) *key = table.value("IPU");
+    if (key) *key = table.value(col::IPU);
     return s;
 }
 
@@ -120,7 +123,7 @@ private:
         packNumber_ = fiveDigits(std::to_string(entry.number));
         const std::vector<RowRef> documents = packedDocuments(entry);
         std::vector<Value> keys;
-        for (const RowRef& document : documents) keys.push_back(document.value("IPU"));
+        for (const RowRef& document : documents) keys.push_back(document.value(col::IPU));
         std::vector<Table*> tables = {&table(TableId::APach)};
         for (bool archived : {true, false})
             for (Table* t : batchTables(entry.form, archived)) tables.push_back(t);
@@ -141,21 +144,21 @@ private:
         const auto allowed = data_.packCreationScope();
         Table& packs = table(TableId::APach);
         Status s = appendRow(packs, [&] {
-            Status f = packs.setValue("GODPACH", Value::text(entry.year));
-            if (f.ok()) f = packs.setValue("NOMPACH", Value::text(packNumber_));
-            if (f.ok()) f = packs.setValue("TYPD", Value::text(formCode(entry.form)));
+            Status f = packs.setValue(col::GODPACH, Value::text(entry.year));
+            if (f.ok()) f = packs.setValue(col::NOMPACH, Value::text(packNumber_));
+            if (f.ok()) f = packs.setValue(col::TYPD, Value::text(formCode(entry.form)));
             return f;
         });
-        if (s.ok()) pack = packs.value("IPACH");
+        if (s.ok()) pack = packs.value(col::IPACH);
         return s;
     }
 
     // The pack's documents, in the order of their table; the working set
     // keeps them as they are until they are copied.
     std::vector<RowRef> packedDocuments(const RegisteredPack& entry) {
-        const Filter which = whereEqual("GODPACH", Value::text(entry.year))
-                                 .where("NOMPACH", Op::Equal, Value::text(std::to_string(entry.number)))
-                                 .where("CSTATUS", Op::Equal, Value::text(kPacked));
+        const Filter which = whereEqual(col::GODPACH, Value::text(entry.year))
+                                 .where(col::NOMPACH, Op::Equal, Value::text(std::to_string(entry.number)))
+                                 .where(col::CSTATUS, Op::Equal, Value::text(kPacked));
         std::vector<RowRef> documents;
         table(documentTwin(entry.form).working).forEach(which, Scope::AllRows, [&](const RowRef& row) {
             documents.push_back(row);
@@ -186,12 +189,12 @@ private:
             archived,
             [&] {
                 Status f = copyColumns(document, archived, documentTwin(form).columns);
-                if (f.ok()) f = archived.setValue("IPACH", pack);
+                if (f.ok()) f = archived.setValue(col::IPACH, pack);
                 return f;
             },
             &copy);
         if (!s.ok()) return s;
-        const Value key = document.value("IPU");
+        const Value key = document.value(col::IPU);
         if (form == Form::PU2) return copyRows(kMovements, key, copy);
         if (form == Form::PU3) {
             s = copyRows(kServices, key, copy);
@@ -220,23 +223,24 @@ private:
     // month row found by its document and month; the archived document's
     // other months stay empty.
     Status copyAmounts(const RowRef& document, const Value& to) {
-        const std::string period = document.text("PERIOD");
-        const Value from = document.value("IPU");
+        const std::string period = document.text(col::PERIOD);
+        const Value from = document.value(col::IPU);
         Table& months = table(TableId::AVznosy);
         Status s;
         for (int month = data_module::periodMonthBound(period, false);
              s.ok() && month <= data_module::periodMonthBound(period, true); ++month) {
             const Value m = Value::integer(month);
             const RowRef source =
-                table(TableId::OVznosy).lookup(whereEqual("IPU3", from).where("MONTH", Op::Equal, m), Scope::AllRows);
-            const auto empty = [&](const char* amount) { return source.value(amount).isNull(); };
+                table(TableId::OVznosy)
+                    .lookup(whereEqual(col::IPU3, from).where(col::MONTH, Op::Equal, m), Scope::AllRows);
+            const auto empty = [&](tables::Column amount) { return source.value(amount).isNull(); };
             if (!source || std::all_of(std::begin(tables::kMonthAmounts), std::end(tables::kMonthAmounts), empty))
                 continue;
-            const dataset::Located at = months.locate(whereEqual("IPU3", to).where("MONTH", Op::Equal, m));
+            const dataset::Located at = months.locate(whereEqual(col::IPU3, to).where(col::MONTH, Op::Equal, m));
             s = at.status;
             if (s.ok() && !at.found) s = Status::failed("В архиве у документа нет строки месяца " + std::to_string(month) + ".");
             if (s.ok()) s = months.edit();
-            for (const char* amount : tables::kMonthAmounts)
+            for (tables::Column amount : tables::kMonthAmounts)
                 if (s.ok()) s = months.setValue(amount, source.value(amount));
             if (s.ok()) s = required(months.post());
             if (!s.ok()) (void)months.cancel();
@@ -250,7 +254,7 @@ private:
         const std::vector<Table*> tables = batchTables(form, false);
         const std::vector<Twin> rows = rowTwins(form);
         for (std::size_t i = 0; i < tables.size(); ++i)
-            if (Status s = tables[i]->removeWhere(among(i == 0 ? "IPU" : rows[i - 1].link, keys)); !s.ok()) return s;
+            if (Status s = tables[i]->removeWhere(among(i == 0 ? col::IPU : rows[i - 1].link, keys)); !s.ok()) return s;
         return Status::done();
     }
 
@@ -290,7 +294,7 @@ Status movePacksToArchive(data_module::DataModule& data, const pack_writer::Pack
         data.frontend().closeErrorPanel();
         // The working set's current ПУ-3 shows its own months again.
         const Table& individuals = data.view(tables::View::PU3);
-        if (Status s = data.filterMonthsByPeriod(individuals.text("PERIOD")); result.ok()) result = std::move(s);
+        if (Status s = data.filterMonthsByPeriod(individuals.text(col::PERIOD)); result.ok()) result = std::move(s);
     }
     return result;
 }

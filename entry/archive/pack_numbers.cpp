@@ -2,8 +2,11 @@
 
 #include "pack_file/pack_format.h"
 #include "pack_writer/pack_numbering.h"
+#include "tables/columns.h"
 
 namespace ambrel::archive {
+
+namespace col = tables::col;
 
 using dataset::Status;
 using dataset::Value;
@@ -19,7 +22,7 @@ std::string formCode(pack_writer::Form form) { return std::string(packfile::tag(
 
 std::optional<pack_writer::Form> packForm(const dataset::Table& packs) {
     if (!packs.isOpen() || packs.isEmpty()) return std::nullopt;
-    const std::string code = packs.text("TYPD");
+    const std::string code = packs.text(col::TYPD);
     for (const pack_writer::Form form : pack_writer::kForms)
         if (code == formCode(form)) return form;
     return std::nullopt;
@@ -37,7 +40,7 @@ Status renumberPack(dataset::Table& packs, int number, Renumbered& outcome) {
     if (Status s = renumberingAllowed(packs); !s.ok()) return s;
     if (pack_writer::TakenPackNumbers(packs).taken(number)) return Status::done();
     Status s = packs.edit();
-    if (s.ok()) s = packs.setValue("NOMPACH", Value::text(fiveDigits(std::to_string(number))));
+    if (s.ok()) s = packs.setValue(col::NOMPACH, Value::text(fiveDigits(std::to_string(number))));
     if (s.ok()) s = packs.post();
     if (!s.ok()) {
         (void)packs.cancel();
