@@ -3,8 +3,11 @@
 #include <array>
 
 #include "month_periods.h"
+#include "tables/columns.h"
 
 namespace ambrel::data_module {
+
+namespace col = tables::col;
 
 using namespace dataset;
 using tables::TableId;
@@ -83,12 +86,12 @@ Status DataModule::filterMonthsByPeriod(std::string_view period) {
     Table& months = view(View::Vznosy);
     if (!document.isOpen() || !months.isOpen() || document.isEmpty() || document.state() == State::Insert)
         return Status::done();
-    const Value key = document.value("IPU");
+    const Value key = document.value(col::IPU);
     if (key.isNull()) return Status::done();
     Filter filter;
-    filter.where("MONTH", Op::GreaterOrEqual, Value::integer(periodMonthBound(period, false)))
-        .where("MONTH", Op::LessOrEqual, Value::integer(periodMonthBound(period, true)))
-        .where("IPU3", Op::Equal, key);
+    filter.where(col::MONTH, Op::GreaterOrEqual, Value::integer(periodMonthBound(period, false)))
+        .where(col::MONTH, Op::LessOrEqual, Value::integer(periodMonthBound(period, true)))
+        .where(col::IPU3, Op::Equal, key);
     return months.setFilter(filter);
 }
 
@@ -102,12 +105,12 @@ Status DataModule::postPendingHeader(Table& rows) {
 // ---- status bar -----------------------------------------------------------
 
 void DataModule::showStamps(const Table& t) {
-    const auto stamp = [&](const char* column) {
+    const auto stamp = [&](tables::Column column) {
         const Value v = t.value(column);
         return v.kind() == Value::Kind::DateTime ? dateTimeText(v.asDateTime()) : std::string();
     };
-    frontend_.setStatusText(1, stamp("DCREATE"));
-    frontend_.setStatusText(2, stamp("DEDIT"));
+    frontend_.setStatusText(1, stamp(col::DCREATE));
+    frontend_.setStatusText(2, stamp(col::DEDIT));
 }
 
 void DataModule::showCount(const Table& t) {

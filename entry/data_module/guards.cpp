@@ -4,8 +4,11 @@
 
 #include "data_module.h"
 #include "table_scopes.h"
+#include "tables/columns.h"
 
 namespace ambrel::data_module {
+
+namespace col = tables::col;
 
 using namespace dataset;
 using tables::TableId;
@@ -21,7 +24,7 @@ const char* const kTooManySheets = "\rКоличество листов в па�
 
 // The rows of the master's current record among all rows of the table,
 // whatever its filter shows.
-int rowsOfMaster(const Table& rows, const char* linkColumn, const char* masterColumn) {
+int rowsOfMaster(const Table& rows, tables::Column linkColumn, tables::Column masterColumn) {
     const Table* master = rows.master();
     if (!master) return 0;
     const Value key = master->value(masterColumn);
@@ -46,11 +49,11 @@ Status DataModule::beforeInsert(TableId id, Table& t) {
             return Status::refused();
         case TableId::APU1:
         case TableId::APU3:
-            if (!archiveGuard || rowsOfMaster(t, "IPACH", "IPACH") < kPackDocumentLimit) return Status::done();
+            if (!archiveGuard || rowsOfMaster(t, col::IPACH, col::IPACH) < kPackDocumentLimit) return Status::done();
             ask(kTooManySheets, "Предупреждение", Icon::Warning, Buttons::Ok);
             return Status::refused();
         case TableId::ADvig:
-            if (!archiveGuard || rowsOfMaster(t, "IPU2", "IPU") < kMovementRowLimit) return Status::done();
+            if (!archiveGuard || rowsOfMaster(t, col::IPU2, col::IPU) < kMovementRowLimit) return Status::done();
             ask(kTooManySheets, "Предупреждение", Icon::Warning, Buttons::Ok);
             return Status::refused();
         default: return Status::done();
@@ -119,34 +122,38 @@ std::optional<DataModule::Cascade> DataModule::dependentsOf(TableId id, const Ta
         case TableId::APach: break;
         default: return std::nullopt;
     }
-    Cascade cascade{id, t.value(id == TableId::APach ? "IPACH" : "IPU")};
+    Cascade cascade{id, t.value(id == TableId::APach ? col::IPACH : col::IPU)};
     if (cascade.key.isNull() || !hasDependents(cascade)) return std::nullopt;
     return cascade;
 }
 
 bool DataModule::hasDependents(const Cascade& c) const {
-    const auto any = [&](TableId rows, const char* link) {
+    const auto any = [&](TableId rows, tables::Column link) {
         return tables_.table(rows).count(whereEqual(link, c.key), Scope::AllRows) > 0;
     };
     switch (c.owner) {
-        case TableId::OPU2: return any(TableId::ODvig, "IPU2");
-        case TableId::APU2: return any(TableId::ADvig, "IPU2");
-        case TableId::OPU3: return any(TableId::OStaj, "IPU3") || any(TableId::OVznosy, "IPU3");
-        case TableId::APU3: return any(TableId::AStaj, "IPU3") || any(TableId::AVznosy, "IPU3");
-        default: return any(TableId::APU1, "IPACH") || any(TableId::APU2, "IPACH") || any(TableId::APU3, "IPACH");
+        case TableId::OPU2: return any(TableId::ODvig, col::IPU2);
+        case TableId::APU2: return any(TableId::ADvig, col::IPU2);
+        case TableId::OPU3: return any(TableId::OStaj, col::IPU3) || any(TableId::OVznosy, col::IPU3);
+        case TableId::APU3: return any(TableId::AStaj, col::IPU3) || any(TableId::AVznosy, col::IPU3);
+        default:
+            return any(TableId::APU1, col::IPACH) || any(TableId::APU2, col::IPACH) || any(TableId::APU3, col::IPACH);
     }
 }
 
 Status DataModule::removeDependents(const Cascade& c) {
-    const auto remove = [&](TableId rows, const char* link) { return table(rows).removeWhere(whereEqual(link, c.key)); };
+    const auto remove = [&](TableId rows, tables::Column link) {
+        return table(rows).removeWhere(whereEqual(link, c.key));
+    };
     switch (c.owner) {
-        case TableId::OPU2: return remove(TableId::ODvig, "IPU2");
-        case TableId::APU2: return remove(TableId::ADvig, "IPU2");
+        case TableId::OPU2: return remove(TableId::ODvig, col::IPU2);
+        case TableId::APU2: return remove(TableId::ADvig, col::IPU2);
         case TableId::OPU3:
         case TableId::APU3: {
             const bool archive = c.owner == TableId::APU3;
-            Status result = remove(archive ? TableId::AStaj : TableId::OStaj, "IPU3");
-            if (Status s = remove(archive ? TableId::AVznosy : TableId::OVznosy, "IPU3"); result.ok()) result = std::move(s);
+            Status result = remove(archive ? TableId::AStaj : TableId::OStaj, col::IPU3);
+            if (Status s = remove(archive ? TableId::AVznosy : TableId::OVznosy, col::IPU3); result.ok())
+                result = std::move(s);
             return result;
         }
         default: return removePackDocuments(c.key);
@@ -161,14 +168,14 @@ Status DataModule::removePackDocuments(const Value& pack) {
 
     // A document table whose removal failed keeps its documents and their rows.
     const auto removeDocuments = [&](TableId documents, std::set<std::int64_t>& keys) {
-        table(documents).forEach(whereEqual("IPACH", pack), Scope::AllRows, [&](const RowRef& row) {
-            if (const Value key = row.value("IPU"); key.kind() == Value::Kind::Integer) keys.insert(key.asInteger());
+        table(documents).forEach(whereEqual(col::IPACH, pack), Scope::AllRows, [&](const RowRef& row) {
+            if (const Value key = row.value(col::IPU); key.kind() == Value::Kind::Integer) keys.insert(key.asInteger());
         });
-        Status s = table(documents).removeWhere(whereEqual("IPACH", pack));
+        Status s = table(documents).removeWhere(whereEqual(col::IPACH, pack));
         if (!s.ok()) keys.clear();
         return s;
     };
-    const auto removeRows = [&](TableId rows, const char* link, const std::set<std::int64_t>& owners) {
+    const auto removeRows = [&](TableId rows, tables::Column link, const std::set<std::int64_t>& owners) {
         if (owners.empty()) return Status::done();
         return table(rows).removeWhere([&](const RowRef& row) {
             const Value owner = row.value(link);
@@ -184,9 +191,9 @@ Status DataModule::removePackDocuments(const Value& pack) {
     keep(removeDocuments(TableId::APU1, questionnaires));
     keep(removeDocuments(TableId::APU2, movements));
     keep(removeDocuments(TableId::APU3, individuals));
-    keep(removeRows(TableId::ADvig, "IPU2", movements));
-    keep(removeRows(TableId::AStaj, "IPU3", individuals));
-    keep(removeRows(TableId::AVznosy, "IPU3", individuals));
+    keep(removeRows(TableId::ADvig, col::IPU2, movements));
+    keep(removeRows(TableId::AStaj, col::IPU3, individuals));
+    keep(removeRows(TableId::AVznosy, col::IPU3, individuals));
     return result;
 }
 

@@ -1,8 +1,11 @@
 // The handlers of new records, edits, posts, cancels and scrolls.
 #include "codec/cp1251.h"
 #include "data_module.h"
+#include "tables/columns.h"
 
 namespace ambrel::data_module {
+
+namespace col = tables::col;
 
 using namespace dataset;
 using namespace codec::literals;
@@ -66,7 +69,7 @@ void DataModule::bindEvents() {
 Status DataModule::onNewRecord(TableId id, Table& t) {
     frontend_.closeErrorPanel();
     newRecordPending_ = true;
-    if (Status s = t.setValue("DCREATE", Value::dateTime(now())); !s.ok()) return s;
+    if (Status s = t.setValue(col::DCREATE, Value::dateTime(now())); !s.ok()) return s;
     if (internalOperation_) return Status::done();
     return fillDefaults(id, t);
 }
@@ -81,27 +84,28 @@ Status DataModule::onNewPack(Table& packs) {
 // The defaults of a new record, most of them from the payer's row.
 Status DataModule::fillDefaults(TableId id, Table& t) {
     const RowRef payer = table(TableId::OSV).current();
-    const auto fromPayer = [&](const char* column) { return payer ? payer.value(column) : Value(); };
+    const auto fromPayer = [&](tables::Column column) { return payer ? payer.value(column) : Value(); };
     const auto typeOf = [&](Form form) { return Value::text(typePicks_.entry(form)); };
-    std::vector<std::pair<const char*, Value>> values;
-    if (t.columnIndex("DDOC") >= 0) values.emplace_back("DDOC", Value::date(today()));
+    std::vector<std::pair<tables::Column, Value>> values;
+    if (t.columnIndex(col::DDOC) >= 0) values.emplace_back(col::DDOC, Value::date(today()));
     if (isPu1(id)) {
-        values.emplace_back("CTIPF", typeOf(Form::PU1));
-        for (const char* column : {"CMRPUN", "CMRRAY", "CMROBL", "CMRSTRAN", "CPASNVYD", "NPINDEX", "CPADRES"})
+        values.emplace_back(col::CTIPF, typeOf(Form::PU1));
+        for (tables::Column column :
+             {col::CMRPUN, col::CMRRAY, col::CMROBL, col::CMRSTRAN, col::CPASNVYD, col::NPINDEX, col::CPADRES})
             values.emplace_back(column, fromPayer(column));
-        values.emplace_back("CRTEL", fromPayer("TELOK"));
-        if (noPersonalNumbers()) values.emplace_back("CPASLNOM", Value::text("00000000000000"));
+        values.emplace_back(col::CRTEL, fromPayer(col::TELOK));
+        if (noPersonalNumbers()) values.emplace_back(col::CPASLNOM, Value::text("00000000000000"));
     } else if (isDvig(id)) {
-        if (const Value hired = fromPayer("DPRI"); !hired.isNull()) values.emplace_back("DPRI", hired);
-        values.emplace_back("NKVDP", fromPayer("NKVDP"));
+        if (const Value hired = fromPayer(col::DPRI); !hired.isNull()) values.emplace_back(col::DPRI, hired);
+        values.emplace_back(col::NKVDP, fromPayer(col::NKVDP));
     } else if (isPu2(id)) {
         const CivilDate day = civil(today());
-        values.emplace_back("CTIPF", typeOf(Form::PU2));
-        values.emplace_back("CTELNAN", fromPayer("TELOK"));
-        values.emplace_back("PERIOD", Value::text(std::to_string((day.month - 1) / 3 + 1)));
-        values.emplace_back("GOD", Value::text(std::to_string(day.year)));
+        values.emplace_back(col::CTIPF, typeOf(Form::PU2));
+        values.emplace_back(col::CTELNAN, fromPayer(col::TELOK));
+        values.emplace_back(col::PERIOD, Value::text(std::to_string((day.month - 1) / 3 + 1)));
+        values.emplace_back(col::GOD, Value::text(std::to_string(day.year)));
     } else if (isPu3(id)) {
-        values.emplace_back("CTIPF", typeOf(Form::PU3));
+        values.emplace_back(col::CTIPF, typeOf(Form::PU3));
     }
     for (const auto& [column, value] : values)
         if (Status s = t.setValue(column, value); !s.ok()) return s;
@@ -110,13 +114,13 @@ Status DataModule::fillDefaults(TableId id, Table& t) {
 
 Status DataModule::afterEdit(Table& t) {
     if (internalOperation_) return Status::done();
-    return t.setValue("DEDIT", Value::dateTime(now()));
+    return t.setValue(col::DEDIT, Value::dateTime(now()));
 }
 
 // A registration carries no issued certificate.
 Status DataModule::clearCertificate(Table& t) {
-    if (t.text("CTIPF") != "Р"_w) return Status::done();
-    for (const char* column : {"CSSSNZL", "CSSSFZL", "CSSSIZL", "CSSSOZL", "DSSSRZL"})
+    if (t.text(col::CTIPF) != "Р"_w) return Status::done();
+    for (tables::Column column : {col::CSSSNZL, col::CSSSFZL, col::CSSSIZL, col::CSSSOZL, col::DSSSRZL})
         if (!t.isNull(t.columnIndex(column)))
             if (Status s = t.setValue(column, Value()); !s.ok()) return s;
     return Status::done();
@@ -135,16 +139,16 @@ Status DataModule::afterPost(TableId id, Table& t) {
 // Twelve month rows for a ПУ-3, those it lacks, looked up past the filter.
 Status DataModule::giveMonthRows(TableId id, Table& document) {
     Table& months = table(id == TableId::OPU3 ? TableId::OVznosy : TableId::AVznosy);
-    const Value key = document.value("IPU");
+    const Value key = document.value(col::IPU);
     if (key.isNull() || !months.isOpen()) return Status::done();
     {
         const FlagScope internal = internalOperationScope();
         for (int month = 1; month <= 12; ++month) {
-            const Filter row = whereEqual("IPU3", key).where("MONTH", Op::Equal, Value::integer(month));
+            const Filter row = whereEqual(col::IPU3, key).where(col::MONTH, Op::Equal, Value::integer(month));
             if (months.lookup(row, Scope::AllRows)) continue;
             Status s = months.append();
-            if (s.ok()) s = months.setValue("IPU3", key);
-            if (s.ok()) s = months.setValue("MONTH", Value::integer(month));
+            if (s.ok()) s = months.setValue(col::IPU3, key);
+            if (s.ok()) s = months.setValue(col::MONTH, Value::integer(month));
             if (s.ok()) s = months.post();
             if (!s.ok()) {
                 (void)months.cancel();
@@ -153,13 +157,13 @@ Status DataModule::giveMonthRows(TableId id, Table& document) {
         }
     }
     if (&document != &view(View::PU3)) return Status::done();
-    return filterMonthsByPeriod(document.text("PERIOD"));
+    return filterMonthsByPeriod(document.text(col::PERIOD));
 }
 
 // Only the ПУ-3 table the view shows decides which months are shown.
 Status DataModule::afterPu3Scroll(Table& t) {
     if (internalOperation_ || &t != &view(View::PU3)) return Status::done();
-    return filterMonthsByPeriod(t.text("PERIOD"));
+    return filterMonthsByPeriod(t.text(col::PERIOD));
 }
 
 }  // namespace ambrel::data_module
