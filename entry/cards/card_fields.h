@@ -6,6 +6,8 @@
 
 #include <span>
 
+#include "tables/columns.h"
+
 namespace ambrel::cards {
 
 enum class ControlKind {
@@ -20,7 +22,7 @@ enum class ControlKind {
 struct CardField {
     int k;
     const char* control;  // object name of the control in the card's form
-    const char* column;
+    tables::Column column;
     ControlKind kind;
     int help;                 // topic of the program's help file, 0 for none
     const char* values = "";  // TypeGroup: the stored values, UTF-8

@@ -125,7 +125,7 @@ protected:
     }
 
     // A line edit bound to a column has room for the column's widest value.
-    static void expectValueWhole(const QLineEdit* edit, const dataset::Table& table, const char* column,
+    static void expectValueWhole(const QLineEdit* edit, const dataset::Table& table, std::string_view column,
                                  const std::string& where, int entryLimit = 0) {
         if (!edit || !edit->isVisible()) return;
         ASSERT_GE(table.columnIndex(column), 0) << where << ": " << column;
