@@ -9,11 +9,13 @@
 #include "codec/cp1251_qt.h"
 #include "dataset_widgets/table_model.h"
 #include "nortak.h"
+#include "tables/columns.h"
 
 namespace ambrel::pick_lists {
+
 namespace {
 
-constexpr char kNumber[] = "CNZL";
+constexpr tables::Column kNumber = tables::col::CNZL;
 
 // The grid's current cell is the insurance number's.
 bool atNumber(const QAbstractItemView& grid) {

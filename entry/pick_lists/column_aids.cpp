@@ -4,8 +4,11 @@
 
 #include "codec/cp1251.h"
 #include "input_rules/type_lists.h"
+#include "tables/columns.h"
 
 namespace ambrel::pick_lists {
+
+namespace col = tables::col;
 namespace {
 
 using namespace codec::literals;
@@ -39,32 +42,33 @@ constexpr std::array<std::string_view, 9> kCategory = {
     "12 - Творческий работник "_w,
 };
 
-ColumnAid list(std::string_view column, std::span<const std::string_view> entries, int rows = kDropDownRows) {
+ColumnAid list(tables::Column column, std::span<const std::string_view> entries, int rows = kDropDownRows) {
     return {column, entries, Ellipsis::None, rows};
 }
-ColumnAid button(std::string_view column, Ellipsis ellipsis) { return {column, {}, ellipsis}; }
+ColumnAid button(tables::Column column, Ellipsis ellipsis) { return {column, {}, ellipsis}; }
 
 }  // namespace
 
 std::span<const ColumnAid> columnAids(View grid) {
     static const std::array pu1 = {
-        list("CTIPF", typeList(Form::PU1)),         list("CPZL", kSex),
-        list("CGRZL", kCitizen),                    button("CSSSNZL", Ellipsis::Person),
-        button("CSSSFZL", Ellipsis::Person),        button("CSSSIZL", Ellipsis::Person),
-        button("CSSSOZL", Ellipsis::Person),
+        list(col::CTIPF, typeList(Form::PU1)),         list(col::CPZL, kSex),
+        list(col::CGRZL, kCitizen),                    button(col::CSSSNZL, Ellipsis::Person),
+        button(col::CSSSFZL, Ellipsis::Person),        button(col::CSSSIZL, Ellipsis::Person),
+        button(col::CSSSOZL, Ellipsis::Person),
     };
-    static const std::array pu2 = {list("CTIPF", typeList(Form::PU2)), list("PERIOD", kQuarters)};
+    static const std::array pu2 = {list(col::CTIPF, typeList(Form::PU2)), list(col::PERIOD, kQuarters)};
     static const std::array dvig = {
-        list("NKVDP", kContractAtHiring),     list("NKVDU", kContractAtDismissal), list("NKPU", kDismissalReason),
-        button("CNZL", Ellipsis::Person),     button("CFZL", Ellipsis::Person),    button("CIZL", Ellipsis::Person),
-        button("COZL", Ellipsis::Person),
+        list(col::NKVDP, kContractAtHiring), list(col::NKVDU, kContractAtDismissal),
+        list(col::NKPU, kDismissalReason),   button(col::CNZL, Ellipsis::Person),
+        button(col::CFZL, Ellipsis::Person), button(col::CIZL, Ellipsis::Person),
+        button(col::COZL, Ellipsis::Person),
     };
     static const std::array pu3 = {
-        list("CTIPF", typeList(Form::PU3)), list("CKKZL", kCategory, 9),     list("PERIOD", kQuarters),
-        button("CNZL", Ellipsis::Person),   button("CFZL", Ellipsis::Person), button("CIZL", Ellipsis::Person),
-        button("COZL", Ellipsis::Person),
+        list(col::CTIPF, typeList(Form::PU3)), list(col::CKKZL, kCategory, 9),     list(col::PERIOD, kQuarters),
+        button(col::CNZL, Ellipsis::Person),   button(col::CFZL, Ellipsis::Person), button(col::CIZL, Ellipsis::Person),
+        button(col::COZL, Ellipsis::Person),
     };
-    static const std::array staj = {button("KVD", Ellipsis::Activity)};
+    static const std::array staj = {button(col::KVD, Ellipsis::Activity)};
     switch (grid) {
         case View::PU1: return pu1;
         case View::PU2: return pu2;

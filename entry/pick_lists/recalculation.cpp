@@ -2,8 +2,11 @@
 
 #include "codec/cp1251.h"
 #include "input_rules/field_rules.h"
+#include "tables/columns.h"
 
 namespace ambrel::pick_lists {
+
+namespace col = tables::col;
 namespace {
 
 using data_module::Answer;
@@ -17,7 +20,7 @@ using dataset::Value;
 // one; moving to the next row posts the one before, the last row is posted
 // when the walk ends.
 Status recalculate(Table& months, double percent) {
-    const int payment = months.columnIndex("VYPLAT"), due = months.columnIndex("STVZNOS");
+    const int payment = months.columnIndex(col::VYPLAT), due = months.columnIndex(col::STVZNOS);
     if (Status s = months.first(); !s.ok()) return s;
     while (!months.eof()) {
         if (const Value amount = months.value(payment); !amount.isNull()) {
@@ -47,14 +50,14 @@ Status recalculateContributions(data_module::DataModule& data) {
         return Status::done();
     }
     Table& payer = data.table(tables::TableId::OSV);
-    const Value percent = payer.isOpen() ? payer.value("PERCENT") : Value();
+    const Value percent = payer.isOpen() ? payer.value(col::PERCENT) : Value();
     if (percent.kind() != Value::Kind::Real) {
         frontend.ask({"Тариф страхового взноса не задан, страховые взносы не пересчитаны. Укажите тариф на закладке "
                       "\"Общие сведения\".",
                       "Информация", Icon::Information, Buttons::Ok});
         return Status::done();
     }
-    const std::string rate = codec::toUtf8(payer.text("PERCENT"));
+    const std::string rate = codec::toUtf8(payer.text(col::PERCENT));
     if (frontend.ask({"Пересчитать страховые взносы по тарифу " + rate + "% ?", "Вопрос", Icon::Question,
                       Buttons::YesNo}) != Answer::Yes)
         return Status::done();
