@@ -5,8 +5,11 @@
 
 #include "data_module/month_periods.h"
 #include "dataset/batch.h"
+#include "tables/columns.h"
 
 namespace ambrel::checks {
+
+namespace col = tables::col;
 
 using dataset::RowRef;
 using dataset::Status;
@@ -49,13 +52,13 @@ class DocumentChecks::Rows {
 public:
     // The rows of every document of the form, or of one document.
     Rows(data_module::DataModule& data, int form, std::optional<std::int64_t> only) {
-        if (form == tables::kPU2) movement_ = group(data.view(View::Dvig), "IPU2", only);
+        if (form == tables::kPU2) movement_ = group(data.view(View::Dvig), col::IPU2, only);
         if (form != tables::kPU3) return;
-        service_ = group(data.view(View::Staj), "IPU3", only);
-        months_ = group(data.view(View::Vznosy), "IPU3", only);
+        service_ = group(data.view(View::Staj), col::IPU3, only);
+        months_ = group(data.view(View::Vznosy), col::IPU3, only);
         const Table& months = data.view(View::Vznosy);
-        monthColumn_ = months.columnIndex("MONTH");
-        periodColumn_ = data.view(View::PU3).columnIndex("PERIOD");
+        monthColumn_ = months.columnIndex(col::MONTH);
+        periodColumn_ = data.view(View::PU3).columnIndex(col::PERIOD);
     }
 
     std::span<const RowRef> movement(std::int64_t document) const { return of(movement_, document); }
@@ -76,7 +79,7 @@ public:
 private:
     using ByDocument = std::unordered_map<std::int64_t, std::vector<RowRef>>;
 
-    static ByDocument group(const Table& rows, const char* link, std::optional<std::int64_t> only) {
+    static ByDocument group(const Table& rows, tables::Column link, std::optional<std::int64_t> only) {
         ByDocument out;
         const int column = rows.columnIndex(link);
         const dataset::Filter condition = only ? dataset::whereEqual(link, Value::integer(*only)) : dataset::Filter();
@@ -224,11 +227,11 @@ Status DocumentChecks::checkCurrent(int form, const Rows& rows, SeenNumbers& see
 // The status of the current document, in the working set only; written
 // only when it changes.
 Status DocumentChecks::writeStatus(Table& documents, std::string_view status) {
-    if (data_.tables().archiveShown() || documents.isEmpty() || documents.text("CSTATUS") == status)
+    if (data_.tables().archiveShown() || documents.isEmpty() || documents.text(col::CSTATUS) == status)
         return Status::done();
     const data_module::FlagScope internal = data_.internalOperationScope();
     Status s = documents.edit();
-    if (s.ok()) s = documents.setValue("CSTATUS", Value::text(status));
+    if (s.ok()) s = documents.setValue(col::CSTATUS, Value::text(status));
     if (s.ok()) s = documents.post();
     if (!s.ok()) (void)documents.cancel();
     return s;

@@ -2,8 +2,11 @@
 
 #include "codec/cp1251.h"
 #include "nortak.h"
+#include "tables/columns.h"
 
 namespace ambrel::checks {
+
+namespace col = tables::col;
 
 using data_module::Buttons;
 using data_module::Icon;
@@ -18,7 +21,7 @@ constexpr std::string_view kErrorPrefix = "Ошибка:";
 std::optional<std::int64_t> currentDocument(tables::TableSet& tables, int formCode) {
     if (formCode != tables::kDvig && formCode != tables::kStaj && formCode != tables::kVznosy) return std::nullopt;
     const dataset::Table& header = tables.view(formCode == tables::kDvig ? tables::View::PU2 : tables::View::PU3);
-    const dataset::Value ipu = header.isOpen() ? header.value("IPU") : dataset::Value();
+    const dataset::Value ipu = header.isOpen() ? header.value(col::IPU) : dataset::Value();
     if (ipu.kind() != dataset::Value::Kind::Integer) return -2;  // matches no parent
     return ipu.asInteger();
 }

@@ -1,9 +1,13 @@
 #include "locate.h"
 
+#include "tables/columns.h"
+
 namespace ambrel::checks {
 
+namespace col = tables::col;
+
 dataset::Located locateByIpu(dataset::Table& table, std::int64_t ipu) {
-    return table.locate(dataset::whereEqual("IPU", dataset::Value::integer(ipu)));
+    return table.locate(dataset::whereEqual(col::IPU, dataset::Value::integer(ipu)));
 }
 
 dataset::Status locateDocumentByIpu(tables::TableSet& tables, int formCode, std::int64_t ipu) {

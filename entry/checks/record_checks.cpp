@@ -3,8 +3,11 @@
 #include "codec/cp1251.h"
 #include "input_rules/text_rules.h"
 #include "nortak.h"
+#include "tables/columns.h"
 
 namespace ambrel::checks {
+
+namespace col = tables::col;
 
 using namespace codec::literals;
 using dataset::RowRef;
@@ -36,7 +39,7 @@ const CategoryRule kCategoryRules[] = {
 }  // namespace
 
 std::int64_t ipuOf(const RowRef& record) {
-    const Value ipu = record ? record.value("IPU") : Value();
+    const Value ipu = record ? record.value(col::IPU) : Value();
     return ipu.kind() == Value::Kind::Integer ? ipu.asInteger() : 0;
 }
 
@@ -66,8 +69,8 @@ void RecordChecks::checkOwner(int k, const std::string& number, const Person& ho
     if (!register_) {
         register_.emplace();
         const dataset::Table& persons = data_.table(tables::TableId::ZMAN);
-        const int key = persons.columnIndex("CNZL"), surname = persons.columnIndex("CFZL"),
-                  name = persons.columnIndex("CIZL"), patronymic = persons.columnIndex("COZL");
+        const int key = persons.columnIndex(col::CNZL), surname = persons.columnIndex(col::CFZL),
+                  name = persons.columnIndex(col::CIZL), patronymic = persons.columnIndex(col::COZL);
         persons.forEach({}, dataset::Scope::AllRows, [&](const RowRef& row) {
             if (!row.value(key).isNull())
                 register_->try_emplace(row.text(key), Person{row.text(surname), row.text(name), row.text(patronymic)});
@@ -219,7 +222,7 @@ bool RecordChecks::pu3Header(const RowRef& document, std::span<const RowRef> ser
 void RecordChecks::checkCategory(std::span<const RowRef> serviceRows) {
     std::unordered_set<std::string> kinds;
     if (!serviceRows.empty()) {
-        const int column = serviceRows.front().table().columnIndex("KVD");
+        const int column = serviceRows.front().table().columnIndex(col::KVD);
         for (const RowRef& row : serviceRows) kinds.insert(row.text(column));
     }
     const std::string& category = buffer_[5];
