@@ -7,8 +7,11 @@
 #include "codec/cp1251.h"
 #include "dataset/batch.h"
 #include "register_rules.h"
+#include "tables/columns.h"
 
 namespace ambrel::insured_register {
+
+namespace col = tables::col;
 
 using namespace codec::literals;
 using dataset::Filter;
@@ -25,7 +28,7 @@ namespace {
 constexpr int kRegisterColumns = 6;
 
 // Rows of a table by the key in one of their columns, in the table's order.
-std::unordered_map<std::int64_t, std::vector<RowRef>> rowsBy(const Table& table, const char* column,
+std::unordered_map<std::int64_t, std::vector<RowRef>> rowsBy(const Table& table, tables::Column column,
                                                              const std::function<bool(const RowRef&)>& wanted) {
     std::unordered_map<std::int64_t, std::vector<RowRef>> out;
     table.forEach(Filter(), Scope::AllRows, [&](const RowRef& row) {
@@ -51,10 +54,10 @@ std::string refusedLine(std::string_view number) {
 Status rebuildRegister(tables::TableSet& tables) {
     Table& persons = tables.table(TableId::ZMAN);
     const auto any = [](const RowRef&) { return true; };
-    const auto registrations =
-        rowsBy(tables.table(TableId::APU1), "IPACH", [](const RowRef& row) { return row.text("CTIPF") == "Р"_w; });
-    const auto movementDocuments = rowsBy(tables.table(TableId::APU2), "IPACH", any);
-    const auto movements = rowsBy(tables.table(TableId::ADvig), "IPU2", any);
+    const auto registrations = rowsBy(tables.table(TableId::APU1), col::IPACH,
+                                      [](const RowRef& row) { return row.text(col::CTIPF) == "Р"_w; });
+    const auto movementDocuments = rowsBy(tables.table(TableId::APU2), col::IPACH, any);
+    const auto movements = rowsBy(tables.table(TableId::ADvig), col::IPU2, any);
 
     std::vector<RowRef> packs;
     tables.table(TableId::APach).forEach(Filter(), Scope::AllRows, [&](const RowRef& pack) { packs.push_back(pack); });
@@ -62,15 +65,15 @@ Status rebuildRegister(tables::TableSet& tables) {
     dataset::Batch batch({&persons});
     Status s = batch.started();
     for (auto pack = packs.rbegin(); pack != packs.rend() && s.ok(); ++pack) {
-        const Value key = pack->value("IPACH");
-        const std::string type = pack->text("TYPD");
+        const Value key = pack->value(col::IPACH);
+        const std::string type = pack->text(col::TYPD);
         if (key.isNull()) continue;
         if (type == "ПУ-1"_w)
             for (const RowRef& questionnaire : rowsOf(registrations, key.asInteger()))
                 if (s.ok()) s = registerPerson(persons, questionnaire);
         if (type == "ПУ-2"_w)
             for (const RowRef& document : rowsOf(movementDocuments, key.asInteger()))
-                for (const RowRef& movement : rowsOf(movements, document.value("IPU").asInteger()))
+                for (const RowRef& movement : rowsOf(movements, document.value(col::IPU).asInteger()))
                     if (s.ok()) s = recordMovement(persons, movement);
     }
     return s.ok() ? batch.commit() : s;
@@ -87,7 +90,7 @@ Status loadRegister(Table& persons, const std::filesystem::path& file, std::vect
         return unreadable("это файл справочника самой программы.");
     Table source(dataset::Schema{});
     if (Status s = source.openAsIs(file); !s.ok()) return unreadable(s.message());
-    const int numberColumn = source.columnIndex("CNZL");
+    const int numberColumn = source.columnIndex(col::CNZL);
     if (numberColumn < 0) return unreadable("в файле нет поля страхового номера CNZL.");
 
     struct Loaded {
@@ -100,7 +103,7 @@ Status loadRegister(Table& persons, const std::filesystem::path& file, std::vect
     source.forEach(Filter(), Scope::AllRows, [&](const RowRef& row) {
         if (!read.ok()) return;
         Loaded loaded{Value(), std::vector<Value>(std::size_t(columns))};
-        read = persons.convert(persons.columnIndex("CNZL"), row.value(numberColumn), loaded.number);
+        read = persons.convert(persons.columnIndex(col::CNZL), row.value(numberColumn), loaded.number);
         for (int c = 0; c < columns && read.ok(); ++c) read = persons.convert(c, row.value(c), loaded.values[std::size_t(c)]);
         rows.push_back(std::move(loaded));
     });
@@ -108,7 +111,7 @@ Status loadRegister(Table& persons, const std::filesystem::path& file, std::vect
 
     std::unordered_set<std::string> numbers;
     persons.forEach(Filter(), Scope::AllRows, [&](const RowRef& row) {
-        if (const Value number = row.value("CNZL"); !number.isNull()) numbers.insert(number.asText());
+        if (const Value number = row.value(col::CNZL); !number.isNull()) numbers.insert(number.asText());
     });
     // The rows go in as one write: all of them, or none.
     std::vector<std::string> refusedNow;

@@ -5,8 +5,11 @@
 
 #include "codec/cp1251.h"
 #include "data_module/table_scopes.h"
+#include "tables/columns.h"
 
 namespace ambrel::insured_register {
+
+namespace col = tables::col;
 
 using namespace codec::literals;
 using dataset::Filter;
@@ -20,7 +23,7 @@ using dataset::Value;
 namespace {
 
 // Register columns with the values they are compared with or take.
-using Values = std::vector<std::pair<const char*, Value>>;
+using Values = std::vector<std::pair<tables::Column, Value>>;
 
 // Each register column of the list equal to its value as the register
 // stores it; an empty value asks for an empty column.
@@ -67,42 +70,42 @@ Status writeRow(Table& persons, const Values& key, bool addWhenMissing, const Va
     return write(persons, !at.found, values);
 }
 
-Values person(const RowRef& row, const char* surname, const char* name, const char* patronymic) {
-    return {{"CFZL", row.value(surname)}, {"CIZL", row.value(name)}, {"COZL", row.value(patronymic)}};
+Values person(const RowRef& row, tables::Column surname, tables::Column name, tables::Column patronymic) {
+    return {{col::CFZL, row.value(surname)}, {col::CIZL, row.value(name)}, {col::COZL, row.value(patronymic)}};
 }
 
 }  // namespace
 
 Status registerPerson(Table& persons, const RowRef& questionnaire) {
-    Values values = person(questionnaire, "CFZL", "CIZL", "COZL");
-    values.emplace_back("CNZL", questionnaire.value("CPASLNOM"));
+    Values values = person(questionnaire, col::CFZL, col::CIZL, col::COZL);
+    values.emplace_back(col::CNZL, questionnaire.value(col::CPASLNOM));
     bool found = false;
     if (Status s = registered(persons, values, found); !s.ok() || found) return s;
     return write(persons, true, values);
 }
 
 Status changePerson(Table& persons, const RowRef& questionnaire) {
-    Values before = person(questionnaire, "CSSSFZL", "CSSSIZL", "CSSSOZL");
-    before.emplace_back("CNZL", questionnaire.value("CSSSNZL"));
+    Values before = person(questionnaire, col::CSSSFZL, col::CSSSIZL, col::CSSSOZL);
+    before.emplace_back(col::CNZL, questionnaire.value(col::CSSSNZL));
     Values now;
-    for (const char* column : {"CFZL", "CIZL", "COZL"})
+    for (tables::Column column : {col::CFZL, col::CIZL, col::COZL})
         if (const Value v = questionnaire.value(column); !v.isNull()) now.emplace_back(column, v);
-    if (const Value number = questionnaire.value("CPASLNOM"); !number.isNull()) now.emplace_back("CNZL", number);
+    if (const Value number = questionnaire.value(col::CPASLNOM); !number.isNull()) now.emplace_back(col::CNZL, number);
     return writeRow(persons, before, false, now);
 }
 
 Status recordMovement(Table& persons, const RowRef& movement) {
     bool found = false;
-    if (Status s = registered(persons, {{"CNZL", movement.value("CNZL")}}, found); !s.ok() || found) return s;
-    Values values = person(movement, "CFZL", "CIZL", "COZL");
-    values.insert(values.begin(), {"CNZL", movement.value("CNZL")});
-    values.emplace_back("DPRI", movement.value("DPRI"));
-    values.emplace_back("DUVL", movement.value("DUVOL"));
-    return writeRow(persons, person(movement, "CFZL", "CIZL", "COZL"), true, values);
+    if (Status s = registered(persons, {{col::CNZL, movement.value(col::CNZL)}}, found); !s.ok() || found) return s;
+    Values values = person(movement, col::CFZL, col::CIZL, col::COZL);
+    values.insert(values.begin(), {col::CNZL, movement.value(col::CNZL)});
+    values.emplace_back(col::DPRI, movement.value(col::DPRI));
+    values.emplace_back(col::DUVL, movement.value(col::DUVOL));
+    return writeRow(persons, person(movement, col::CFZL, col::CIZL, col::COZL), true, values);
 }
 
 Status applyWrittenQuestionnaire(Table& persons, const RowRef& questionnaire) {
-    const std::string type = questionnaire.text("CTIPF");
+    const std::string type = questionnaire.text(col::CTIPF);
     if (type == "Р"_w) return registerPerson(persons, questionnaire);
     if (type == "И"_w) return changePerson(persons, questionnaire);
     return Status::done();
