@@ -6,8 +6,11 @@
 #include "codec/cp1251.h"
 #include "data_module/month_periods.h"
 #include "pack_file/pack_text.h"
+#include "tables/columns.h"
 
 namespace ambrel::pack_writer {
+
+namespace col = tables::col;
 
 using dataset::Filter;
 using dataset::Op;
@@ -78,7 +81,7 @@ std::string faultText(ValueFault fault) {
 // Surname, name and patronymic of a row, as the user typed them.
 std::string person(const RowRef& row) {
     std::string out;
-    for (const char* column : {"CFZL", "CIZL", "COZL"}) {
+    for (tables::Column column : {col::CFZL, col::CIZL, col::COZL}) {
         const std::string part = row.text(column);
         if (part.empty()) continue;
         if (!out.empty()) out += ' ';
@@ -95,10 +98,10 @@ std::string describe(Record record, const RowRef& row) {
         case Record::Pu3:
         case Record::Movement: return tag + " «" + person(row) + "»";
         case Record::Pu2:
-            return tag + " типа «" + codec::toUtf8(row.text("CTIPF")) + "» за кварталы «" +
-                   codec::toUtf8(row.text("PERIOD")) + "» " + codec::toUtf8(row.text("GOD")) + " года";
-        case Record::Accrual: return tag + " за месяц " + row.text("MONTH");
-        case Record::Seniority: return tag + " с " + row.text("DNPRAB") + " по " + row.text("DNKRAB");
+            return tag + " типа «" + codec::toUtf8(row.text(col::CTIPF)) + "» за кварталы «" +
+                   codec::toUtf8(row.text(col::PERIOD)) + "» " + codec::toUtf8(row.text(col::GOD)) + " года";
+        case Record::Accrual: return tag + " за месяц " + row.text(col::MONTH);
+        case Record::Seniority: return tag + " с " + row.text(col::DNPRAB) + " по " + row.text(col::DNKRAB);
         default: return tag;
     }
 }
@@ -113,7 +116,7 @@ Status refuseValue(const std::string& where, Record record, int field, ValueFaul
 using RowGroups = std::unordered_map<std::int64_t, std::vector<RowRef>>;
 
 // The rows of a row table for the documents wanted, in the table's order.
-RowGroups rowsByDocument(const Table& rows, const char* link, const std::unordered_set<std::int64_t>& wanted) {
+RowGroups rowsByDocument(const Table& rows, tables::Column link, const std::unordered_set<std::int64_t>& wanted) {
     RowGroups out;
     const int linkColumn = rows.columnIndex(link);
     rows.forEach(Filter(), Scope::AllRows, [&](const RowRef& row) {
@@ -134,7 +137,7 @@ const std::vector<RowRef>& rowsOf(const RowGroups& groups, std::int64_t document
 Status readRows(const std::vector<RowRef>& rows, const RecordReader& reader, const Payer& payer,
                 const std::string& document, std::vector<PackRow>& out) {
     for (const RowRef& row : rows) {
-        PackRow packRow{row.value("IPU").asInteger(), reader.fields(row, payer)};
+        PackRow packRow{row.value(col::IPU).asInteger(), reader.fields(row, payer)};
         ValueFault fault = ValueFault::None;
         if (const int field = reader.faultyField(packRow.fields, fault))
             return refuseValue("Документ " + document + ", строка " + describe(reader.record(), row), reader.record(),
@@ -152,7 +155,7 @@ std::vector<RowRef> accrualRows(const std::vector<RowRef>& months, std::string_v
     const int last = data_module::periodMonthBound(period, true);
     std::vector<RowRef> out;
     for (const RowRef& row : months) {
-        const Value month = row.value("MONTH");
+        const Value month = row.value(col::MONTH);
         if (month.isNull() || month.asInteger() < first || month.asInteger() > last) continue;
         bool any = false;
         std::array<std::int64_t, 3> amounts{};
@@ -177,11 +180,11 @@ std::vector<RowRef> writtenDocuments(const tables::TableSet& tables, Form form) 
     if (tables.archiveShown()) {
         const Table& packs = tables.table(TableId::APach);
         if (!packs.isOpen() || packs.isEmpty()) return {};
-        which.where("IPACH", Op::Equal, packs.value("IPACH"));
+        which.where(col::IPACH, Op::Equal, packs.value(col::IPACH));
     }
     std::vector<std::vector<RowRef>> byType(form == Form::PU2 ? 1 : formTypes(form).size());
-    const int typeColumn = documents.columnIndex("CTIPF");
-    const int statusColumn = documents.columnIndex("CSTATUS");
+    const int typeColumn = documents.columnIndex(col::CTIPF);
+    const int statusColumn = documents.columnIndex(col::CSTATUS);
     documents.forEach(which, Scope::AllRows, [&](const RowRef& row) {
         if (row.text(statusColumn) == kErroneous) return;
         const int type = form == Form::PU2 ? 0 : typeIndex(form, row.text(typeColumn));
@@ -197,7 +200,7 @@ std::vector<RowRef> writtenDocuments(const tables::TableSet& tables, Form form) 
 Status readPayer(const Table& payerTable, Payer& payer) {
     if (!payerTable.isOpen() || payerTable.isEmpty())
         return Status::failed("Сведения о работодателе не заполнены.\rФормирование не может быть продолжено.");
-    payer = {payerTable.text("NKODUNN"), payerTable.text("NKPL"), payerTable.text("CNPL")};
+    payer = {payerTable.text(col::NKODUNN), payerTable.text(col::NKPL), payerTable.text(col::CNPL)};
     const std::pair<const std::string*, int> fields[] = {{&payer.unn, 2}, {&payer.regNom, 3}, {&payer.name, 4}};
     for (const auto& [value, field] : fields)
         if (const ValueFault fault = packfile::valueFault(*value); fault != ValueFault::None)
@@ -212,9 +215,9 @@ Status readPackDocuments(const tables::TableSet& tables, Form form, const Payer&
     const Table& documentTable = documents.front().table();
     const Record record = documentRecord(form);
     const RecordReader reader(documentTable, record);
-    const int keyColumn = documentTable.columnIndex("IPU");
-    const int typeColumn = documentTable.columnIndex("CTIPF");
-    const int periodColumn = documentTable.columnIndex("PERIOD");
+    const int keyColumn = documentTable.columnIndex(col::IPU);
+    const int typeColumn = documentTable.columnIndex(col::CTIPF);
+    const int periodColumn = documentTable.columnIndex(col::PERIOD);
 
     std::unordered_set<std::int64_t> keys;
     for (const RowRef& row : documents) keys.insert(row.value(keyColumn).asInteger());
@@ -225,10 +228,10 @@ Status readPackDocuments(const tables::TableSet& tables, Form form, const Payer&
     const RecordReader accrualReader(monthTable, Record::Accrual);
     const RecordReader serviceReader(serviceTable, Record::Seniority);
     RowGroups movements, months, services;
-    if (form == Form::PU2) movements = rowsByDocument(movementTable, "IPU2", keys);
+    if (form == Form::PU2) movements = rowsByDocument(movementTable, col::IPU2, keys);
     if (form == Form::PU3) {
-        months = rowsByDocument(monthTable, "IPU3", keys);
-        services = rowsByDocument(serviceTable, "IPU3", keys);
+        months = rowsByDocument(monthTable, col::IPU3, keys);
+        services = rowsByDocument(serviceTable, col::IPU3, keys);
     }
 
     out.reserve(documents.size());

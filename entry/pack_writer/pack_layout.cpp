@@ -2,8 +2,11 @@
 
 #include "codec/cp1251.h"
 #include "pack_file/pack_text.h"
+#include "tables/columns.h"
 
 namespace ambrel::pack_writer {
+
+namespace col = tables::col;
 
 using namespace codec::literals;
 using packfile::Record;
@@ -14,44 +17,47 @@ constexpr std::string_view kPu1Types[] = {"Р"_w, "И"_w, "В"_w};
 constexpr std::string_view kPu2Types[] = {"И"_w, "К"_w, "О"_w, "Р"_w};
 constexpr std::string_view kPu3Types[] = {"И"_w, "К"_w, "О"_w, "П"_w};
 
-constexpr FieldSource column(std::string_view name) { return {From::Column, name}; }
-constexpr FieldSource initial(std::string_view name) { return {From::Initial, name}; }
+constexpr FieldSource column(tables::Column name) { return {From::Column, name}; }
+constexpr FieldSource initial(tables::Column name) { return {From::Initial, name}; }
 constexpr FieldSource kBlank{From::Blank, {}};
 constexpr FieldSource kRegNom{From::RegNom, {}};
 constexpr FieldSource kComputed{From::Computed, {}};
 
 constexpr FieldSource kPu1[] = {
-    column("CTIPF"),   kRegNom,            column("CFZL"),     column("CIZL"),     column("COZL"),
-    column("CPZL"),    column("CGRZL"),    column("DRZL"),     column("CMRPUN"),   column("CMRRAY"),
-    column("CMROBL"),  column("CMRSTRAN"), column("CPASSER"),  column("NPASNOM"),  column("DPASDVYD"),
-    column("CPASNVYD"), column("CPASLNOM"), column("NPINDEX"), column("CPADRES"),  column("CRTEL"),
-    column("CDTEL"),   column("DDOC"),     column("CSSSNZL"),  column("CSSSFZL"),  column("CSSSIZL"),
-    column("CSSSOZL"), column("DSSSRZL"),
+    column(col::CTIPF),    kRegNom,               column(col::CFZL),    column(col::CIZL),    column(col::COZL),
+    column(col::CPZL),     column(col::CGRZL),    column(col::DRZL),    column(col::CMRPUN),  column(col::CMRRAY),
+    column(col::CMROBL),   column(col::CMRSTRAN), column(col::CPASSER), column(col::NPASNOM), column(col::DPASDVYD),
+    column(col::CPASNVYD), column(col::CPASLNOM), column(col::NPINDEX), column(col::CPADRES), column(col::CRTEL),
+    column(col::CDTEL),    column(col::DDOC),     column(col::CSSSNZL), column(col::CSSSFZL), column(col::CSSSIZL),
+    column(col::CSSSOZL),  column(col::DSSSRZL),
 };
 
 // The period dates of a ПУ-2 and a ПУ-3 are not written: the quarters and
 // the year say it in this format version.
 constexpr FieldSource kPu2[] = {
-    column("CTIPF"), kRegNom, kBlank, kBlank, kComputed, column("CTELNAN"), column("DDOC"), column("PERIOD"),
-    column("GOD"),
+    column(col::CTIPF),  kRegNom,          kBlank, kBlank, kComputed, column(col::CTELNAN), column(col::DDOC),
+    column(col::PERIOD), column(col::GOD),
 };
 
 // The dismissal's contract kind is not written.
 constexpr FieldSource kMovement[] = {
-    column("CFZL"), initial("CIZL"), initial("COZL"), column("CNZL"), column("DPRI"),
-    column("NKVDP"), column("DUVOL"), kBlank, column("NKPU"),
+    column(col::CFZL),  initial(col::CIZL), initial(col::COZL), column(col::CNZL), column(col::DPRI),
+    column(col::NKVDP), column(col::DUVOL), kBlank,             column(col::NKPU),
 };
 
 constexpr FieldSource kPu3[] = {
-    column("CTIPF"), kRegNom,   column("CNZL"), column("CFZL"), initial("CIZL"), initial("COZL"), column("CKKZL"),
-    column("CNDOG"), column("DDOG"), kBlank,    kBlank,         kComputed,       kComputed,       kComputed,
-    kComputed,       kComputed, column("DDOC"), column("PERIOD"), column("GOD"),
+    column(col::CTIPF),  kRegNom,             column(col::CNZL),    column(col::CFZL),  initial(col::CIZL),
+    initial(col::COZL),  column(col::CKKZL),  column(col::CNDOG),   column(col::DDOG),  kBlank,
+    kBlank,              kComputed,           kComputed,            kComputed,          kComputed,
+    kComputed,           column(col::DDOC),   column(col::PERIOD),  column(col::GOD),
 };
 
-constexpr FieldSource kAccrual[] = {column("MONTH"), column("VYPLAT"), column("BOLNICH"), column("STVZNOS")};
+constexpr FieldSource kAccrual[] = {column(col::MONTH), column(col::VYPLAT), column(col::BOLNICH),
+                                    column(col::STVZNOS)};
 
 constexpr FieldSource kSeniority[] = {
-    column("DNPRAB"), column("DNKRAB"), column("KOKPD"), column("KVD"), column("POKAZ"), column("RDN"),
+    column(col::DNPRAB), column(col::DNKRAB), column(col::KOKPD),
+    column(col::KVD),    column(col::POKAZ),  column(col::RDN),
 };
 
 }  // namespace

@@ -1,9 +1,13 @@
 #include "pack_numbering.h"
 
+#include "tables/columns.h"
+
 #include <charconv>
 #include <string_view>
 
 namespace ambrel::pack_writer {
+
+namespace col = tables::col;
 
 using dataset::Status;
 using dataset::Value;
@@ -27,7 +31,7 @@ int storedPackNumber(std::string_view text) {
 int followingPackNumber(int number) { return number >= kLastPackNumber ? 1 : number + 1; }
 
 TakenPackNumbers::TakenPackNumbers(const dataset::Table& packs) {
-    const int column = packs.columnIndex("NOMPACH");
+    const int column = packs.columnIndex(col::NOMPACH);
     packs.forEach(dataset::Filter(), dataset::Scope::AllRows,
                   [&](const dataset::RowRef& row) { take(storedPackNumber(row.text(column))); });
 }
@@ -47,7 +51,7 @@ int nextFreePackNumber(const TakenPackNumbers& taken, int from) {
 }
 
 int packCounter(const dataset::Table& payer) {
-    const Value counter = payer.value("NPACH");
+    const Value counter = payer.value(col::NPACH);
     return counter.isNull() ? 0 : int(counter.asInteger());
 }
 
@@ -55,7 +59,7 @@ Status setPackCounter(dataset::Table& payer, int number) {
     // Editing an empty table would add a payer's row.
     if (!payer.isOpen() || payer.isEmpty()) return Status::failed("Сведения о работодателе не заполнены.");
     Status s = payer.edit();
-    if (s.ok()) s = payer.setValue("NPACH", Value::integer(number));
+    if (s.ok()) s = payer.setValue(col::NPACH, Value::integer(number));
     if (s.ok()) s = payer.post();
     return s;
 }

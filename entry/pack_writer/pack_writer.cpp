@@ -13,8 +13,11 @@
 #include "pack_numbering.h"
 #include "pack_plan.h"
 #include "pack_statistics.h"
+#include "tables/columns.h"
 
 namespace ambrel::pack_writer {
+
+namespace col = tables::col;
 
 using dataset::Scope;
 using dataset::Status;
@@ -77,7 +80,7 @@ public:
           folder_(packFolder(tables_.dataFolder())),
           year_(std::to_string(dataset::civil(data.today()).year)) {
         const Table& packs = data.table(TableId::APach);
-        if (archive_ && packs.isOpen() && !packs.isEmpty()) archivedNumber_ = packs.text("NOMPACH");
+        if (archive_ && packs.isOpen() && !packs.isEmpty()) archivedNumber_ = packs.text(col::NOMPACH);
     }
 
     Status write(const PlannedPack& pack) {
@@ -134,13 +137,14 @@ private:
         dataset::Batch marks({&documents});
         Status s = marks.started();
         for (auto document = pack.begun.begin(); s.ok() && document != pack.begun.end(); ++document) {
-            const dataset::Located at = documents.locate(dataset::whereEqual("IPU", Value::integer((*document)->key)));
+            const dataset::Located at =
+                documents.locate(dataset::whereEqual(col::IPU, Value::integer((*document)->key)));
             s = at.status;
             if (s.ok() && !at.found) s = Status::failed("Документ не найден.");
             if (s.ok()) s = documents.edit();
-            if (s.ok()) s = documents.setValue("NOMPACH", Value::text(number));
-            if (s.ok()) s = documents.setValue("GODPACH", Value::text(year_));
-            if (s.ok()) s = documents.setValue("CSTATUS", Value::text(kPacked));
+            if (s.ok()) s = documents.setValue(col::NOMPACH, Value::text(number));
+            if (s.ok()) s = documents.setValue(col::GODPACH, Value::text(year_));
+            if (s.ok()) s = documents.setValue(col::CSTATUS, Value::text(kPacked));
             if (s.ok()) s = documents.post();
         }
         if (documents.editing()) (void)documents.cancel();
@@ -163,7 +167,7 @@ private:
     }
 
     static dataset::RowRef rowOf(const Table& table, std::int64_t key) {
-        return table.lookup(dataset::whereEqual("IPU", Value::integer(key)), Scope::AllRows);
+        return table.lookup(dataset::whereEqual(col::IPU, Value::integer(key)), Scope::AllRows);
     }
 
     tables::TableSet& tables_;
