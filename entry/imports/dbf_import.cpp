@@ -8,10 +8,12 @@
 #include "import_session.h"
 #include "source_table.h"
 #include "table_writes.h"
+#include "tables/columns.h"
 
 namespace ambrel::imports {
 
 namespace fs = std::filesystem;
+namespace col = tables::col;
 using namespace dataset;
 using data_module::DataModule;
 using tables::TableId;
@@ -141,7 +143,7 @@ private:
         return Status::done();
     }
 
-    Status assignAll(Table& t, std::initializer_list<std::pair<const char*, const char*>> columns) const {
+    Status assignAll(Table& t, std::initializer_list<std::pair<tables::Column, const char*>> columns) const {
         for (const auto& [column, field] : columns)
             if (Status s = assign(t, column, value(field)); !s.ok()) return s;
         return Status::done();
@@ -151,7 +153,7 @@ private:
     Status importPayer() {
         return changeRow(module_.table(TableId::OSV), [this](Table& t) {
             if (Status s = copyByName(t); !s.ok()) return s;
-            return assignAll(t, {{"TELOK", "CTELOK"}, {"TELB", "CTELBUX"}, {"PERCENT", "PROCSTRAX"}});
+            return assignAll(t, {{col::TELOK, "CTELOK"}, {col::TELB, "CTELBUX"}, {col::PERCENT, "PROCSTRAX"}});
         });
     }
 
@@ -172,13 +174,19 @@ private:
         Table& headers = table(TableId::OPU2, TableId::APU2);
         const auto [period, year] = periodAndYear(true);
         const Value start = quarters_ ? Value() : value("DNPER"), end = quarters_ ? Value() : value("DKPER");
-        const Located header = locateRow(headers, {{"CTIPF", value("CTIPF")}, {"PERIOD", period}, {"GOD", year}});
+        const Located header =
+            locateRow(headers, {{col::CTIPF, value("CTIPF")}, {col::PERIOD, period}, {col::GOD, year}});
         if (!header.status.ok()) return header.status;
         if (!header.found) {
             const Status added = addRow(headers, [&](Table& t) {
-                for (const auto& [column, v] : std::initializer_list<std::pair<const char*, Value>>{
-                         {"CTIPF", value("CTIPF")}, {"DNPER", start}, {"DKPER", end}, {"CTELNAN", value("CTELNAN")},
-                         {"DDOC", value("DDOC")}, {"PERIOD", period}, {"GOD", year}})
+                for (const auto& [column, v] :
+                     std::initializer_list<std::pair<tables::Column, Value>>{{col::CTIPF, value("CTIPF")},
+                                                                             {col::DNPER, start},
+                                                                             {col::DKPER, end},
+                                                                             {col::CTELNAN, value("CTELNAN")},
+                                                                             {col::DDOC, value("DDOC")},
+                                                                             {col::PERIOD, period},
+                                                                             {col::GOD, year}})
                     if (Status s = assign(t, column, v); !s.ok()) return s;
                 return Status::done();
             });
@@ -186,7 +194,7 @@ private:
         }
         return addRow(table(TableId::ODvig, TableId::ADvig), [this](Table& t) {
             if (Status s = copyByName(t); !s.ok()) return s;
-            return assignAll(t, {{"CIZL", "CIZL1"}, {"COZL", "COZL1"}});
+            return assignAll(t, {{col::CIZL, "CIZL1"}, {col::COZL, "COZL1"}});
         });
     }
 
@@ -196,26 +204,30 @@ private:
             if (Status s = copyByName(t); !s.ok()) return s;
             const auto [period, year] = periodAndYear(false);
             if (period.isNull() && year.isNull()) return Status::done();
-            if (Status s = assign(t, "PERIOD", period); !s.ok()) return s;
-            return assign(t, "GOD", year);
+            if (Status s = assign(t, col::PERIOD, period); !s.ok()) return s;
+            return assign(t, col::GOD, year);
         });
     }
 
     // The ПУ-3 that a service row or month amount belongs to made current.
     Located selectIndividual() {
-        return locateRow(table(TableId::OPU3, TableId::APU3), {{"CTIPF", value("CTIPF")},
-                                                               {"CNZL", value("CNZL")},
-                                                               {"CKKZL", value("CKKZL")},
-                                                               {"CNDOG", value("CNDOG")},
-                                                               {"DDOC", value("DDOC")}});
+        return locateRow(table(TableId::OPU3, TableId::APU3), {{col::CTIPF, value("CTIPF")},
+                                                               {col::CNZL, value("CNZL")},
+                                                               {col::CKKZL, value("CKKZL")},
+                                                               {col::CNDOG, value("CNDOG")},
+                                                               {col::DDOC, value("DDOC")}});
     }
 
     Status importService() {
         const Located header = selectIndividual();
         if (!header.found) return header.status;
         return addRow(table(TableId::OStaj, TableId::AStaj), [this](Table& t) {
-            return assignAll(t, {{"DNPRAB", "DNPRAB"}, {"DNKRAB", "DKPRAB"}, {"KOKPD", "KOKPD"}, {"KVD", "KVD"},
-                                 {"POKAZ", "POKAZ"}, {"RDN", "RDN"}});
+            return assignAll(t, {{col::DNPRAB, "DNPRAB"},
+                                 {col::DNKRAB, "DKPRAB"},
+                                 {col::KOKPD, "KOKPD"},
+                                 {col::KVD, "KVD"},
+                                 {col::POKAZ, "POKAZ"},
+                                 {col::RDN, "RDN"}});
         });
     }
 
@@ -226,18 +238,19 @@ private:
         if (!header.found) return header.status;
         const auto month = wholeNumber(value("MES"));
         const Table& headers = table(TableId::OPU3, TableId::APU3);
-        if (!month || !monthInPeriod(int(*month), headers.text("PERIOD"))) return Status::done();
+        if (!month || !monthInPeriod(int(*month), headers.text(col::PERIOD))) return Status::done();
         Table& months = table(TableId::OVznosy, TableId::AVznosy);
-        const Located row = locateRow(months, {{"MONTH", Value::integer(*month)}});
+        const Located row = locateRow(months, {{col::MONTH, Value::integer(*month)}});
         if (!row.found) return row.status;
         return changeRow(months, [this](Table& t) {
-            return assignAll(t, {{"VYPLAT", "VYPLAT"}, {"BOLNICH", "BOLNICH"}, {"STVZNOS", "STVZNOS"}});
+            return assignAll(t, {{col::VYPLAT, "VYPLAT"}, {col::BOLNICH, "BOLNICH"}, {col::STVZNOS, "STVZNOS"}});
         });
     }
 
     Keys packKeys() const {
         const auto number = wholeNumber(value("NOMPACH"));
-        return {{"GODPACH", value("GODPACH")}, {"NOMPACH", Value::text(fiveDigits(number ? std::to_string(*number) : ""))}};
+        return {{col::GODPACH, value("GODPACH")},
+                {col::NOMPACH, Value::text(fiveDigits(number ? std::to_string(*number) : ""))}};
     }
 
     Located selectPack() { return locateRow(module_.table(TableId::APach), packKeys()); }
@@ -249,7 +262,7 @@ private:
         if (findRow(packs, keys)) return Status::done();
         const data_module::FlagScope creating = module_.packCreationScope();
         return addRow(packs, [&](Table& t) {
-            if (Status s = assign(t, "TYPD", Value::text(form)); !s.ok()) return s;
+            if (Status s = assign(t, col::TYPD, Value::text(form)); !s.ok()) return s;
             for (const auto& [column, v] : keys)
                 if (Status s = assign(t, column, v); !s.ok()) return s;
             return Status::done();

@@ -1,6 +1,10 @@
 #include "import_session.h"
 
+#include "tables/columns.h"
+
 namespace ambrel::imports {
+
+namespace col = tables::col;
 
 using tables::TableId;
 
@@ -41,7 +45,7 @@ ImportSession::~ImportSession() {
         t.setReadOnly(readOnly_[std::size_t(id)]);
         if (unfiltered(id)) (void)t.setFiltered(filtered_[std::size_t(id)]);
     }
-    (void)module_.filterMonthsByPeriod(module_.view(tables::View::PU3).text("PERIOD"));
+    (void)module_.filterMonthsByPeriod(module_.view(tables::View::PU3).text(col::PERIOD));
     for (TableId id : tables::allTables()) module_.table(id).enableControls();
 }
 

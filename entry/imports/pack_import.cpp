@@ -12,8 +12,11 @@
 #include "pack_file/pack_format.h"
 #include "pack_file/pack_text.h"
 #include "table_writes.h"
+#include "tables/columns.h"
 
 namespace ambrel::imports {
+
+namespace col = tables::col;
 
 namespace fs = std::filesystem;
 using namespace dataset;
@@ -34,24 +37,26 @@ bool isWholeNumber(std::string_view s) {
 }
 
 // Fields taken one after another until the first empty one: (slot, column).
-using FieldRun = std::vector<std::pair<int, const char*>>;
+using FieldRun = std::vector<std::pair<int, tables::Column>>;
 
 const std::vector<FieldRun>& runsOf(Record record) {
     static const std::vector<FieldRun> pu1 = {
-        {{4, "CFZL"},     {5, "CIZL"},     {6, "COZL"},      {7, "CPZL"},     {8, "CGRZL"},     {9, "DRZL"},
-         {10, "CMRPUN"},  {11, "CMRRAY"},  {12, "CMROBL"},   {13, "CMRSTRAN"}, {14, "CPASSER"}, {15, "NPASNOM"},
-         {16, "DPASDVYD"}, {17, "CPASNVYD"}, {18, "CPASLNOM"}, {19, "NPINDEX"}, {20, "CPADRES"},  {21, "CRTEL"},
-         {22, "CDTEL"},   {23, "DDOC"},    {24, "CSSSNZL"},  {25, "CSSSFZL"}, {26, "CSSSIZL"},  {27, "CSSSOZL"},
-         {28, "DSSSRZL"}}};
-    static const std::vector<FieldRun> pu2 = {{{7, "CTELNAN"}, {8, "DDOC"}, {9, "PERIOD"}, {10, "GOD"}}};
-    static const std::vector<FieldRun> movement = {{{2, "CFZL"}, {3, "CIZL"}, {4, "COZL"}, {5, "CNZL"}, {6, "DPRI"},
-                                                    {7, "NKVDP"}, {8, "DUVOL"}, {9, "NKVDU"}, {10, "NKPU"}}};
+        {{4, col::CFZL},     {5, col::CIZL},     {6, col::COZL},      {7, col::CPZL},      {8, col::CGRZL},
+         {9, col::DRZL},     {10, col::CMRPUN},  {11, col::CMRRAY},   {12, col::CMROBL},   {13, col::CMRSTRAN},
+         {14, col::CPASSER}, {15, col::NPASNOM}, {16, col::DPASDVYD}, {17, col::CPASNVYD}, {18, col::CPASLNOM},
+         {19, col::NPINDEX}, {20, col::CPADRES}, {21, col::CRTEL},    {22, col::CDTEL},    {23, col::DDOC},
+         {24, col::CSSSNZL}, {25, col::CSSSFZL}, {26, col::CSSSIZL},  {27, col::CSSSOZL},  {28, col::DSSSRZL}}};
+    static const std::vector<FieldRun> pu2 = {{{7, col::CTELNAN}, {8, col::DDOC}, {9, col::PERIOD}, {10, col::GOD}}};
+    static const std::vector<FieldRun> movement = {
+        {{2, col::CFZL}, {3, col::CIZL}, {4, col::COZL}, {5, col::CNZL}, {6, col::DPRI}, {7, col::NKVDP},
+         {8, col::DUVOL}, {9, col::NKVDU}, {10, col::NKPU}}};
     static const std::vector<FieldRun> pu3 = {
-        {{4, "CNZL"}, {5, "CFZL"}, {6, "CIZL"}, {7, "COZL"}, {8, "CKKZL"}, {9, "CNDOG"}, {10, "DDOG"}},
-        {{18, "DDOC"}, {19, "PERIOD"}, {20, "GOD"}}};
-    static const std::vector<FieldRun> accrual = {{{3, "VYPLAT"}, {4, "BOLNICH"}, {5, "STVZNOS"}}};
+        {{4, col::CNZL}, {5, col::CFZL}, {6, col::CIZL}, {7, col::COZL}, {8, col::CKKZL}, {9, col::CNDOG},
+         {10, col::DDOG}},
+        {{18, col::DDOC}, {19, col::PERIOD}, {20, col::GOD}}};
+    static const std::vector<FieldRun> accrual = {{{3, col::VYPLAT}, {4, col::BOLNICH}, {5, col::STVZNOS}}};
     static const std::vector<FieldRun> seniority = {
-        {{2, "DNPRAB"}, {3, "DNKRAB"}, {4, "KOKPD"}, {5, "KVD"}, {6, "POKAZ"}, {7, "RDN"}}};
+        {{2, col::DNPRAB}, {3, col::DNKRAB}, {4, col::KOKPD}, {5, col::KVD}, {6, col::POKAZ}, {7, col::RDN}}};
     static const std::vector<FieldRun> none;
     switch (record) {
         case Record::Pu1: return pu1;
@@ -69,7 +74,9 @@ int fillingDateField(Record form) { return form == Record::Pu1 ? 23 : form == Re
 
 // A field stored in its column as text; a value the column cannot take (no
 // date, no whole number) stops the file rather than being dropped unseen.
-Status take(Table& t, const char* column, const std::string& field) { return t.setValue(column, Value::text(field)); }
+Status take(Table& t, tables::Column column, const std::string& field) {
+    return t.setValue(column, Value::text(field));
+}
 
 // The fields of a line into its record's columns: a blank field leaves the
 // column as the new record has it, an empty one ends its run.
@@ -125,7 +132,7 @@ public:
         const std::string five = fiveDigits(number);
         bool exists = false;
         packs.forEach({}, Scope::AllRows, [&](const RowRef& pack) {
-            const std::string stored(trimBlanks(pack.text("NOMPACH")));
+            const std::string stored(trimBlanks(pack.text(col::NOMPACH)));
             exists = exists || stored == five || (isWholeNumber(stored) && stored.size() < 10 && std::stoi(stored) == std::stoi(five));
         });
         if (exists) return warning("Пачка с таким номером уже есть в архиве!", Icon::Error);
@@ -135,9 +142,9 @@ public:
         if (year.size() > 4) year.erase(0, year.size() - 4);
         const data_module::FlagScope creating = module_.packCreationScope();
         const Status created = addRow(packs, [&](Table& t) {
-            Status s = take(t, "NOMPACH", five);
-            if (s.ok()) s = take(t, "TYPD", formCode);
-            if (s.ok()) s = take(t, "GODPACH", year);
+            Status s = take(t, col::NOMPACH, five);
+            if (s.ok()) s = take(t, col::TYPD, formCode);
+            if (s.ok()) s = take(t, col::GODPACH, year);
             return s;
         });
         if (!created.ok()) return Message{refused + created.message(), "Ошибка", Icon::Error, Buttons::Ok};
@@ -166,12 +173,12 @@ private:
     Status addDocument(View v, const TxtFields& f, Record record, Value* key) {
         Table& documents = view(v);
         const Status s = addRow(documents, [&](Table& t) {
-            if (Status s = take(t, "CTIPF", f[2]); !s.ok()) return s;
+            if (Status s = take(t, col::CTIPF, f[2]); !s.ok()) return s;
             return assignRuns(t, f, record);
         });
         if (!s.ok()) return s;
         ++documents_;
-        if (key) *key = documents.value("IPU");
+        if (key) *key = documents.value(col::IPU);
         return s;
     }
 
@@ -179,7 +186,7 @@ private:
     // has none before them.
     Located selectDocument(View v, const Value& key) {
         if (key.isNull()) return {};
-        return locateRow(view(v), {{"IPU", key}});
+        return locateRow(view(v), {{col::IPU, key}});
     }
 
     Status addRowOf(View documents, const Value& key, View rows, const TxtFields& f, Record record) {
@@ -197,9 +204,9 @@ private:
         if (m < 1 || m > 12) return Status::done();
         const Located document = selectDocument(View::PU3, pu3_);
         if (!document.found) return document.status;
-        if (!monthInPeriod(m, view(View::PU3).text("PERIOD"))) return Status::done();
+        if (!monthInPeriod(m, view(View::PU3).text(col::PERIOD))) return Status::done();
         Table& months = view(View::Vznosy);
-        const Located row = locateRow(months, {{"MONTH", Value::integer(m)}});
+        const Located row = locateRow(months, {{col::MONTH, Value::integer(m)}});
         if (!row.found) return row.status;
         return changeRow(months, [&](Table& t) { return assignRuns(t, f, Record::Accrual); });
     }
