@@ -13,18 +13,21 @@
 #include "dataset_widgets/column_widths.h"
 #include "dataset_widgets/table_model.h"
 #include "input_rules/text_rules.h"
+#include "tables/columns.h"
 #include "ui_register_picker.h"
 
 namespace ambrel::dialogs {
+
+namespace col = tables::col;
 namespace {
 
 using dataset::Status;
 using dataset::Table;
 
 // The search column of each mode: 0 the number (or code), 1 the surname.
-const char* searchField(RegisterPicker::Mode mode, int searchColumn) {
-    if (mode == RegisterPicker::Mode::Activity) return "KVD";
-    return searchColumn == 0 ? "CNZL" : "CFZL";
+tables::Column searchField(RegisterPicker::Mode mode, int searchColumn) {
+    if (mode == RegisterPicker::Mode::Activity) return col::KVD;
+    return searchColumn == 0 ? col::CNZL : col::CFZL;
 }
 
 constexpr unsigned char kCapitalYo = 0xA8;  // Ё in Windows-1251
@@ -130,7 +133,7 @@ void RegisterPicker::type(char c) {
     const bool fits = mode_ == Mode::Activity ? isDigit(c) || isCyrillicCapital(c)
                       : number                ? isDigit(c) || isLatinCapital(c)
                                               : isCyrillicCapital(c);
-    const char* field = searchField(mode_, searchColumn_);
+    tables::Column field = searchField(mode_, searchColumn_);
     const int width = reference_ ? reference_->column(reference_->columnIndex(field)).width : 0;
     if (fits && int(search_.size()) < width) {
         search_ += c;
@@ -156,13 +159,13 @@ void RegisterPicker::deleteRow() {
 // The register shows either the persons with a number or those without.
 void RegisterPicker::showWithoutNumber(bool on) {
     if (!reference_ || mode_ != Mode::Person) return;
-    const Status s = reference_->setFilter(dataset::Filter().where("CNZL", on ? dataset::Op::IsNull : dataset::Op::NotNull));
+    const Status s =
+        reference_->setFilter(dataset::Filter().where(col::CNZL, on ? dataset::Op::IsNull : dataset::Op::NotNull));
     if (s.isFailed()) QMessageBox::critical(this, QStringLiteral("Ошибка"), QString::fromStdString(s.message()));
 }
 
 Status copyPerson(const Table& persons, Table& target) {
-    for (const char* column : {"CNZL", "CFZL", "CIZL", "COZL"}) {
-        if (target.columnIndex(column) < 0) continue;
+    for (tables::Column column : {col::CNZL, col::CFZL, col::CIZL, col::COZL}) {
         if (Status s = target.edit(); !s.ok()) return s;
         if (Status s = target.setText(column, persons.text(column)); !s.ok()) return s;
     }
@@ -174,9 +177,9 @@ namespace {
 // A questionnaire takes the person into the data of its issued certificate.
 Status copyIntoCertificate(const Table& persons, Table& target) {
     if (Status s = target.edit(); !s.ok()) return s;
-    if (Status s = target.setText("CSSSNZL", persons.text("CNZL")); !s.ok()) return s;
-    for (auto [to, from] : {std::pair{"CSSSFZL", "CFZL"}, std::pair{"CSSSIZL", "CIZL"}, std::pair{"CSSSOZL", "COZL"}}) {
-        if (target.columnIndex(to) < 0) continue;
+    if (Status s = target.setText(col::CSSSNZL, persons.text(col::CNZL)); !s.ok()) return s;
+    for (auto [to, from] :
+         {std::pair{col::CSSSFZL, col::CFZL}, std::pair{col::CSSSIZL, col::CIZL}, std::pair{col::CSSSOZL, col::COZL}}) {
         if (Status s = target.setText(to, persons.text(from)); !s.ok()) return s;
     }
     return Status::done();
@@ -187,7 +190,7 @@ Status copyIntoCertificate(const Table& persons, Table& target) {
 Status pickPersons(RegisterPicker& picker, Table& persons, Table& target) {
     if (!target.canModify()) return Status::done();
     if (!picker.run(RegisterPicker::Mode::Person, persons) || persons.isEmpty()) return Status::done();
-    if (target.columnIndex("CSSSNZL") >= 0) return copyIntoCertificate(persons, target);
+    if (target.columnIndex(col::CSSSNZL) >= 0) return copyIntoCertificate(persons, target);
     const std::vector<int> rows = picker.selectedRows();
     if (rows.empty()) return copyPerson(persons, target);
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -201,9 +204,9 @@ Status pickPersons(RegisterPicker& picker, Table& persons, Table& target) {
 
 Status pickActivity(RegisterPicker& picker, Table& activities, Table& target) {
     if (!picker.run(RegisterPicker::Mode::Activity, activities) || activities.isEmpty()) return Status::done();
-    if (target.columnIndex("KVD") < 0 || !target.canModify()) return Status::done();
+    if (target.columnIndex(col::KVD) < 0 || !target.canModify()) return Status::done();
     if (Status s = target.edit(); !s.ok()) return s;
-    return target.setText("KVD", activities.text("KVD"));
+    return target.setText(col::KVD, activities.text(col::KVD));
 }
 
 }  // namespace ambrel::dialogs

@@ -69,7 +69,8 @@ private:
 };
 
 // Copies the register's current person into the target's current record:
-// each of CNZL, CFZL, CIZL, COZL that the target has, through its input rule.
+// CNZL, CFZL, CIZL and COZL, through the target's input rules. A target
+// without one of them gets the table's refusal, not a silent skip.
 dataset::Status copyPerson(const dataset::Table& persons, dataset::Table& target);
 
 // The ellipsis buttons of the person fields and columns. Nothing happens on
