@@ -15,8 +15,11 @@
 #include "data_grid.h"
 #include "main_window.h"
 #include "mark_colours.h"
+#include "tables/columns.h"
 
 namespace ambrel::app {
+
+namespace col = tables::col;
 
 using checks::FindingPosition;
 using checks::RowMatch;
@@ -274,7 +277,7 @@ void ErrorPanel::clearPayerMarks() {
 bool ErrorPanel::cellMarked(const DataGrid& grid, int row, int tableColumn) const {
     if (findings_.list().empty() || window_.settings().options().hideGridErrors || !grid.table()) return false;
     const dataset::RowRef record = grid.table()->shownRow(row);
-    const dataset::Value ipu = record ? record.value("IPU") : dataset::Value();
+    const dataset::Value ipu = record ? record.value(col::IPU) : dataset::Value();
     return ipu.kind() == dataset::Value::Kind::Integer &&
            findings_.isCellInError(tableColumn, ipu.asInteger(), grid.recordKind(), RowMatch::CurrentDocument);
 }

@@ -45,9 +45,12 @@
 #include "program_start.h"
 #include "register_menu.h"
 #include "tables/activity_kinds.h"
+#include "tables/columns.h"
 #include "ui_main_window.h"
 
 namespace ambrel::app {
+
+namespace col = tables::col;
 
 using data_module::Answer;
 using data_module::Buttons;
@@ -313,7 +316,7 @@ void MainWindow::activate() {
         data_->setPackCreationAllowed(false);
         if (firstRun_ && !data_->tables().noPersonalNumbers()) offerEarlierData();
         const dataset::Table& individuals = data_->view(tables::View::PU3);
-        report(data_->filterMonthsByPeriod(individuals.text("PERIOD")));
+        report(data_->filterMonthsByPeriod(individuals.text(col::PERIOD)));
     } catch (const std::exception& e) {
         reportFailure(dataset::exceptionText(e));
     }

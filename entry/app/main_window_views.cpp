@@ -19,9 +19,12 @@
 #include "payer_page.h"
 #include "record_navigator.h"
 #include "search_tools.h"
+#include "tables/columns.h"
 #include "ui_main_window.h"
 
 namespace ambrel::app {
+
+namespace col = tables::col;
 
 using data_module::Answer;
 using data_module::OperationalControlReleased;
@@ -133,7 +136,7 @@ void MainWindow::setNoPersonalNumbers(bool on) {
 void MainWindow::showPersonalNumber(bool shown) {
     for (TableId id : {TableId::OPU1, TableId::APU1}) {
         dataset::Table& t = data_->table(id);
-        t.column(t.columnIndex("CPASLNOM")).hidden = !shown;
+        t.column(t.columnIndex(col::CPASLNOM)).hidden = !shown;
     }
     pu1Card()->control(15)->setEnabled(shown);
 }
@@ -272,13 +275,13 @@ int MainWindow::logicalField(const DataGrid* g, int tableColumn) const {
 }
 
 void MainWindow::showRecordStatus(const dataset::Table& t) {
-    const auto stamp = [&](const char* column) {
+    const auto stamp = [&](tables::Column column) {
         if (!t.isOpen() || t.columnIndex(column) < 0) return std::string();
         const dataset::Value v = t.value(column);
         return v.kind() == dataset::Value::Kind::DateTime ? dataset::dateTimeText(v.asDateTime()) : std::string();
     };
-    setStatusText(1, stamp("DCREATE"));
-    setStatusText(2, stamp("DEDIT"));
+    setStatusText(1, stamp(col::DCREATE));
+    setStatusText(2, stamp(col::DEDIT));
     showRecordCount();
 }
 

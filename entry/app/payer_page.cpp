@@ -8,6 +8,7 @@
 #include "cards/date_picker.h"
 #include "dataset/table.h"
 #include "dataset_widgets/field_link.h"
+#include "tables/columns.h"
 
 namespace ambrel::app {
 
@@ -51,7 +52,7 @@ bool PayerPage::eventFilter(QObject* watched, QEvent* event) {
 void PayerPage::pickHiringDate() {
     dataset::Table* payer = fields_.table();
     if (!payer) return;
-    const dataset::Status s = cards::pickDate(picker_, *hiringDate_, *payer, payer->columnIndex("DPRI"));
+    const dataset::Status s = cards::pickDate(picker_, *hiringDate_, *payer, payer->columnIndex(tables::col::DPRI));
     if (s.isFailed()) emit operationFailed(QString::fromStdString(s.message()));
 }
 
