@@ -204,6 +204,16 @@ TEST_F(PickerTest, NothingIsPickedForATargetThatCannotChangeOrWhenCancelled) {
     EXPECT_TRUE(rows.isNull(rows.columnIndex("CNZL")));
 }
 
+TEST_F(PickerTest, ATargetWithoutThePersonsColumnsIsRefusedNotSkipped) {
+    Table& persons = table(TableId::ZMAN);
+    ASSERT_OK(persons.first());
+    Table& movements = table(TableId::OPU2);  // a ПУ-2 has no person columns
+    ASSERT_OK(movements.append());
+    const Status s = copyPerson(persons, movements);
+    EXPECT_TRUE(s.isFailed());
+    EXPECT_EQ(s.message(), "Нет такого поля.");
+}
+
 TEST_F(PickerTest, DeletingAsksFirstAndAnEmptyViewAsksNothing) {
     Table& persons = table(TableId::ZMAN);
     int asked = 0;
