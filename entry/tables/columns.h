@@ -12,7 +12,12 @@ namespace ambrel::tables {
 // A column's name as a constant; it stands wherever a name is taken.
 class Column {
 public:
-    explicit consteval Column(const char* name) : name_(name) {}
+    // A name that is not upper-case ASCII letters and digits does not compile.
+    explicit consteval Column(const char* name) : name_(name) {
+        if (name_.empty()) throw "a column has a name";
+        for (char c : name_)
+            if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) throw "a column name is upper-case ASCII";
+    }
     constexpr std::string_view name() const { return name_; }
     constexpr operator std::string_view() const { return name_; }
     operator std::string() const { return std::string(name_); }
