@@ -33,7 +33,6 @@
 #include "pack_generator.h"
 #include "record_form_view.h"
 #include "report_content.h"
-#include "report_document.h"
 #include "report_preview.h"
 
 namespace {
@@ -205,31 +204,32 @@ QStringList packLines(const std::string& bytes) {
     return QString::fromStdString(codec::toUtf8(bytes)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
 }
 
-// "Печать" up to the preview's first page painted: the report built, laid
-// out on pages and the first of them drawn. The window's longest stall
-// meanwhile is told as well.
+// "Печать" up to the preview's first page painted: the report's content
+// taken from the lines, the preview opened, its pages built beside it and
+// the first of them drawn. The window's longest stall meanwhile is told as
+// well.
 void BM_PreviewFirstPage(benchmark::State& state) {
     const QStringList lines = packLines(packgen::movementPack(state.range(0), false));
     QElapsedTimer step;
-    double building = 0, showing = 0;
+    double stall = 0;
+    int pages = 0;
     for (auto _ : state) {
         step.start();
-        const auto content = veskor::report::buildReportContent(lines, QStringLiteral("1.3"), QStringLiteral("1234ABCD"));
-        const veskor::report::ReportDocument document(*content, {}, 100);
-        building = double(step.restart());
+        auto content = veskor::report::buildReportContent(lines, QStringLiteral("1.3"), QStringLiteral("1234ABCD"));
         QPrinter printer(QPrinter::HighResolution);
         veskor::report::preparePrinter(printer);
-        veskor::report::ReportPreview preview(document, printer);
+        veskor::report::ReportPreview preview(std::move(*content), {}, 100, printer);
         preview.resize(1000, 800);
         preview.show();
+        stall = std::max(stall, longestStallMs([&preview] { return preview.pageCount() > 0; }));
         preview.grab();
-        showing = double(step.elapsed());
-        if (preview.pageCount() < 2) state.SkipWithError("no pages");
+        state.SetIterationTime(double(step.elapsed()) / 1000);
+        pages = preview.pageCount();
     }
-    state.counters["building_ms"] = building;
-    state.counters["showing_ms"] = showing;
+    state.counters["longest_stall_ms"] = stall;
+    if (pages < 2) state.SkipWithError("no pages");
 }
-BENCHMARK(BM_PreviewFirstPage)->Arg(1'000)->Arg(99'999)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_PreviewFirstPage)->Arg(1'000)->Arg(99'999)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 }  // namespace
 
 int main(int argc, char** argv) {

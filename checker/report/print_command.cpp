@@ -3,7 +3,6 @@
 #include "codec/cp1251_qt.h"
 #include "nortak.h"
 #include "report_content.h"
-#include "report_document.h"
 #include "report_preview.h"
 
 #include <QMessageBox>
@@ -26,12 +25,11 @@ std::optional<ReportContent> buildContent(const PrintRequest& request) {
 }
 
 bool preview(const PrintRequest& request, QWidget* parent) {
-    const std::optional<ReportContent> content = buildContent(request);
+    std::optional<ReportContent> content = buildContent(request);
     if (!content) return false;
-    const ReportDocument document(*content, request.signatures, request.scalePercent);
     QPrinter printer(QPrinter::HighResolution);
     preparePrinter(printer);
-    ReportPreview window(document, printer, parent);
+    ReportPreview window(std::move(*content), request.signatures, request.scalePercent, printer, parent);
     window.exec();
     return true;
 }

@@ -76,14 +76,14 @@ Band pu1Band(const QString& item, const Signatures& s) {
 // by item, as the band handlers decide them.
 class DocumentBands {
 public:
-    DocumentBands(const ReportContent& c, const Signatures& s, std::vector<Band>& out)
-        : c_(c), s_(s), out_(out) {}
+    DocumentBands(const ReportContent& c, const Signatures& s, std::vector<Band>& out, const BuildCancelled& cancelled)
+        : c_(c), s_(s), out_(out), cancelled_(cancelled) {}
 
     void pu2(const QStringList& items) {
         const QString form = QStringLiteral("ПУ-2");
         int row = 0;
         ItemFields header(QString{});
-        for (qsizetype i = 0; i < items.size(); ++i) {
+        for (qsizetype i = 0; i < items.size() && wanted(); ++i) {
             const ItemFields f(items[i]);
             if (f[1] == form) {
                 header = f;
@@ -103,7 +103,7 @@ public:
     void pu3(const QStringList& items) {
         const QString form = QStringLiteral("ПУ-3");
         ItemFields header(QString{});
-        for (qsizetype i = 0; i < items.size(); ++i) {
+        for (qsizetype i = 0; i < items.size() && wanted(); ++i) {
             const ItemFields f(items[i]);
             if (f[1] == form) {
                 header = f;
@@ -120,6 +120,8 @@ public:
             if (endsDocument(items, i, form)) add(pu3End(header));
         }
     }
+
+    bool wanted() const { return !cancelled_ || !cancelled_(); }
 
 private:
     void add(Band band) { out_.push_back(std::move(band)); }
@@ -215,15 +217,18 @@ private:
     const ReportContent& c_;
     const Signatures& s_;
     std::vector<Band>& out_;
+    const BuildCancelled& cancelled_;
 };
 
 }  // namespace
 
-std::vector<Band> reportBands(const ReportContent& content, const Signatures& signatures) {
+std::vector<Band> reportBands(const ReportContent& content, const Signatures& signatures,
+                              const BuildCancelled& cancelled) {
     std::vector<Band> bands;
     bands.push_back(descriptionBand(content, signatures));
-    for (const QString& item : content.pu1Items) bands.push_back(pu1Band(item, signatures));
-    DocumentBands documents(content, signatures, bands);
+    DocumentBands documents(content, signatures, bands, cancelled);
+    for (qsizetype i = 0; i < content.pu1Items.size() && documents.wanted(); ++i)
+        bands.push_back(pu1Band(content.pu1Items[i], signatures));
     documents.pu3(content.pu3Items);
     documents.pu2(content.pu2Items);
     return bands;

@@ -9,6 +9,7 @@
 #include <QMap>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 namespace veskor::report {
@@ -51,7 +52,13 @@ struct Signatures {
     QString zaplName;
 };
 
-std::vector<Band> reportBands(const ReportContent& content, const Signatures& signatures);
+// Asked between items whether the bands are still wanted: a report built
+// beside the window is given up when the window closes. Bands given up are
+// incomplete and only fit to be thrown away.
+using BuildCancelled = std::function<bool()>;
+
+std::vector<Band> reportBands(const ReportContent& content, const Signatures& signatures,
+                              const BuildCancelled& cancelled = {});
 
 // Digits in groups of three from the right, a blank between groups: the text
 // is cut from its end every four characters; the empty text becomes "0".

@@ -15,10 +15,11 @@ constexpr int kMaxScale = 100;
 
 }  // namespace
 
-ReportDocument::ReportDocument(const ReportContent& content, const Signatures& signatures, int scalePercent)
+ReportDocument::ReportDocument(const ReportContent& content, const Signatures& signatures, int scalePercent,
+                               const BuildCancelled& cancelled)
     : controlNumber_(content.controlNumber),
       scale_(std::clamp(scalePercent, kMinScale, kMaxScale) / 100.0),
-      bands_(reportBands(content, signatures)),
+      bands_(reportBands(content, signatures, cancelled)),
       pages_(paginate(bands_, scale_)) {}
 
 void ReportDocument::paintPage(QPainter& painter, int index) const {

@@ -17,7 +17,9 @@ namespace veskor::report {
 class ReportDocument : public ReportPages {
 public:
     // scalePercent: the print scale, 75..100 (a value outside is held to it).
-    ReportDocument(const ReportContent& content, const Signatures& signatures, int scalePercent);
+    // A document whose building was cancelled is incomplete.
+    ReportDocument(const ReportContent& content, const Signatures& signatures, int scalePercent,
+                   const BuildCancelled& cancelled = {});
 
     int pageCount() const override { return int(pages_.size()); }
     double scale() const { return scale_; }

@@ -1,6 +1,7 @@
 #include "report_preview.h"
 
 #include "report_document.h"
+#include "report_page_view.h"
 #include "report_pages.h"
 #include "ui_report_preview.h"
 
@@ -10,10 +11,12 @@
 #include <QMessageBox>
 #include <QPdfWriter>
 #include <QPrintDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QShortcut>
 #include <QStyle>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <exception>
 
 namespace veskor::report {
 
@@ -26,22 +29,35 @@ bool hasNoDestination(const QPrinter& printer) {
     return printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty();
 }
 
+using DocumentPromise = QPromise<std::unique_ptr<ReportDocument>>;
+
+// Runs beside the window: it reads only its own copy of the content, and
+// the document it hands over is not touched here afterwards. A document
+// that cannot be built gives no result.
+void buildDocument(DocumentPromise& promise, const ReportContent& content, const Signatures& signatures,
+                   int scalePercent) {
+    const auto cancelled = [&promise] { return promise.isCanceled(); };
+    try {
+        auto document = std::make_unique<ReportDocument>(content, signatures, scalePercent, cancelled);
+        if (!cancelled()) promise.addResult(std::move(document));
+    } catch (const std::exception&) {
+    }
+}
+
 }  // namespace
 
-ReportPreview::ReportPreview(const ReportDocument& document, QPrinter& printer, QWidget* parent)
+ReportPreview::ReportPreview(ReportContent content, Signatures signatures, int scalePercent, QPrinter& printer,
+                             QWidget* parent)
     : QDialog(parent),
       ui_(std::make_unique<Ui::ReportPreview>()),
-      document_(document),
-      shown_(&document),
+      building_(new QFutureWatcher<std::unique_ptr<ReportDocument>>(this)),
       printer_(printer) {
     ui_->setupUi(this);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
-    preview_ = new QPrintPreviewWidget(&printer_, ui_->PreviewArea);
-    preview_->setObjectName(QStringLiteral("Preview"));
-    ui_->PreviewLayout->addWidget(preview_);
-    connect(preview_, &QPrintPreviewWidget::paintRequested, this,
-            [this](QPrinter* target) { shown_->print(*target); });
-    connect(preview_, &QPrintPreviewWidget::previewChanged, this, &ReportPreview::showPageState);
+    view_ = new ReportPageView(ui_->PreviewArea);
+    view_->setObjectName(QStringLiteral("Preview"));
+    ui_->PreviewLayout->addWidget(view_);
+    connect(view_, &ReportPageView::currentPageChanged, this, &ReportPreview::showPageState);
 
     const struct {
         QToolButton* button;
@@ -56,12 +72,9 @@ ReportPreview::ReportPreview(const ReportDocument& document, QPrinter& printer, 
         button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     }
 
-    connect(ui_->ButtonFit, &QToolButton::clicked, preview_, &QPrintPreviewWidget::fitInView);
-    connect(ui_->Button100, &QToolButton::clicked, this, [this] {
-        preview_->setZoomMode(QPrintPreviewWidget::CustomZoom);
-        preview_->setZoomFactor(1.0);
-    });
-    connect(ui_->ButtonWidth, &QToolButton::clicked, preview_, &QPrintPreviewWidget::fitToWidth);
+    connect(ui_->ButtonFit, &QToolButton::clicked, view_, &ReportPageView::fitInView);
+    connect(ui_->Button100, &QToolButton::clicked, this, [this] { view_->setZoomFactor(1.0); });
+    connect(ui_->ButtonWidth, &QToolButton::clicked, view_, &ReportPageView::fitToWidth);
     connect(ui_->ButtonFirst, &QToolButton::clicked, this, [this] { goToPage(1); });
     connect(ui_->ButtonPrev, &QToolButton::clicked, this, [this] { goToPage(currentPage() - 1); });
     connect(ui_->ButtonNext, &QToolButton::clicked, this, [this] { goToPage(currentPage() + 1); });
@@ -85,25 +98,56 @@ ReportPreview::ReportPreview(const ReportDocument& document, QPrinter& printer, 
         connect(shortcut, &QShortcut::activated, button, &QToolButton::click);
     }
 
-    preview_->fitInView();
+    // Nothing to print until there are pages.
+    for (QToolButton* button : {ui_->ButtonSetup, ui_->ButtonPrint, ui_->ButtonSave}) button->setEnabled(false);
+    view_->setCursor(Qt::BusyCursor);
+    connect(building_, &QFutureWatcherBase::finished, this, &ReportPreview::buildingEnded);
+    building_->setFuture(QtConcurrent::run(&buildDocument, std::move(content), std::move(signatures), scalePercent));
     showPageState();
 }
 
-ReportPreview::~ReportPreview() = default;
+// A build still running is given up and waited for: it must not outlive
+// the window that would take its pages. (A build whose document was taken
+// is no longer running, and waiting for it would never end.)
+ReportPreview::~ReportPreview() {
+    if (!building_->isRunning()) return;
+    building_->cancel();
+    building_->waitForFinished();
+}
 
-int ReportPreview::currentPage() const { return preview_->currentPage(); }
+void ReportPreview::buildingEnded() {
+    ui_->BuildProgress->hide();
+    view_->unsetCursor();
+    QFuture<std::unique_ptr<ReportDocument>> built = building_->future();
+    if (built.isCanceled()) return;
+    if (built.resultCount() == 0) {
+        printerError();
+        reject();
+        return;
+    }
+    document_ = built.takeResult();
+    if (!loaded_) showPages(document_.get());
+}
 
-int ReportPreview::pageCount() const { return preview_->pageCount(); }
+void ReportPreview::showPages(const ReportPages* pages) {
+    shown_ = pages;
+    view_->setPages(pages);
+    for (QToolButton* button : {ui_->ButtonSetup, ui_->ButtonPrint, ui_->ButtonSave}) button->setEnabled(true);
+    showPageState();
+}
+
+int ReportPreview::currentPage() const { return view_->currentPage(); }
+
+int ReportPreview::pageCount() const { return view_->pageCount(); }
 
 void ReportPreview::goToPage(int page) {
-    if (pageCount() == 0) return;
-    preview_->setCurrentPage(std::clamp(page, 1, pageCount()));
+    view_->setCurrentPage(page);
     showPageState();
 }
 
 void ReportPreview::showPageState() {
     const int page = currentPage(), count = pageCount();
-    ui_->LabelPage->setText(QStringLiteral("Страница %1 из %2").arg(page).arg(count));
+    ui_->LabelPage->setText(count > 0 ? QStringLiteral("Страница %1 из %2").arg(page).arg(count) : QString());
     ui_->ButtonFirst->setEnabled(page > 1);
     ui_->ButtonPrev->setEnabled(page > 1);
     ui_->ButtonNext->setEnabled(page < count);
@@ -118,10 +162,10 @@ void ReportPreview::setupPrinter() {
     dialog.setMinMax(1, pageCount());
     if (dialog.exec() != QDialog::Accepted) return;
     preparePrinter(printer_);
-    preview_->updatePreview();
 }
 
 void ReportPreview::printReport() {
+    if (!shown_) return;
     if (hasNoDestination(printer_)) {
         printerError();
         return;
@@ -137,6 +181,7 @@ void ReportPreview::printReport() {
 }
 
 void ReportPreview::saveReport() {
+    if (!shown_) return;
     QFileDialog dialog(this, ui_->ButtonSave->toolTip());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters({QString::fromUtf8(kPdfFilter), QString::fromUtf8(kSavedReportFilter)});
@@ -172,9 +217,7 @@ void ReportPreview::loadSavedReport() {
         return;
     }
     loaded_ = std::move(pages);
-    shown_ = loaded_.get();
-    preview_->updatePreview();
-    goToPage(1);
+    showPages(loaded_.get());
 }
 
 void ReportPreview::printerError() {

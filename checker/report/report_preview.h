@@ -1,14 +1,19 @@
 // The printout's modal preview window "Печать ЗУЛ": the pages with zoom and
 // page controls, printer setup, printing and saving as PDF. It shows, prints
-// and saves one report document through the same drawing.
+// and saves one report document through the same drawing. The document is
+// built beside the window, which answers meanwhile and shows that it is busy
+// until the pages are there.
 #pragma once
 
+#include "report_bands.h"
+#include "report_content.h"
+
 #include <QDialog>
+#include <QFutureWatcher>
 
 #include <memory>
 
 class QPrinter;
-class QPrintPreviewWidget;
 
 namespace Ui {
 class ReportPreview;
@@ -17,6 +22,7 @@ class ReportPreview;
 namespace veskor::report {
 
 class ReportDocument;
+class ReportPageView;
 class ReportPages;
 
 inline constexpr char kPrinterErrorText[] = "Ошибка принтера!";
@@ -26,20 +32,26 @@ inline constexpr char kSavedReportFilter[] = "Отчёт ЗУЛ (*.zrp)";
 class ReportPreview : public QDialog {
     Q_OBJECT
 public:
-    // The printer is the one the preview draws on and prints with; the
-    // document and the printer outlive the window. "Загрузить" replaces the
-    // pages shown and printed by those of a saved report.
-    ReportPreview(const ReportDocument& document, QPrinter& printer, QWidget* parent = nullptr);
+    // Starts building the document of the content at the scale (75..100).
+    // The printer is the one the preview prints with; it outlives the
+    // window. "Загрузить" replaces the pages shown and printed by those of a
+    // saved report. Closing the window gives up a build still running.
+    ReportPreview(ReportContent content, Signatures signatures, int scalePercent, QPrinter& printer,
+                  QWidget* parent = nullptr);
     ~ReportPreview() override;
 
-    const ReportDocument& document() const { return document_; }
-    // The pages shown and printed: the document's, or a loaded report's.
-    const ReportPages& shownPages() const { return *shown_; }
-    int currentPage() const;  // from 1
+    // The document built; null while it is being built.
+    const ReportDocument* document() const { return document_.get(); }
+    // The pages shown and printed: the document's, or a loaded report's;
+    // null while there are none yet.
+    const ReportPages* shownPages() const { return shown_; }
+    int currentPage() const;  // from 1; 0 with no pages
     int pageCount() const;
-    QPrintPreviewWidget* previewWidget() const { return preview_; }
+    ReportPageView* pageView() const { return view_; }
 
 private:
+    void buildingEnded();
+    void showPages(const ReportPages* pages);
     void printReport();
     void setupPrinter();
     void saveReport();
@@ -49,11 +61,12 @@ private:
     void printerError();
 
     std::unique_ptr<Ui::ReportPreview> ui_;
-    const ReportDocument& document_;
+    QFutureWatcher<std::unique_ptr<ReportDocument>>* building_;
+    std::unique_ptr<ReportDocument> document_;
     std::unique_ptr<ReportPages> loaded_;
-    const ReportPages* shown_;
+    const ReportPages* shown_ = nullptr;
     QPrinter& printer_;
-    QPrintPreviewWidget* preview_;
+    ReportPageView* view_;
 };
 
 // Prepares a printer for the report: A4 portrait, drawn on the whole sheet.

@@ -229,3 +229,15 @@ TEST(ReportBands, DescriptionSumsGroupedOncePerRow) {
     EXPECT_FALSE(description.has(QStringLiteral("periodStart")));
     EXPECT_TRUE(bandsOf(pu2Pack({1}, QStringLiteral("1.2")), {}, QStringLiteral("1.2"))[0].has(QStringLiteral("periodStart")));
 }
+
+TEST(ReportBands, ABuildGivenUpStopsWithinAnItem) {
+    // Three items are wanted, then the build is given up.
+    const QStringList packs[] = {pu1Pack(50), pu2Pack({500}), pu3Pack(std::vector<Pu3Layout>(50))};
+    for (const QStringList& lines : packs) {
+        const auto content = buildReportContent(lines, QStringLiteral("1.3"), QStringLiteral("0A1B2C3D"));
+        ASSERT_TRUE(content.has_value());
+        int asked = 0;
+        const std::vector<Band> bands = reportBands(*content, {}, [&asked] { return ++asked > 3; });
+        EXPECT_LE(bands.size(), 5u);  // the description, three items and a closing band
+    }
+}

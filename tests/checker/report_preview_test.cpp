@@ -3,18 +3,22 @@
 #include "print_command.h"
 #include "report_document.h"
 #include "report_fixture_packs.h"
+#include "report_page_view.h"
 #include "report_preview.h"
 #include "report_test_support.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -31,10 +35,15 @@ namespace {
 
 constexpr char kControl[] = "1234ABCD";
 
-ReportDocument documentOf(const QStringList& lines) {
+ReportContent contentOf(const QStringList& lines) {
     const auto content = buildReportContent(lines, QStringLiteral("1.3"), QString::fromLatin1(kControl));
     EXPECT_TRUE(content.has_value());
-    return ReportDocument(content.value_or(ReportContent{}), {}, 100);
+    return content.value_or(ReportContent{});
+}
+
+// Waits until the preview has built its document and shows its pages.
+bool pagesShown(const ReportPreview& window) {
+    return QTest::qWaitFor([&] { return window.document() != nullptr; }, 10000);
 }
 
 // Acts on the next modal window of type W once it is up: a dialog that
@@ -82,8 +91,7 @@ protected:
 }  // namespace
 
 TEST_F(Preview, ShowsTheHintsOfItsTools) {
-    const ReportDocument doc = documentOf(pu1Pack(1));
-    ReportPreview window(doc, printer_);
+    ReportPreview window(contentOf(pu1Pack(1)), {}, 100, printer_);
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Печать ЗУЛ"));
     const std::pair<const char*, const char16_t*> hints[] = {
         {"ButtonFit", u"Вместить"},
@@ -103,10 +111,10 @@ TEST_F(Preview, ShowsTheHintsOfItsTools) {
 }
 
 TEST_F(Preview, PagesTurnByKeysAndButtons) {
-    const ReportDocument doc = documentOf(pu2Pack({80}));
-    ReportPreview window(doc, printer_);
+    ReportPreview window(contentOf(pu2Pack({80})), {}, 100, printer_);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(pagesShown(window));
     ASSERT_EQ(window.pageCount(), 4);
     EXPECT_EQ(window.currentPage(), 1);
     auto* label = window.findChild<QLabel*>(QStringLiteral("LabelPage"));
@@ -138,26 +146,27 @@ TEST_F(Preview, PagesTurnByKeysAndButtons) {
 }
 
 TEST_F(Preview, ZoomTools) {
-    const ReportDocument doc = documentOf(pu1Pack(1));
-    ReportPreview window(doc, printer_);
+    ReportPreview window(contentOf(pu1Pack(1)), {}, 100, printer_);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QPrintPreviewWidget* preview = window.previewWidget();
-    EXPECT_EQ(preview->zoomMode(), QPrintPreviewWidget::FitInView);
+    ASSERT_TRUE(pagesShown(window));
+    ReportPageView* preview = window.pageView();
+    using Zoom = ReportPageView::Zoom;
+    EXPECT_EQ(preview->zoomMode(), Zoom::FitInView);
     QTest::mouseClick(button(window, "ButtonWidth"), Qt::LeftButton);
-    EXPECT_EQ(preview->zoomMode(), QPrintPreviewWidget::FitToWidth);
+    EXPECT_EQ(preview->zoomMode(), Zoom::FitToWidth);
     QTest::mouseClick(button(window, "Button100"), Qt::LeftButton);
-    EXPECT_EQ(preview->zoomMode(), QPrintPreviewWidget::CustomZoom);
+    EXPECT_EQ(preview->zoomMode(), Zoom::Custom);
     EXPECT_DOUBLE_EQ(preview->zoomFactor(), 1.0);
     QTest::mouseClick(button(window, "ButtonFit"), Qt::LeftButton);
-    EXPECT_EQ(preview->zoomMode(), QPrintPreviewWidget::FitInView);
+    EXPECT_EQ(preview->zoomMode(), Zoom::FitInView);
 }
 
 TEST_F(Preview, PrintsThePagesItShowsAndTheSameEachTime) {
-    const ReportDocument doc = documentOf(pu3Pack({{QStringLiteral("И")}, {QStringLiteral("К")}}));
-    ReportPreview window(doc, printer_);
+    ReportPreview window(contentOf(pu3Pack({{QStringLiteral("И")}, {QStringLiteral("К")}})), {}, 100, printer_);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(pagesShown(window));
 
     QStringList printed[2];
     for (int i = 0; i < 2; ++i) {
@@ -173,9 +182,9 @@ TEST_F(Preview, PrintsThePagesItShowsAndTheSameEachTime) {
 }
 
 TEST_F(Preview, SavesTheReportAsPdf) {
-    const ReportDocument doc = documentOf(pu2Pack({40}));
-    ReportPreview window(doc, printer_);
+    ReportPreview window(contentOf(pu2Pack({40})), {}, 100, printer_);
     window.show();
+    ASSERT_TRUE(pagesShown(window));
     const QString pdf = dir_.filePath(QStringLiteral("saved.pdf"));
     whenModal<QFileDialog>([&](QFileDialog* dialog) {
         EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
@@ -186,15 +195,17 @@ TEST_F(Preview, SavesTheReportAsPdf) {
         QMetaObject::invokeMethod(dialog, "accept");
     });
     QTest::mouseClick(button(window, "ButtonSave"), Qt::LeftButton);
-    EXPECT_EQ(pdfPageCount(pdf), doc.pageCount());
+    EXPECT_EQ(pdfPageCount(pdf), window.pageCount());
     EXPECT_TRUE(pdfPageText(pdf, 3).contains(rowSurname(1, 40)));
 }
 
 TEST_F(Preview, ASavedReportLoadsBackIntoThePreview) {
-    const ReportDocument doc = documentOf(pu2Pack({40}));
+    int savedPages = 0;
     {
-        ReportPreview window(doc, printer_);
+        ReportPreview window(contentOf(pu2Pack({40})), {}, 100, printer_);
         window.show();
+        ASSERT_TRUE(pagesShown(window));
+        savedPages = window.pageCount();
         whenModal<QFileDialog>([&](QFileDialog* dialog) {
             dialog->setDirectory(dir_.path());
             dialog->selectNameFilter(QString::fromUtf8(kSavedReportFilter));
@@ -208,9 +219,9 @@ TEST_F(Preview, ASavedReportLoadsBackIntoThePreview) {
     const QString saved = dir_.filePath(QStringLiteral("kept.zrp"));
     ASSERT_TRUE(QFile::exists(saved));
 
-    const ReportDocument other = documentOf(pu1Pack(1));
-    ReportPreview window(other, printer_);
+    ReportPreview window(contentOf(pu1Pack(1)), {}, 100, printer_);
     window.show();
+    ASSERT_TRUE(pagesShown(window));
     ASSERT_EQ(window.pageCount(), 2);
     const auto load = [&](const QString& fileName) {
         whenModal<QFileDialog>([&](QFileDialog* dialog) {
@@ -222,7 +233,7 @@ TEST_F(Preview, ASavedReportLoadsBackIntoThePreview) {
         QTest::mouseClick(button(window, "ButtonLoad"), Qt::LeftButton);
     };
     load(saved);
-    EXPECT_EQ(window.pageCount(), doc.pageCount());
+    EXPECT_EQ(window.pageCount(), savedPages);
     EXPECT_EQ(window.currentPage(), 1);
 
     // Printing now prints the loaded report.
@@ -230,7 +241,7 @@ TEST_F(Preview, ASavedReportLoadsBackIntoThePreview) {
     printer_.setOutputFileName(pdf);
     QTest::mouseClick(button(window, "ButtonPrint"), Qt::LeftButton);
     const QStringList pages = pdfPageTexts(pdf);
-    ASSERT_EQ(pages.size(), doc.pageCount());
+    ASSERT_EQ(pages.size(), savedPages);
     EXPECT_TRUE(pages[2].contains(rowSurname(1, 40)));
     EXPECT_TRUE(pages[2].contains(QStringLiteral("Стр. 2")));
     EXPECT_TRUE(pages[2].contains(QString::fromLatin1(kControl)));
@@ -250,13 +261,13 @@ TEST_F(Preview, ASavedReportLoadsBackIntoThePreview) {
     // The message comes after the file dialog; wait for it to be handled.
     QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 5000);
     EXPECT_EQ(shown, QStringLiteral("Неизвестный формат файла"));
-    EXPECT_EQ(window.pageCount(), doc.pageCount());
+    EXPECT_EQ(window.pageCount(), savedPages);
 }
 
 TEST_F(Preview, APrinterThatFailsIsReported) {
-    const ReportDocument doc = documentOf(pu1Pack(1));
-    ReportPreview window(doc, printer_);
+    ReportPreview window(contentOf(pu1Pack(1)), {}, 100, printer_);
     window.show();
+    ASSERT_TRUE(pagesShown(window));
     printer_.setOutputFileName(dir_.filePath(QStringLiteral("missing/folder/out.pdf")));
     QString shown;
     whenModal<QMessageBox>([&](QMessageBox* box) {
@@ -269,13 +280,13 @@ TEST_F(Preview, APrinterThatFailsIsReported) {
 }
 
 TEST_F(Preview, AFailedPrintLeavesThePrinterReadyForTheNext) {
-    const ReportDocument doc = documentOf(pu1Pack(2));
     // No printer is installed and no file chosen yet: nowhere to print.
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     preparePrinter(printer);
-    ReportPreview window(doc, printer);
+    ReportPreview window(contentOf(pu1Pack(2)), {}, 100, printer);
     window.show();
+    ASSERT_TRUE(pagesShown(window));
     QString shown;
     whenModal<QMessageBox>([&](QMessageBox* box) {
         shown = box->text();
@@ -289,12 +300,11 @@ TEST_F(Preview, AFailedPrintLeavesThePrinterReadyForTheNext) {
     printer.setOutputFileName(pdf);
     ASSERT_EQ(printer.outputFileName(), pdf) << "the printer takes the file chosen";
     QTest::mouseClick(button(window, "ButtonPrint"), Qt::LeftButton);
-    EXPECT_EQ(pdfPageCount(pdf), doc.pageCount());
+    EXPECT_EQ(pdfPageCount(pdf), window.pageCount());
 }
 
 TEST_F(Preview, CloseButtonEndsThePreview) {
-    const ReportDocument doc = documentOf(pu1Pack(1));
-    ReportPreview window(doc, printer_);
+    ReportPreview window(contentOf(pu1Pack(1)), {}, 100, printer_);
     window.show();
     QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("ButtonClose")), Qt::LeftButton);
     EXPECT_FALSE(window.isVisible());
@@ -307,9 +317,10 @@ TEST_F(Preview, PrintCommandOpensTheBuiltReportModally) {
     double scale = 0;
     QString text;
     whenModal<ReportPreview>([&](ReportPreview* window) {
+        ASSERT_TRUE(pagesShown(*window));
         pages = window->pageCount();
-        scale = window->document().scale();
-        text = window->document().bands()[0].label(QStringLiteral("sheetsPu2"));
+        scale = window->document()->scale();
+        text = window->document()->bands()[0].label(QStringLiteral("sheetsPu2"));
         QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("ButtonClose")), Qt::LeftButton);
     });
     EXPECT_TRUE(printPack(request, nullptr));
@@ -328,7 +339,8 @@ TEST_F(Preview, PrintCommandTakesTheLibrarysControlNumberOfTheOpenedFile) {
     PrintRequest request{pu1Pack(1), QStringLiteral("1.3"), fileName, {}, 100, {}};
     QString control;
     whenModal<ReportPreview>([&](ReportPreview* window) {
-        control = window->document().controlNumber();
+        ASSERT_TRUE(pagesShown(*window));
+        control = window->document()->controlNumber();
         window->reject();
     });
     EXPECT_TRUE(printPack(request, nullptr));
@@ -367,4 +379,101 @@ TEST_F(Preview, PrintCommandReportsWhatStopsIt) {
         EXPECT_FALSE(printPack(request, nullptr));
         EXPECT_EQ(shown, QStringLiteral("Ошибка|Ошибка принтера!"));
     }
+}
+
+// ---- A large report ---------------------------------------------------------
+
+namespace {
+
+// A ПУ-2 document as long as a document may be: its report takes a while to
+// build, and its 2,502 pages would take seconds to draw all.
+constexpr int kLongDocumentRows = 99'999;
+
+// Pages that only note which of them were drawn.
+class NotedPages : public ReportPages {
+public:
+    explicit NotedPages(int count) : count_(count) {}
+    int pageCount() const override { return count_; }
+    void paintPage(QPainter&, int index) const override { drawn.insert(index); }
+
+    mutable QSet<int> drawn;
+
+private:
+    int count_;
+};
+
+}  // namespace
+
+TEST_F(Preview, AnswersKeysWhileALargeReportIsBuilt) {
+    auto window = std::make_unique<ReportPreview>(contentOf(pu2Pack({kLongDocumentRows})), Signatures{}, 100, printer_);
+    window->show();
+    auto* progress = window->findChild<QProgressBar*>(QStringLiteral("BuildProgress"));
+    ASSERT_NE(progress, nullptr);
+    EXPECT_TRUE(progress->isVisible());
+    bool closedWhileBuilding = false;
+    QObject::connect(window.get(), &QDialog::rejected, [&] {
+        closedWhileBuilding = window->document() == nullptr && !progress->isHidden();
+    });
+    QCoreApplication::postEvent(window.get(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 5000);
+    EXPECT_TRUE(closedWhileBuilding) << "the key waited for the pages";
+    // Closed while building: the build is given up and waited for.
+    window.reset();
+}
+
+TEST_F(Preview, ShowsTheFirstPageOfALargeReportOnceBuiltAndZoomsMeanwhile) {
+    ReportPreview window(contentOf(pu2Pack({kLongDocumentRows})), {}, 100, printer_);
+    window.resize(900, 700);
+    window.show();
+    auto* progress = window.findChild<QProgressBar*>(QStringLiteral("BuildProgress"));
+    auto* label = window.findChild<QLabel*>(QStringLiteral("LabelPage"));
+    EXPECT_TRUE(progress->isVisible());
+    EXPECT_FALSE(button(window, "ButtonPrint")->isEnabled());
+    EXPECT_FALSE(button(window, "ButtonNext")->isEnabled());
+    QTest::mouseClick(button(window, "ButtonWidth"), Qt::LeftButton);
+    EXPECT_EQ(window.pageView()->zoomMode(), ReportPageView::Zoom::FitToWidth);
+
+    ASSERT_TRUE(pagesShown(window));
+    EXPECT_FALSE(progress->isVisible());
+    EXPECT_EQ(window.pageCount(), 2502);
+    EXPECT_EQ(label->text(), QStringLiteral("Страница 1 из 2502"));
+    EXPECT_TRUE(button(window, "ButtonPrint")->isEnabled());
+    EXPECT_EQ(window.pageView()->zoomMode(), ReportPageView::Zoom::FitToWidth);
+    QTest::keyClick(&window, Qt::Key_End);
+    EXPECT_EQ(label->text(), QStringLiteral("Страница 2502 из 2502"));
+}
+
+TEST_F(Preview, DrawsOnlyThePagesInSight) {
+    NotedPages pages(10'000);
+    ReportPageView view;
+    view.resize(600, 800);
+    view.setPages(&pages);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const auto drawnOnGrab = [&] {
+        pages.drawn.clear();
+        view.grab();
+        return pages.drawn;
+    };
+    // A whole page in the window: that page alone.
+    EXPECT_EQ(drawnOnGrab(), QSet<int>{0});
+    view.setCurrentPage(5000);
+    EXPECT_EQ(view.currentPage(), 5000);
+    EXPECT_EQ(drawnOnGrab(), QSet<int>{4999});
+    view.setCurrentPage(10'000);
+    EXPECT_EQ(drawnOnGrab(), QSet<int>{9999});
+
+    // Page by width: the page in sight and at most the top of the next.
+    view.fitToWidth();
+    view.setCurrentPage(7000);
+    const QSet<int> drawn = drawnOnGrab();
+    EXPECT_TRUE(drawn.contains(6999));
+    EXPECT_LE(drawn.size(), 2);
+
+    // Scrolled by the bar, the current page is the one that takes most of
+    // the window.
+    const QRectF page = view.pageRect(6999);
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->value() + int(page.height() * 0.8));
+    EXPECT_EQ(view.currentPage(), 7001);
+    EXPECT_EQ(drawnOnGrab(), (QSet<int>{6999, 7000}));
 }
