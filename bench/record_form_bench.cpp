@@ -34,6 +34,7 @@
 #include "record_form_view.h"
 #include "report_content.h"
 #include "report_preview.h"
+#include "offscreen_main.h"
 
 namespace {
 
@@ -232,11 +233,4 @@ void BM_PreviewFirstPage(benchmark::State& state) {
 BENCHMARK(BM_PreviewFirstPage)->Arg(1'000)->Arg(99'999)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 }  // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return runOffscreenBenchmarks(argc, argv); }
