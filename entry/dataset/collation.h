@@ -4,10 +4,18 @@
 // that are otherwise equal, and bytes decide last.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace ambrel::dataset {
 
 int compareText(std::string_view a, std::string_view b);
+
+// Appends the text's sort key: bytes whose plain byte order (the shorter
+// first when one begins the other) is the order of compareText, so that many
+// rows are sorted by keys made once each rather than by comparing the texts
+// again and again. No key begins another, so keys of several columns can
+// stand one after another.
+void appendSortKey(std::string_view text, std::string& key);
 
 }  // namespace ambrel::dataset
