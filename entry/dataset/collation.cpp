@@ -82,10 +82,7 @@ int compareText(std::string_view a, std::string_view b) {
 // The weights' ranks, a 0, then a bit per byte, set for a small letter (most
 // significant bit first): the weights decide, then the length, then the
 // first difference of case, upper case first.
-void appendSortKey(std::string_view text, std::string& key) {
-    const std::size_t start = key.size();
-    key.resize(start + text.size() + 1 + (text.size() + 7) / 8);
-    char* out = key.data() + start;
+char* writeSortKey(std::string_view text, char* out) {
     for (const char c : text) *out++ = static_cast<char>(kRanks[static_cast<unsigned char>(c)]);
     *out++ = 0;
     for (std::size_t i = 0; i < text.size(); i += 8) {
@@ -94,6 +91,7 @@ void appendSortKey(std::string_view text, std::string& key) {
             bits = bits << 1 | (j < text.size() && isLower(static_cast<unsigned char>(text[j])) ? 1 : 0);
         *out++ = static_cast<char>(bits);
     }
+    return out;
 }
 
 }  // namespace ambrel::dataset

@@ -22,8 +22,8 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string sortKey(std::string_view text) {
-    std::string key;
-    appendSortKey(text, key);
+    std::string key(sortKeyLength(text.size()), '\0');
+    EXPECT_EQ(writeSortKey(text, key.data()), key.data() + key.size());
     return key;
 }
 
