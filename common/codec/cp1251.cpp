@@ -96,6 +96,37 @@ std::string mapBytes(std::string_view text, Map map) {
     return out;
 }
 
+// Converts into room for the UTF-8 length, which no result exceeds, and
+// returns the length written. ASCII goes eight bytes at a time, and
+// two-byte sequences, which hold the Cyrillic letters, through a table; the
+// rest one code point at a time.
+std::size_t convertFromUtf8(std::string_view utf8, char* out) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+    const auto* in = reinterpret_cast<const unsigned char*>(utf8.data());
+    const std::size_t n = utf8.size();
+    char* to = out;
+    std::size_t pos = 0;
+    while (pos < n) {
+        const unsigned char lead = in[pos];
+        std::uint64_t word;
+        if (lead < 0x80 && n - pos >= 8 && (std::memcpy(&word, in + pos, 8), (word & kHighBits) == 0)) {
+            std::memcpy(to, &word, 8);
+            to += 8;
+            pos += 8;
+        } else if (lead < 0x80) {
+            *to++ = static_cast<char>(lead);
+            ++pos;
+        } else if ((lead >> 5) == 0x6 && pos + 1 < n && (in[pos + 1] & 0xC0) == 0x80) {
+            *to++ = kFromTwoBytes[std::size_t(lead & 0x1F) << 6 | (in[pos + 1] & 0x3F)];
+            pos += 2;
+        } else {
+            const int b = cp1251FromCodePoint(nextCodePoint(utf8, pos));
+            *to++ = b < 0 ? '?' : static_cast<char>(b);
+        }
+    }
+    return std::size_t(to - out);
+}
+
 }  // namespace
 
 // The exact length first, so that the text is allocated once; then the
@@ -126,34 +157,13 @@ std::string toUtf8(std::string_view cp1251) {
     return out;
 }
 
-// Written into a text of the UTF-8 length, which no result exceeds, and cut
-// to size at the end. ASCII goes eight bytes at a time, and two-byte
-// sequences, which hold the Cyrillic letters, through a table; the rest
-// one code point at a time.
+// Short texts, most of them, are converted on the stack and copied once at
+// their length, so that one short enough is kept without a heap block.
 std::string fromUtf8(std::string_view utf8) {
-    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
-    const auto* in = reinterpret_cast<const unsigned char*>(utf8.data());
-    const std::size_t n = utf8.size();
-    std::string out(n, '\0');
-    char* to = out.data();
-    std::size_t pos = 0;
-    while (pos < n) {
-        std::uint64_t word;
-        if (n - pos >= 8 && (std::memcpy(&word, in + pos, 8), (word & kHighBits) == 0)) {
-            std::memcpy(to, &word, 8);
-            to += 8;
-            pos += 8;
-        } else if (in[pos] < 0x80) {
-            *to++ = static_cast<char>(in[pos++]);
-        } else if ((in[pos] >> 5) == 0x6 && pos + 1 < n && (in[pos + 1] & 0xC0) == 0x80) {
-            *to++ = kFromTwoBytes[std::size_t(in[pos] & 0x1F) << 6 | (in[pos + 1] & 0x3F)];
-            pos += 2;
-        } else {
-            const int b = cp1251FromCodePoint(nextCodePoint(utf8, pos));
-            *to++ = b < 0 ? '?' : static_cast<char>(b);
-        }
-    }
-    out.resize(std::size_t(to - out.data()));
+    char buffer[256];
+    if (utf8.size() <= sizeof buffer) return std::string(buffer, convertFromUtf8(utf8, buffer));
+    std::string out(utf8.size(), '\0');
+    out.resize(convertFromUtf8(utf8, out.data()));
     return out;
 }
 
