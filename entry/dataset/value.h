@@ -3,6 +3,7 @@
 // while 0 is a number like any other.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -18,6 +19,11 @@ public:
 
     Value() = default;
     static Value text(std::string_view cp1251) { return Value(std::string(cp1251)); }
+    // A text made for the value is taken over rather than copied.
+    template <std::same_as<std::string> S>
+    static Value text(S&& cp1251) {
+        return Value(std::move(cp1251));
+    }
     static Value integer(std::int64_t v) { return Value(v); }
     static Value real(double v) { return Value(v); }
     static Value date(Date v) { return Value(v); }
