@@ -48,6 +48,12 @@ constexpr bool isLower(unsigned char c) {
     return (c >= 'a' && c <= 'z') || c >= 0xE0 || c == 0xB8 || c == 0xB3 || c == 0xA2;
 }
 
+constexpr std::array<bool, 256> kLower = [] {
+    std::array<bool, 256> lower{};
+    for (int b = 0; b < 256; ++b) lower[b] = isLower(static_cast<unsigned char>(b));
+    return lower;
+}();
+
 // Bytes of one weight are one byte, or a capital and its small letter: the
 // case pass of two texts of equal weights is decided by the case alone.
 constexpr bool caseTellsEqualWeightsApart() {
@@ -83,15 +89,17 @@ int compareText(std::string_view a, std::string_view b) {
 // significant bit first): the weights decide, then the length, then the
 // first difference of case, upper case first.
 char* writeSortKey(std::string_view text, char* out) {
-    for (const char c : text) *out++ = static_cast<char>(kRanks[static_cast<unsigned char>(c)]);
-    *out++ = 0;
-    for (std::size_t i = 0; i < text.size(); i += 8) {
-        unsigned bits = 0;
-        for (std::size_t j = i; j < i + 8; ++j)
-            bits = bits << 1 | (j < text.size() && isLower(static_cast<unsigned char>(text[j])) ? 1 : 0);
-        *out++ = static_cast<char>(bits);
+    char* cases = out + text.size() + 1;
+    unsigned bits = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        out[i] = static_cast<char>(kRanks[c]);
+        bits = bits << 1 | (kLower[c] ? 1u : 0u);
+        if (i % 8 == 7) *cases++ = static_cast<char>(bits), bits = 0;
     }
-    return out;
+    out[text.size()] = 0;
+    if (text.size() % 8 != 0) *cases++ = static_cast<char>(bits << (8 - text.size() % 8));
+    return cases;
 }
 
 }  // namespace ambrel::dataset

@@ -1,6 +1,7 @@
 #include "sort_keys.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -21,12 +22,18 @@ struct Entry {
 };
 constexpr std::size_t kHeadBytes = sizeof(Entry::head);
 
+// Bytes in memory order as a number of the same order.
+std::uint64_t toBigEndian(std::uint64_t v) {
+    if constexpr (std::endian::native == std::endian::little) return __builtin_bswap64(v);
+    return v;
+}
+
 // Signed numbers as unsigned ones of the same order, most significant byte
 // first.
 char* writeNumber(std::int64_t value, char* out) {
-    const std::uint64_t u = static_cast<std::uint64_t>(value) ^ (std::uint64_t{1} << 63);
-    for (int shift = 56; shift >= 0; shift -= 8) *out++ = static_cast<char>(u >> shift);
-    return out;
+    const std::uint64_t u = toBigEndian(static_cast<std::uint64_t>(value) ^ (std::uint64_t{1} << 63));
+    std::memcpy(out, &u, 8);
+    return out + 8;
 }
 
 // The longest key a row can have: a null flag and the value of each column
@@ -58,8 +65,8 @@ char* writeRowKey(const RowStore& store, const Schema& schema, const std::vector
 // another's.
 std::uint64_t eightBytes(const char* key, std::size_t size, std::size_t from) {
     std::uint64_t v = 0;
-    for (std::size_t i = from; i < from + 8; ++i) v = v << 8 | (i < size ? static_cast<unsigned char>(key[i]) : 0u);
-    return v;
+    if (from < size) std::memcpy(&v, key + from, std::min<std::size_t>(8, size - from));
+    return toBigEndian(v);
 }
 
 }  // namespace
@@ -69,14 +76,15 @@ bool sortByKeys(const RowStore& store, const Schema& schema, const std::vector<i
         if (schema.columns[std::size_t(column)].type == ColumnType::Float) return false;
     // Room for the longest keys; only what the keys fill is ever touched.
     const auto keys = std::make_unique_for_overwrite<char[]>(slots.size() * longestKey(schema, order));
-    std::vector<Entry> entries(slots.size());
+    std::vector<Entry> entries;
+    entries.reserve(slots.size());
     char* end = keys.get();
-    for (std::size_t i = 0; i < slots.size(); ++i) {
+    for (const Slot slot : slots) {
         char* const key = end;
-        end = writeRowKey(store, schema, order, slots[i], key);
+        end = writeRowKey(store, schema, order, slot, key);
         const auto size = std::size_t(end - key);
-        entries[i] = {{eightBytes(key, size, 0), eightBytes(key, size, 8), eightBytes(key, size, 16)}, std::size_t(key - keys.get()),
-                      std::uint32_t(size), slots[i]};
+        entries.push_back({{eightBytes(key, size, 0), eightBytes(key, size, 8), eightBytes(key, size, 16)},
+                           std::size_t(key - keys.get()), std::uint32_t(size), slot});
     }
     const char* const data = keys.get();
     std::sort(entries.begin(), entries.end(), [data](const Entry& a, const Entry& b) {
