@@ -86,17 +86,27 @@ bool sortByKeys(const RowStore& store, const Schema& schema, const std::vector<i
         entries.push_back({{eightBytes(key, size, 0), eightBytes(key, size, 8), eightBytes(key, size, 16)},
                            std::size_t(key - keys.get()), std::uint32_t(size), slot});
     }
-    const char* const data = keys.get();
-    std::sort(entries.begin(), entries.end(), [data](const Entry& a, const Entry& b) {
+    // The heads first, which compare as numbers; then each run of rows
+    // whose heads tie by the rest of their keys, which then lie close.
+    const auto headBefore = [](const Entry& a, const Entry& b) {
         if (a.head[0] != b.head[0]) return a.head[0] < b.head[0];
         if (a.head[1] != b.head[1]) return a.head[1] < b.head[1];
-        if (a.head[2] != b.head[2]) return a.head[2] < b.head[2];
+        return a.head[2] < b.head[2];
+    };
+    std::sort(entries.begin(), entries.end(), headBefore);
+    const char* const data = keys.get();
+    const auto restBefore = [data](const Entry& a, const Entry& b) {
         const std::size_t common = std::min(a.size, b.size);
         if (common > kHeadBytes)
             if (const int c = std::memcmp(data + a.at + kHeadBytes, data + b.at + kHeadBytes, common - kHeadBytes))
                 return c < 0;
         return a.size < b.size;
-    });
+    };
+    for (auto run = entries.begin(); run != entries.end();) {
+        const auto next = std::find_if(run + 1, entries.end(), [&](const Entry& e) { return headBefore(*run, e); });
+        if (next - run > 1) std::sort(run, next, restBefore);
+        run = next;
+    }
     for (std::size_t i = 0; i < entries.size(); ++i) slots[i] = entries[i].slot;
     return true;
 }
