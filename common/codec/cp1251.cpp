@@ -117,8 +117,10 @@ std::size_t convertFromUtf8(std::string_view utf8, char* out) {
             *to++ = static_cast<char>(lead);
             ++pos;
         } else if ((lead >> 5) == 0x6 && pos + 1 < n && (in[pos + 1] & 0xC0) == 0x80) {
-            *to++ = kFromTwoBytes[std::size_t(lead & 0x1F) << 6 | (in[pos + 1] & 0x3F)];
-            pos += 2;
+            do {  // a run of them: a Cyrillic word
+                *to++ = kFromTwoBytes[std::size_t(in[pos] & 0x1F) << 6 | (in[pos + 1] & 0x3F)];
+                pos += 2;
+            } while (pos + 1 < n && (in[pos] >> 5) == 0x6 && (in[pos + 1] & 0xC0) == 0x80);
         } else {
             const int b = cp1251FromCodePoint(nextCodePoint(utf8, pos));
             *to++ = b < 0 ? '?' : static_cast<char>(b);
