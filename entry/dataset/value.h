@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <variant>
 
 #include "date_time.h"
@@ -44,7 +46,8 @@ public:
 private:
     using Data = std::variant<std::monostate, std::string, std::int64_t, double, Date, DateTime>;
     template <class T>
-    explicit Value(T v) : data_(std::move(v)) {}
+        requires(!std::same_as<std::remove_cvref_t<T>, Value>)
+    explicit Value(T&& v) : data_(std::forward<T>(v)) {}
     Data data_;
 };
 
