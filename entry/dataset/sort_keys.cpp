@@ -87,7 +87,7 @@ bool sortByKeys(const RowStore& store, const Schema& schema, const std::vector<i
                            std::size_t(key - keys.get()), std::uint32_t(size), slot});
     }
     // The heads first, which compare as numbers; then each run of rows
-    // whose heads tie by the rest of their keys, which then lie close.
+    // whose heads tie, now side by side, by the rest of their keys.
     const auto headBefore = [](const Entry& a, const Entry& b) {
         if (a.head[0] != b.head[0]) return a.head[0] < b.head[0];
         if (a.head[1] != b.head[1]) return a.head[1] < b.head[1];
