@@ -1,12 +1,16 @@
 // The table layer at the sizes an office reaches and beyond: post latency on
 // a month-row table of a thousand and of a million rows (a post must not get
 // slower as the table grows), opening the large table, a filter over it and
-// a master's move that its month rows follow.
+// a master's move that its month rows follow; opening a million ПУ-1
+// questionnaires in their order by name against a bare read of their file.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 
+#include "codec/cp1251.h"
 #include "dataset/table.h"
 #include "dataset/table_file.h"
 #include "tables/document_tables.h"
@@ -154,6 +158,130 @@ void BM_FollowMaster(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FollowMaster)->Arg(1'000'000)->Unit(benchmark::kMicrosecond)->Iterations(1000);
+
+// A ПУ-1 file of the given size with every column filled, its names of many
+// kinds (now and then in small letters or with Ё) in no order, so that
+// opening has to sort the rows.
+fs::path questionnaireFile(std::int64_t rows) {
+    static std::map<std::int64_t, fs::path> made;
+    if (auto it = made.find(rows); it != made.end()) return it->second;
+    static const char* const kStems[] = {"ИВАН", "ПЕТР", "СИДОР", "КОВАЛ", "НОВИК", "МЕЛЬНИК", "КОЗЛ", "ВОЛК",
+                                         "ЛЕБЕД", "МОРОЗ", "ПАВЛ", "СОКОЛ", "ЗАЙЦ", "ГРОМ", "БЕЛ", "ЧЕРН",
+                                         "ОРЛ", "КУЗНЕЦ", "ЖУК", "ШЕВЧЕНК", "СЕМЁН", "ФЁДОР", "ЯКОВЛ", "ЕГОР"};
+    static const char* const kEnds[] = {"ОВ", "ЕВ", "ИН", "ОВИЧ", "ЕНКО", "СКИЙ", "ЕЦ", "ЯН", "ИК", "УК",
+                                        "ОВСКИЙ", "ЕНОК", "АШ", "ИЧ", "ОК", "ОВА", "ЕВА", "ИНА"};
+    static const char* const kNames[] = {"ИВАН", "ПЁТР", "АННА", "МАРИЯ", "СЕРГЕЙ", "ОЛЬГА", "АЛЕКСАНДР", "ЕЛЕНА",
+                                         "ДМИТРИЙ", "НАТАЛЬЯ", "АНДРЕЙ", "ТАТЬЯНА", "ВИКТОР", "ИРИНА", "ЮРИЙ",
+                                         "СВЕТЛАНА", "НИКОЛАЙ", "ГАЛИНА", "ВЛАДИМИР", "ЛЮДМИЛА"};
+    static const char* const kPatronymics[] = {"ИВАНОВИЧ", "ПЕТРОВНА", "СЕРГЕЕВИЧ", "АЛЕКСАНДРОВНА", "НИКОЛАЕВИЧ",
+                                               "ВИКТОРОВНА", "ЮРЬЕВИЧ", "ВЛАДИМИРОВНА", "ФЁДОРОВИЧ", "АНДРЕЕВНА",
+                                               "ДМИТРИЕВИЧ", "МИХАЙЛОВНА", "ПАВЛОВИЧ", "ОЛЕГОВНА", "ГРИГОРЬЕВИЧ"};
+    const Schema schema = schemaOf(TableId::OPU1);
+    std::vector<FileColumn> columns;
+    for (const auto& c : schema.columns)
+        if (c.stored()) columns.push_back({c.name, c.type, c.width});
+    const auto at = [&](std::string_view name) {
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            if (columns[i].name == name) return i;
+        throw std::logic_error("no column " + std::string(name));
+    };
+    const auto text = [](std::string_view utf8) { return Value::text(codec::fromUtf8(utf8)); };
+    const auto pick = [](auto& list, std::uint64_t n) { return list[n % std::size(list)]; };
+    const fs::path path = benchFolder() / ("questionnaires-" + std::to_string(rows) + ".cds");
+    std::int64_t next = 0;
+    const DateTime stamp = now();
+    const Status s = TableFile::create(path, schema.name, columns, [&](std::int64_t& key, std::vector<Value>& v) {
+        if (next == rows) return false;
+        key = ++next;
+        const std::uint64_t n = std::uint64_t(next) * 0x9E3779B97F4A7C15ull >> 20;  // scattered over the rows
+        std::string surname = std::string(pick(kStems, n)) + pick(kEnds, n / 97);
+        if (n % 50 == 0) surname = codec::toUtf8(codec::toLower(codec::fromUtf8(surname)));
+        v[at("CTIPF")] = text("Р");
+        v[at("CFZL")] = text(surname);
+        v[at("CIZL")] = text(pick(kNames, n / 1931));
+        v[at("COZL")] = text(pick(kPatronymics, n / 39119));
+        v[at("CPZL")] = text(n % 2 ? "М" : "Ж");
+        v[at("CGRZL")] = Value::text("1");
+        v[at("DRZL")] = Value::date(*makeDate(1950 + int(n % 50), 1 + int(n % 12), 1 + int(n % 28)));
+        v[at("CMRPUN")] = text("МИНСК");
+        v[at("CMRRAY")] = text("МИНСКИЙ");
+        v[at("CMROBL")] = text("МИНСКАЯ");
+        v[at("CMRSTRAN")] = text("БЕЛАРУСЬ");
+        v[at("CPASSER")] = text("МР");
+        v[at("NPASNOM")] = Value::text(std::to_string(1'000'000 + next % 9'000'000));
+        v[at("DPASDVYD")] = Value::date(*makeDate(2005, 5, 5));
+        v[at("CPASNVYD")] = text("ПЕРВОМАЙСКИЙ РОВД Г. МИНСКА");
+        v[at("CPASLNOM")] = Value::text(std::to_string(3'000'000'000'000 + next) + "A");
+        v[at("NPINDEX")] = Value::text("220000");
+        v[at("CPADRES")] = text("Г. МИНСК, УЛ. ЛЕНИНА, Д. 1, КВ. " + std::to_string(next % 300));
+        v[at("CRTEL")] = Value::text("2001122");
+        v[at("CDTEL")] = Value::text("2334455");
+        v[at("DDOC")] = Value::date(*makeDate(2025, 1, 15));
+        v[at("CSSSNZL")] = Value::text(std::to_string(4'000'000'000'000 + next) + "B");
+        v[at("CSSSFZL")] = v[at("CFZL")];
+        v[at("CSSSIZL")] = v[at("CIZL")];
+        v[at("CSSSOZL")] = v[at("COZL")];
+        v[at("DSSSRZL")] = v[at("DRZL")];
+        v[at("DCREATE")] = v[at("DEDIT")] = Value::dateTime(stamp);
+        v[at("IPU")] = Value::integer(key);
+        v[at("CSTATUS")] = Value::text("O");
+        v[at("NOMPACH")] = Value();
+        v[at("GODPACH")] = Value();
+        return true;
+    });
+    if (!s.ok()) throw std::runtime_error(s.message());
+    return made[rows] = path;
+}
+
+// Every row of the file read with the database engine's own calls and no
+// more: the floor under any opening of the table.
+double bareRead(const fs::path& file) {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* select = nullptr;
+    std::int64_t sum = 0;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "SELECT * FROM rows ORDER BY _key", -1, &select, nullptr) == SQLITE_OK) {
+        const int columns = sqlite3_column_count(select);
+        while (sqlite3_step(select) == SQLITE_ROW)
+            for (int c = 0; c < columns; ++c) switch (sqlite3_column_type(select, c)) {
+                    case SQLITE_TEXT:
+                        sum += sqlite3_column_text(select, c)[0] + sqlite3_column_bytes(select, c);
+                        break;
+                    case SQLITE_FLOAT: sum += std::int64_t(sqlite3_column_double(select, c)); break;
+                    case SQLITE_INTEGER: sum += sqlite3_column_int64(select, c); break;
+                    default: break;
+                }
+    }
+    sqlite3_finalize(select);
+    sqlite3_close(db);
+    return double(sum);
+}
+
+// Opening the ПУ-1 questionnaires as the program does, in their order by
+// surname, name and patronymic, each time beside a bare read of the same
+// file; "ratio" is the opening's time over the bare read's.
+void BM_OpenQuestionnaires(benchmark::State& state) {
+    const fs::path file = questionnaireFile(state.range(0));
+    using Clock = std::chrono::steady_clock;
+    double opening = 0, reading = 0;
+    benchmark::DoNotOptimize(bareRead(file));  // the file into the page cache for both
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        benchmark::DoNotOptimize(bareRead(file));
+        const auto read = Clock::now();
+        Table questionnaires(schemaOf(TableId::OPU1));
+        (void)questionnaires.setOrder(defaultOrder(TableId::OPU1));
+        if (Status s = questionnaires.open(file); !s.ok()) state.SkipWithError(s.message().c_str());
+        benchmark::DoNotOptimize(questionnaires.recordCount());
+        const auto opened = Clock::now();
+        reading += std::chrono::duration<double>(read - start).count();
+        opening += std::chrono::duration<double>(opened - read).count();
+        state.SetIterationTime(std::chrono::duration<double>(opened - read).count());
+    }
+    state.counters["bare_read_s"] = reading / double(state.iterations());
+    state.counters["ratio"] = opening / reading;
+}
+BENCHMARK(BM_OpenQuestionnaires)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 }  // namespace
 

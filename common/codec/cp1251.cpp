@@ -38,6 +38,17 @@ constexpr std::array<Utf8Sequence, 256> kToUtf8 = [] {
     return table;
 }();
 
+// The Windows-1251 byte of each code point a two-byte UTF-8 sequence can
+// hold, '?' where the code page has none.
+constexpr std::array<char, 0x800> kFromTwoBytes = [] {
+    std::array<char, 0x800> table{};
+    for (char32_t cp = 0; cp < 0x800; ++cp) {
+        const int b = cp1251FromCodePoint(cp);
+        table[cp] = b < 0 ? '?' : static_cast<char>(b);
+    }
+    return table;
+}();
+
 // Walks the bytes in order: eight at a time through ascii(first) where all
 // eight are ASCII, one at a time through other(byte) elsewhere.
 template <typename Ascii, typename Other>
@@ -85,6 +96,39 @@ std::string mapBytes(std::string_view text, Map map) {
     return out;
 }
 
+// Converts into room for the UTF-8 length, which no result exceeds, and
+// returns the length written. ASCII goes eight bytes at a time, and
+// two-byte sequences, which hold the Cyrillic letters, through a table; the
+// rest one code point at a time.
+std::size_t convertFromUtf8(std::string_view utf8, char* out) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+    const auto* in = reinterpret_cast<const unsigned char*>(utf8.data());
+    const std::size_t n = utf8.size();
+    char* to = out;
+    std::size_t pos = 0;
+    while (pos < n) {
+        const unsigned char lead = in[pos];
+        std::uint64_t word;
+        if (lead < 0x80 && n - pos >= 8 && (std::memcpy(&word, in + pos, 8), (word & kHighBits) == 0)) {
+            std::memcpy(to, &word, 8);
+            to += 8;
+            pos += 8;
+        } else if (lead < 0x80) {
+            *to++ = static_cast<char>(lead);
+            ++pos;
+        } else if ((lead >> 5) == 0x6 && pos + 1 < n && (in[pos + 1] & 0xC0) == 0x80) {
+            do {  // a run of them: a Cyrillic word
+                *to++ = kFromTwoBytes[std::size_t(in[pos] & 0x1F) << 6 | (in[pos + 1] & 0x3F)];
+                pos += 2;
+            } while (pos + 1 < n && (in[pos] >> 5) == 0x6 && (in[pos + 1] & 0xC0) == 0x80);
+        } else {
+            const int b = cp1251FromCodePoint(nextCodePoint(utf8, pos));
+            *to++ = b < 0 ? '?' : static_cast<char>(b);
+        }
+    }
+    return std::size_t(to - out);
+}
+
 }  // namespace
 
 // The exact length first, so that the text is allocated once; then the
@@ -115,14 +159,13 @@ std::string toUtf8(std::string_view cp1251) {
     return out;
 }
 
+// Short texts, most of them, are converted on the stack and copied once at
+// their length, so that one short enough is kept without a heap block.
 std::string fromUtf8(std::string_view utf8) {
-    std::string out;
-    out.reserve(utf8.size());
-    std::size_t pos = 0;
-    while (pos < utf8.size()) {
-        const int b = cp1251FromCodePoint(nextCodePoint(utf8, pos));
-        out += b < 0 ? '?' : static_cast<char>(b);
-    }
+    char buffer[256];
+    if (utf8.size() <= sizeof buffer) return std::string(buffer, convertFromUtf8(utf8, buffer));
+    std::string out(utf8.size(), '\0');
+    out.resize(convertFromUtf8(utf8, out.data()));
     return out;
 }
 

@@ -1,5 +1,6 @@
 #include "collation.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -23,8 +24,46 @@ constexpr std::array<std::uint16_t, 256> makeWeights() {
 }
 
 constexpr auto kWeights = makeWeights();
+constexpr std::size_t kWeightLimit = 512;
+static_assert(*std::max_element(kWeights.begin(), kWeights.end()) < kWeightLimit);
 
-bool isLower(unsigned char c) { return (c >= 'a' && c <= 'z') || c >= 0xE0 || c == 0xB8 || c == 0xB3 || c == 0xA2; }
+// The weights ranked from 1 up, so that each fits a byte and 0 is left to
+// end a text's weights in its sort key.
+constexpr std::array<unsigned char, 256> makeRanks() {
+    std::array<bool, kWeightLimit> used{};
+    for (const auto w : kWeights) used[w] = true;
+    std::array<unsigned, kWeightLimit> rank{};
+    unsigned next = 0;
+    for (std::size_t w = 0; w < kWeightLimit; ++w)
+        if (used[w]) rank[w] = ++next;
+    std::array<unsigned char, 256> r{};
+    for (int b = 0; b < 256; ++b) r[b] = static_cast<unsigned char>(rank[kWeights[b]]);
+    return r;
+}
+
+constexpr auto kRanks = makeRanks();
+static_assert(*std::min_element(kRanks.begin(), kRanks.end()) == 1);
+
+constexpr bool isLower(unsigned char c) {
+    return (c >= 'a' && c <= 'z') || c >= 0xE0 || c == 0xB8 || c == 0xB3 || c == 0xA2;
+}
+
+constexpr std::array<bool, 256> kLower = [] {
+    std::array<bool, 256> lower{};
+    for (int b = 0; b < 256; ++b) lower[b] = isLower(static_cast<unsigned char>(b));
+    return lower;
+}();
+
+// Bytes of one weight are one byte, or a capital and its small letter: the
+// case pass of two texts of equal weights is decided by the case alone.
+constexpr bool caseTellsEqualWeightsApart() {
+    for (int a = 0; a < 256; ++a)
+        for (int b = a + 1; b < 256; ++b)
+            if (kWeights[a] == kWeights[b] && isLower(static_cast<unsigned char>(a)) == isLower(static_cast<unsigned char>(b)))
+                return false;
+    return true;
+}
+static_assert(caseTellsEqualWeightsApart());
 
 }  // namespace
 
@@ -44,6 +83,23 @@ int compareText(std::string_view a, std::string_view b) {
         return ca < cb ? -1 : 1;
     }
     return 0;
+}
+
+// The weights' ranks, a 0, then a bit per byte, set for a small letter (most
+// significant bit first): the weights decide, then the length, then the
+// first difference of case, upper case first.
+char* writeSortKey(std::string_view text, char* out) {
+    char* cases = out + text.size() + 1;
+    unsigned bits = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        out[i] = static_cast<char>(kRanks[c]);
+        bits = bits << 1 | (kLower[c] ? 1u : 0u);
+        if (i % 8 == 7) *cases++ = static_cast<char>(bits), bits = 0;
+    }
+    out[text.size()] = 0;
+    if (text.size() % 8 != 0) *cases++ = static_cast<char>(bits << (8 - text.size() % 8));
+    return cases;
 }
 
 }  // namespace ambrel::dataset

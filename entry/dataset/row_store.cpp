@@ -54,8 +54,10 @@ Slot RowStore::add(std::int64_t key) {
         if ((slot >> blockShift_) == blocks_.size())
             blocks_.push_back(std::make_unique_for_overwrite<unsigned char[]>(std::size_t(blockMask_ + 1) * stride_));
     }
+    // Only the flags are written: a null value's bytes are never read, and
+    // clearing whole records would cost a large table's loading much of its
+    // time.
     unsigned char* row = bytes(slot);
-    std::memset(row, 0, stride_);
     std::memcpy(row, &key, 8);
     row[8] = 1;
     for (std::size_t c = 0; c < offset_.size(); ++c)
@@ -126,11 +128,8 @@ Value RowStore::get(Slot slot, int column) const {
 
 void RowStore::set(Slot slot, int column, const Value& value) {
     unsigned char* p = bytes(slot) + offset_[column];
-    std::memset(p, 0, 1 + std::size_t(valueBytes_[column]));
-    if (value.isNull()) {
-        p[0] = 1;
-        return;
-    }
+    p[0] = value.isNull() ? 1 : 0;
+    if (value.isNull()) return;
     switch (value.kind()) {
         case Value::Kind::Text: {
             const std::string& s = value.asText();

@@ -10,6 +10,7 @@
 #include "collation.h"
 #include "number_format.h"
 #include "plain_text.h"
+#include "sort_keys.h"
 #include "table_file.h"
 
 namespace ambrel::dataset {
@@ -334,7 +335,8 @@ void Table::sortAll() {
     // Rows are mostly entered in their order (a document's months one after
     // another), so a file is often read in it already.
     const auto byOrder = [this](Slot a, Slot b) { return before(a, b); };
-    if (!std::is_sorted(ordered_.begin(), ordered_.end(), byOrder)) std::sort(ordered_.begin(), ordered_.end(), byOrder);
+    if (!std::is_sorted(ordered_.begin(), ordered_.end(), byOrder) && !sortByKeys(store_, schema_, order_, ordered_))
+        std::sort(ordered_.begin(), ordered_.end(), byOrder);
 }
 
 std::vector<Slot>::const_iterator Table::keyPlace(std::int64_t key) const {

@@ -160,7 +160,7 @@ bool readValue(sqlite3_stmt* s, int index, const FileColumn& column, Value& out)
             if (type != SQLITE_TEXT) return false;
             std::string cp1251 = codec::fromUtf8(text());
             if (cp1251.size() > std::size_t(column.width)) return false;
-            out = Value::text(cp1251);
+            out = Value::text(std::move(cp1251));
             return true;
         }
         case ColumnType::Int16:

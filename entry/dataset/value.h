@@ -3,9 +3,12 @@
 // while 0 is a number like any other.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <variant>
 
 #include "date_time.h"
@@ -18,6 +21,11 @@ public:
 
     Value() = default;
     static Value text(std::string_view cp1251) { return Value(std::string(cp1251)); }
+    // A text made for the value is taken over rather than copied.
+    template <std::same_as<std::string> S>
+    static Value text(S&& cp1251) {
+        return Value(std::move(cp1251));
+    }
     static Value integer(std::int64_t v) { return Value(v); }
     static Value real(double v) { return Value(v); }
     static Value date(Date v) { return Value(v); }
@@ -38,7 +46,8 @@ public:
 private:
     using Data = std::variant<std::monostate, std::string, std::int64_t, double, Date, DateTime>;
     template <class T>
-    explicit Value(T v) : data_(std::move(v)) {}
+        requires(!std::same_as<std::remove_cvref_t<T>, Value>)
+    explicit Value(T&& v) : data_(std::forward<T>(v)) {}
     Data data_;
 };
 
