@@ -40,11 +40,14 @@ constexpr std::array<Utf8Sequence, 256> kToUtf8 = [] {
 
 // The Windows-1251 byte of each code point a two-byte UTF-8 sequence can
 // hold, '?' where the code page has none.
+// Filled from the code page's side, so that it stays within what every
+// compiler evaluates at compile time.
 constexpr std::array<char, 0x800> kFromTwoBytes = [] {
     std::array<char, 0x800> table{};
-    for (char32_t cp = 0; cp < 0x800; ++cp) {
-        const int b = cp1251FromCodePoint(cp);
-        table[cp] = b < 0 ? '?' : static_cast<char>(b);
+    table.fill('?');
+    for (int b = 0; b < 0x100; ++b) {
+        const char32_t cp = codePointOf(static_cast<unsigned char>(b));
+        if (cp < 0x800 && cp1251FromCodePoint(cp) == b) table[cp] = static_cast<char>(b);
     }
     return table;
 }();
