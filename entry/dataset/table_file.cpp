@@ -84,6 +84,19 @@ struct Statement {
 
 int exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
+// The connection's own mutex, held for a scope (none for a connection
+// opened without one).
+class MutexHeld {
+public:
+    explicit MutexHeld(sqlite3* db) : mutex_(sqlite3_db_mutex(db)) { sqlite3_mutex_enter(mutex_); }
+    ~MutexHeld() { sqlite3_mutex_leave(mutex_); }
+    MutexHeld(const MutexHeld&) = delete;
+    MutexHeld& operator=(const MutexHeld&) = delete;
+
+private:
+    sqlite3_mutex* mutex_;
+};
+
 void syncFolder(const fs::path& folder) {
     const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
     if (fd < 0) return;
@@ -131,34 +144,35 @@ int bindRow(sqlite3_stmt* s, const std::vector<FileColumn>& columns, const std::
     return SQLITE_OK;
 }
 
+// Values are taken from a row as the engine holds them (sqlite3_value):
+// one call into the engine a field instead of three, while readRows holds
+// the connection's mutex, which makes them safe to read.
+std::string_view textOf(sqlite3_value* v) {
+    return std::string_view(reinterpret_cast<const char*>(sqlite3_value_text(v)), std::size_t(sqlite3_value_bytes(v)));
+}
+
 // A value as it is stored, whatever its column: text, a number, or null.
-Value storedValue(sqlite3_stmt* s, int index) {
-    switch (sqlite3_column_type(s, index)) {
-        case SQLITE_TEXT:
-            return Value::text(codec::fromUtf8(std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(s, index)),
-                                                                std::size_t(sqlite3_column_bytes(s, index)))));
-        case SQLITE_INTEGER: return Value::integer(sqlite3_column_int64(s, index));
-        case SQLITE_FLOAT: return Value::real(sqlite3_column_double(s, index));
+Value storedValue(sqlite3_value* v) {
+    switch (sqlite3_value_type(v)) {
+        case SQLITE_TEXT: return Value::text(codec::fromUtf8(textOf(v)));
+        case SQLITE_INTEGER: return Value::integer(sqlite3_value_int64(v));
+        case SQLITE_FLOAT: return Value::real(sqlite3_value_double(v));
         default: return Value();
     }
 }
 
 // One value read from the file, checked against its column; false when it
 // does not fit.
-bool readValue(sqlite3_stmt* s, int index, const FileColumn& column, Value& out) {
-    const int type = sqlite3_column_type(s, index);
+bool readValue(sqlite3_value* v, const FileColumn& column, Value& out) {
+    const int type = sqlite3_value_type(v);
     if (type == SQLITE_NULL) {
         out = Value();
         return true;
     }
-    const auto text = [&] {
-        return std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(s, index)),
-                                std::size_t(sqlite3_column_bytes(s, index)));
-    };
     switch (column.type) {
         case ColumnType::Text: {
             if (type != SQLITE_TEXT) return false;
-            std::string cp1251 = codec::fromUtf8(text());
+            std::string cp1251 = codec::fromUtf8(textOf(v));
             if (cp1251.size() > std::size_t(column.width)) return false;
             out = Value::text(std::move(cp1251));
             return true;
@@ -166,24 +180,24 @@ bool readValue(sqlite3_stmt* s, int index, const FileColumn& column, Value& out)
         case ColumnType::Int16:
         case ColumnType::Int32: {
             if (type != SQLITE_INTEGER) return false;
-            const std::int64_t v = sqlite3_column_int64(s, index);
+            const std::int64_t n = sqlite3_value_int64(v);
             const std::int64_t limit = column.type == ColumnType::Int16 ? 32767 : std::numeric_limits<std::int32_t>::max();
-            if (v > limit || v < -limit - 1) return false;
-            out = Value::integer(v);
+            if (n > limit || n < -limit - 1) return false;
+            out = Value::integer(n);
             return true;
         }
         case ColumnType::Float:
             if (type != SQLITE_FLOAT && type != SQLITE_INTEGER) return false;
-            out = Value::real(sqlite3_column_double(s, index));
+            out = Value::real(sqlite3_value_double(v));
             return true;
         case ColumnType::Date: {
-            const auto d = type == SQLITE_TEXT ? parseIsoDate(text()) : std::nullopt;
+            const auto d = type == SQLITE_TEXT ? parseIsoDate(textOf(v)) : std::nullopt;
             if (!d) return false;
             out = Value::date(*d);
             return true;
         }
         case ColumnType::DateTime: {
-            const auto d = type == SQLITE_TEXT ? parseIsoDateTime(text()) : std::nullopt;
+            const auto d = type == SQLITE_TEXT ? parseIsoDateTime(textOf(v)) : std::nullopt;
             if (!d) return false;
             out = Value::dateTime(*d);
             return true;
@@ -370,6 +384,7 @@ FileError TableFile::readRows(const RowSink& sink) {
     int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &select.s, nullptr);
     std::vector<Value> values(columns_.size());
     std::vector<int> misfits;
+    const MutexHeld held(db);
     while (select.s && (rc = sqlite3_step(select.s)) == SQLITE_ROW) {
         const std::int64_t key = sqlite3_column_int64(select.s, 0);
         misfits.clear();
@@ -379,8 +394,9 @@ FileError TableFile::readRows(const RowSink& sink) {
                 values[c] = Value::integer(key);
                 continue;
             }
-            if (!readValue(select.s, index, columns_[c], values[c])) {
-                values[c] = storedValue(select.s, index);
+            sqlite3_value* stored = sqlite3_column_value(select.s, index);
+            if (!readValue(stored, columns_[c], values[c])) {
+                values[c] = storedValue(stored);
                 misfits.push_back(int(c));
             }
             ++index;
