@@ -42,12 +42,11 @@
 #include "row_set.h"
 #include "schema.h"
 #include "status.h"
+#include "table_opening.h"
 
 namespace ambrel::dataset {
 
 class Table;
-class TableFile;
-struct FileError;
 
 enum class State { Browse, Edit, Insert };
 
@@ -97,22 +96,6 @@ struct Bookmark {
     Slot slot = kNoSlot;
     std::int64_t key = 0;
     bool valid() const { return slot != kNoSlot; }
-};
-
-// What opening did besides reading the file. Values that did not fit their
-// columns are loaded cut to width, or empty when they cannot be read, and
-// written back so; the notice names each of them.
-struct OpenReport {
-    enum class Outcome { Opened, Corrected, Created, Repaired, SetAside };
-    Outcome outcome = Outcome::Opened;
-    std::filesystem::path asideFile;  // SetAside: where the bad file went
-    std::string notice;               // UTF-8 text for the user, empty for Opened
-};
-
-struct OpenOptions {
-    bool createMissing = true;   // a missing file becomes an empty table
-    bool repairLayout = true;    // columns of another type or width are rebuilt
-    bool setAsideBroken = true;  // a file that is no table is renamed aside, never overwritten
 };
 
 struct Located {
@@ -279,16 +262,6 @@ private:
     void notify(TableObserver::Change change, int column = -1);
     void discardEdit();
     std::vector<Value> fileValues(const std::vector<Value>& record) const;
-    // A stored value that did not fit its column, and the value loaded.
-    struct Misfit {
-        std::int64_t key;
-        Slot slot;
-        int column;
-        Value stored, loaded;
-    };
-    FileError loadFrom(TableFile& file, bool convertTypes, std::vector<Misfit>& misfits);
-    Status storeMisfits(TableFile& file, const std::vector<Misfit>& misfits);
-    std::string misfitNotice(const std::filesystem::path& path, const std::vector<Misfit>& misfits) const;
     Status reloadRows();
 
     Schema schema_;

@@ -203,7 +203,8 @@ Status Table::reloadRows() {
     const std::int64_t currentKey = currentSlot() == kNoSlot ? -1 : rows_.store().key(currentSlot());
     discardEdit();
     std::vector<Misfit> misfits;  // none: opening put them right in the file
-    if (const FileError error = loadFrom(*file_, false, misfits); error.failed()) {
+    if (const FileError error = loadRows(*file_, schema_, rows_.store(), false, fileColumn_, misfits);
+        error.failed()) {
         close();
         return Status::failed(error.text());
     }
