@@ -32,24 +32,23 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "column_values.h"
 #include "filter.h"
-#include "row_store.h"
+#include "observers.h"
+#include "row_set.h"
 #include "schema.h"
 #include "status.h"
+#include "table_opening.h"
 
 namespace ambrel::dataset {
 
 class Table;
-class TableFile;
-struct FileError;
 
 enum class State { Browse, Edit, Insert };
-enum class TextForm { Plain, Display, Edit };  // as stored, as displayed, as edited
 
 // Read access to one row: a stored row, or the current record while it is
 // being edited.
@@ -71,20 +70,6 @@ private:
     friend class Table;
     const Table* table_ = nullptr;
     Slot slot_ = kNoSlot;  // kNoSlot: the record being edited
-};
-
-// Something that shows a table: a grid, a card control. Told of changes, and
-// asked to hand over typed text before the record is posted or left.
-class TableObserver {
-public:
-    enum class Change {
-        Reset,    // rows, their order or the state changed: show all again
-        Moved,    // another record became current
-        Field,    // a field of the current record changed (column given)
-    };
-    virtual ~TableObserver() = default;
-    virtual void tableChanged(Table& table, Change change, int column) = 0;
-    virtual Status flushInput(Table&) { return Status::done(); }
 };
 
 using Hook = std::function<Status(Table&)>;
@@ -112,24 +97,6 @@ struct Bookmark {
     std::int64_t key = 0;
     bool valid() const { return slot != kNoSlot; }
 };
-
-// What opening did besides reading the file. Values that did not fit their
-// columns are loaded cut to width, or empty when they cannot be read, and
-// written back so; the notice names each of them.
-struct OpenReport {
-    enum class Outcome { Opened, Corrected, Created, Repaired, SetAside };
-    Outcome outcome = Outcome::Opened;
-    std::filesystem::path asideFile;  // SetAside: where the bad file went
-    std::string notice;               // UTF-8 text for the user, empty for Opened
-};
-
-struct OpenOptions {
-    bool createMissing = true;   // a missing file becomes an empty table
-    bool repairLayout = true;    // columns of another type or width are rebuilt
-    bool setAsideBroken = true;  // a file that is no table is renamed aside, never overwritten
-};
-
-enum class Scope { View, AllRows };
 
 struct Located {
     Status status;
@@ -176,8 +143,8 @@ public:
     bool canModify() const { return open_ && !readOnly_; }
 
     // Cursor over the view.
-    int recordCount() const { return int(view_.size()); }
-    bool isEmpty() const { return view_.empty(); }
+    int recordCount() const { return int(rows_.view().size()); }
+    bool isEmpty() const { return rows_.view().empty(); }
     int recNo() const { return pos_; }  // 0-based place in the view, -1 when none
     bool bof() const { return bof_; }
     bool eof() const { return eof_; }
@@ -222,9 +189,9 @@ public:
 
     // Views.
     Status setFilter(const Filter& filter);
-    const Filter& filter() const { return filter_; }
+    const Filter& filter() const { return rows_.filter(); }
     Status setFiltered(bool on);
-    bool filtered() const { return filtered_; }
+    bool filtered() const { return rows_.filtered(); }
     Status setOrder(const std::vector<std::string>& columns);
     std::vector<std::string> order() const;
     // Shows only rows whose link column equals the master's column in the
@@ -242,7 +209,7 @@ public:
     int count(const Filter& condition, Scope scope = Scope::View) const;
     // The highest storage key of the table's rows, 0 for none; the file
     // gives every later row a higher one.
-    std::int64_t highestKey() const { return byKey_.empty() ? 0 : store_.key(byKey_.back()); }
+    std::int64_t highestKey() const { return rows_.highestKey(); }
     // Deletes every row, shown or not, that meets the condition, in one
     // write and without the delete events: the program's own removal of the
     // rows that belong to a record it deleted.
@@ -261,11 +228,11 @@ public:
     void detach(TableObserver* observer);
     void disableControls();
     void enableControls();
-    bool controlsDisabled() const { return disabled_ > 0; }
+    bool controlsDisabled() const { return observers_.frozen(); }
 
     // Rows as a grid shows them: the view, with the new record in its place
     // while inserting.
-    int shownRowCount() const { return int(view_.size()) + (state_ == State::Insert ? 1 : 0); }
+    int shownRowCount() const { return int(rows_.view().size()) + (state_ == State::Insert ? 1 : 0); }
     int shownCurrentRow() const { return state_ == State::Insert ? insertPos_ : pos_; }
     RowRef shownRow(int row) const;
     Status moveToShown(int row);
@@ -273,32 +240,13 @@ public:
 private:
     friend class RowRef;
     friend class Batch;
-    struct Compiled {
-        int column;
-        Op op;
-        Value operand;
-        bool caseInsensitive;
-    };
     struct Aggregate {
         std::string name;
         int column, group;
     };
 
     Value valueAt(Slot slot, int column) const;
-    std::string format(int column, const Value& value, TextForm form) const;
-    Status compile(const Filter& filter, std::vector<Compiled>& out) const;
-    bool meets(Slot slot, const std::vector<Compiled>& conditions) const;
-    bool passes(Slot slot) const;
-    std::span<const Slot> candidates(const std::vector<Compiled>& conditions, Scope scope) const;
-    int compareColumn(Slot a, Slot b, int column) const;
-    int compareToValue(Slot slot, int column, const Value& value) const;
-    bool before(Slot a, Slot b) const;
-    void sortAll();
-    std::vector<Slot>::const_iterator keyPlace(std::int64_t key) const;
-    Slot slotOfKey(std::int64_t key) const;  // kNoSlot when no row has it
-    void rebuildView();
-    int viewIndexOf(Slot slot) const;
-    Slot currentSlot() const { return pos_ >= 0 && pos_ < int(view_.size()) ? view_[pos_] : kNoSlot; }
+    Slot currentSlot() const { return pos_ >= 0 && pos_ < int(rows_.view().size()) ? rows_.view()[pos_] : kNoSlot; }
     void placeCursor(int position);
     Status flushInput();
     Status call(const Hook& hook);
@@ -314,32 +262,16 @@ private:
     void notify(TableObserver::Change change, int column = -1);
     void discardEdit();
     std::vector<Value> fileValues(const std::vector<Value>& record) const;
-    // A stored value that did not fit its column, and the value loaded.
-    struct Misfit {
-        std::int64_t key;
-        Slot slot;
-        int column;
-        Value stored, loaded;
-    };
-    FileError loadFrom(TableFile& file, bool convertTypes, std::vector<Misfit>& misfits);
-    Status storeMisfits(TableFile& file, const std::vector<Misfit>& misfits);
-    std::string misfitNotice(const std::filesystem::path& path, const std::vector<Misfit>& misfits) const;
-    Status convertValue(int column, const Value& value, Value& out, bool checkBounds) const;
-    void storeRecord(Slot slot, const std::vector<Value>& record);
     Status reloadRows();
 
     Schema schema_;
-    RowStore store_;
+    RowSet rows_;
     std::unique_ptr<TableFile> file_;
     std::filesystem::path path_;
     std::vector<int> fileColumn_;  // schema column -> file column, -1 when not stored
     bool open_ = false;
     std::int64_t memoryKey_ = 0;   // last key given to a row of a table without a file
 
-    std::vector<int> order_;
-    std::vector<Slot> ordered_;    // every row, in the order
-    std::vector<Slot> byKey_;      // every row, by storage key
-    std::vector<Slot> view_;       // the rows shown, in the order
     int pos_ = -1;
     bool bof_ = true, eof_ = true;
 
@@ -350,20 +282,14 @@ private:
     bool modified_ = false;
     bool readOnly_ = false;
 
-    Filter filter_;
-    std::vector<Compiled> compiled_;
-    bool filtered_ = false;
-
     Table* master_ = nullptr;
-    int masterColumn_ = -1, linkColumn_ = -1;
-    Value linkValue_;
+    int masterColumn_ = -1;
     std::vector<Table*> details_;
 
     std::vector<Aggregate> aggregates_;
     bool aggregatesActive_ = false;
 
-    std::vector<TableObserver*> observers_;
-    int disabled_ = 0;
+    Observers observers_;
 
     std::vector<SetTextRule> setTextRules_;
     std::vector<Calculation> calculations_;
