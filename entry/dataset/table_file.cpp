@@ -241,7 +241,7 @@ bool validColumnName(std::string_view name) {
 
 TableFile::~TableFile() {
     if (batch_ && !lead_) rollbackBatch();
-    if (lead_) leave();
+    detach();
     releaseJoining();
     finalizeWrites();
     sqlite3_close_v2(db_);
@@ -512,7 +512,7 @@ Status TableFile::beginBatch(const std::vector<TableFile*>& joining) {
         if (std::find(joining.begin(), joining.end(), member) == joining.end()) member->leave();
     for (TableFile* file : joining) {
         if (file->lead_ == this) continue;
-        if (file->lead_) file->leave();
+        if (file->lead_) file->detach();  // straight on to this connection
         file->releaseJoining();
         if (Status s = file->join(*this); !s.ok()) return s;
     }
@@ -579,17 +579,22 @@ Status TableFile::join(TableFile& lead) {
     return failed;
 }
 
-// Back on its own connection, the file takes its lock again and holds it.
-void TableFile::leave() {
+// Off the lead's connection, and its writes with it.
+void TableFile::detach() {
+    if (!lead_) return;
     finalizeWrites();
-    if (lead_) {
-        exec(lead_->db_, ("DETACH DATABASE " + quotedName(schema_)).c_str());
-        std::erase(lead_->joining_, this);
-    }
+    exec(lead_->db_, ("DETACH DATABASE " + quotedName(schema_)).c_str());
+    std::erase(lead_->joining_, this);
     lead_ = nullptr;
     batch_ = false;
     writer_ = db_;
     schema_ = "main";
+}
+
+// Back on its own connection, the file takes its lock again and holds it.
+void TableFile::leave() {
+    detach();
+    finalizeWrites();
     exec(db_, "PRAGMA locking_mode=EXCLUSIVE");
     // A file taken meanwhile is taken again by the next write, or refused then.
     if (exec(db_, "BEGIN EXCLUSIVE") == SQLITE_OK) exec(db_, "COMMIT");

@@ -91,10 +91,11 @@ public:
     // Writes until commitBatch go into one transaction: none of them is on
     // disk before the commit, and rollbackBatch undoes them all. A write that
     // fails inside a batch leaves it to be rolled back. The files given join
-    // the transaction: for its time they are attached to this file's
-    // connection, their writes go through it, and they commit with this file
-    // as one, so that even a program stopped half-way leaves every file with
-    // all of the batch or none of it. Commit and roll back on this file.
+    // the transaction: they are attached to this file's connection, their
+    // writes go through it, and they commit with this file as one, so that
+    // even a program stopped half-way leaves every file with all of the
+    // batch or none of it. They stay attached after the batch until another
+    // batch wants them otherwise. Commit and roll back on this file.
     Status beginBatch(const std::vector<TableFile*>& joining = {});
     Status commitBatch();
     void rollbackBatch();
@@ -121,6 +122,7 @@ private:
     Status prepareWrites();
     void finalizeWrites();
     Status join(TableFile& lead);
+    void detach();
     void leave();
     void releaseJoining();
 
