@@ -14,18 +14,15 @@ FrozenViews::FrozenViews(data_module::DataModule& data, checks::FormChoice forms
     if (forms.pu1) views.push_back(View::PU1);
     if (forms.pu2) views.insert(views.end(), {View::PU2, View::Dvig});
     if (forms.pu3) views.insert(views.end(), {View::PU3, View::Staj, View::Vznosy});
+    std::vector<Table*> open;
     for (View v : views) {
         Table& t = data.view(v);
         if (!t.isOpen()) continue;
         if (posted_.ok() && (t.state() == State::Insert || (t.state() == State::Edit && t.modified())))
             posted_ = t.post();
-        views_.push_back(&t);
+        open.push_back(&t);
     }
-    for (Table* t : views_) t->disableControls();
-}
-
-FrozenViews::~FrozenViews() {
-    for (Table* t : views_) t->enableControls();
+    for (Table* t : open) frozen_.freeze(*t);
 }
 
 std::function<void()> passPump() {

@@ -5,9 +5,9 @@
 #pragma once
 
 #include <functional>
-#include <vector>
 
 #include "checks/document_checks.h"
+#include "dataset/table.h"
 
 namespace ambrel::app {
 
@@ -17,15 +17,12 @@ public:
     // first, as the pass itself would post it: frozen, the grids and cards
     // would keep the text to themselves.
     FrozenViews(data_module::DataModule& data, checks::FormChoice forms);
-    ~FrozenViews();
-    FrozenViews(const FrozenViews&) = delete;
-    FrozenViews& operator=(const FrozenViews&) = delete;
 
     // The posting failed: the pass is not to run.
     const dataset::Status& posted() const { return posted_; }
 
 private:
-    std::vector<dataset::Table*> views_;
+    dataset::ControlsFrozen frozen_;
     dataset::Status posted_;
 };
 

@@ -296,6 +296,27 @@ private:
     Events events_;
 };
 
+// Tables whose observers are frozen for a scope: grids and cards follow
+// once, when it ends, instead of at every row a bulk command passes.
+class ControlsFrozen {
+public:
+    ControlsFrozen() = default;
+    explicit ControlsFrozen(Table& table) { freeze(table); }
+    ~ControlsFrozen() {
+        for (Table* table : tables_) table->enableControls();
+    }
+    ControlsFrozen(const ControlsFrozen&) = delete;
+    ControlsFrozen& operator=(const ControlsFrozen&) = delete;
+
+    void freeze(Table& table) {
+        table.disableControls();
+        tables_.push_back(&table);
+    }
+
+private:
+    std::vector<Table*> tables_;
+};
+
 // Copies the current record of a source into the record being edited:
 // columns of the same name, or the first count columns by position.
 Status copyByName(const RowRef& from, Table& to);

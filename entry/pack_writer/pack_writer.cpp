@@ -34,18 +34,6 @@ const std::string kWriteFailed = "Ошибка записи файла!";
 
 View documentView(Form form) { return form == Form::PU1 ? View::PU1 : form == Form::PU2 ? View::PU2 : View::PU3; }
 
-// The grids of a table are not repainted while the writer moves through it.
-class ControlsFrozen {
-public:
-    explicit ControlsFrozen(Table& table) : table_(table) { table_.disableControls(); }
-    ~ControlsFrozen() { table_.enableControls(); }
-    ControlsFrozen(const ControlsFrozen&) = delete;
-    ControlsFrozen& operator=(const ControlsFrozen&) = delete;
-
-private:
-    Table& table_;
-};
-
 // A change the user left pending is posted before its table is read; a
 // new record nothing was typed into is dropped, as a move would drop it.
 Status settle(Table& table) {
@@ -132,7 +120,8 @@ private:
     // that record current.
     Status markPacked(const PlannedPack& pack, const std::string& number) {
         Table& documents = tables_.view(documentView(pack.form));
-        const ControlsFrozen frozen(documents);
+        // The grids are not repainted while the writer moves through the table.
+        const dataset::ControlsFrozen frozen(documents);
         const dataset::Bookmark back = documents.bookmark();
         dataset::Batch marks({&documents});
         Status s = marks.started();
