@@ -134,7 +134,6 @@ private:
         if (s.ok()) s = copyDocuments(entry.form, documents, pack);
         if (s.ok()) s = removeDocuments(entry.form, keys);
         if (s.ok()) s = batch.commit();
-        else (void)batch.rollback();
         if (s.ok() || batch.savedDespiteFailure()) moved_ += int(keys.size());
         savedAnyway_ = batch.savedDespiteFailure();
         return s;
