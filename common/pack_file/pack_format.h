@@ -29,6 +29,10 @@ enum class Record : std::uint8_t {
 };
 inline constexpr int kRecordCount = 9;
 
+// Whether the record's lines belong to a document (ПУ-1 to СТАЖ), not to
+// the headers before them.
+inline bool isDocumentRecord(Record record) { return record >= Record::Pu1; }
+
 // The tag written as field 1 of the record's lines.
 std::string_view tag(Record record);
 

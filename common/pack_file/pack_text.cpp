@@ -10,6 +10,12 @@ namespace {
 // "ЗГЛВ=" in code page 866.
 constexpr std::string_view kCp866HeaderStart = "\x87\x83\x8B\x82\x3D";
 
+// Whether a line closes its unit: it ends with ">", blanks after it aside.
+bool closesUnit(std::string_view line) {
+    const std::size_t last = line.find_last_not_of(kBlank);
+    return last != std::string_view::npos && line[last] == kUnitClose;
+}
+
 }  // namespace
 
 CodePage detectCodePage(std::string_view fileStart) {
@@ -69,6 +75,16 @@ std::string startLine(std::string_view tag, bool opensUnit) {
     if (opensUnit) line += kUnitOpen;
     appendField(line, tag);
     return line;
+}
+
+bool endsInsideDocument(std::span<const std::string_view> lines) {
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+        const auto record = recordOfTag(codec::toUpper(stripUnitMarks(fieldOf(*line, 1))));
+        if (record && !isDocumentRecord(*record)) return false;  // no document after the headers
+        if (!record && !line->starts_with(kUnitOpen)) continue;   // a line of no record
+        return !closesUnit(*line);
+    }
+    return false;
 }
 
 ValueFault valueFault(std::string_view value) {

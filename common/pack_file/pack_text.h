@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -89,6 +90,13 @@ std::string startLine(std::string_view tag, bool opensUnit);
 
 // Closes a unit after the last "=" of its last line.
 inline void closeUnit(std::string& line) { line += kUnitClose; }
+
+// Whether a file's lines stop inside a document: the last line of a document
+// (a line of a document's record, or a line that opens a unit under a tag cut
+// short) does not close its unit. False when no document follows the pack
+// header; lines of no record after the last document (empty ones, an
+// end-of-file mark) are passed over.
+bool endsInsideDocument(std::span<const std::string_view> lines);
 
 // What in a value would change how readers split or read its line, so that
 // the value cannot be written as it is.

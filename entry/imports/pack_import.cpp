@@ -104,6 +104,11 @@ public:
 
     int documents() const { return documents_; }
 
+    // The number of documents that the file's one ТИПД line states; nothing
+    // when it states none ("0" reads as empty) or the file has not one such
+    // line.
+    std::optional<int> statedDocuments() const { return typeLines_ == 1 ? stated_ : std::nullopt; }
+
     Status run() {
         for (std::size_t n = 0; n < lines_.size(); ++n)
             if (Status s = importLine(getTxtField(lines_[n])); !s.ok())
@@ -165,6 +170,7 @@ private:
             case Record::Movement: return addRowOf(View::PU2, pu2_, View::Dvig, f, *record);
             case Record::Seniority: return addRowOf(View::PU3, pu3_, View::Staj, f, *record);
             case Record::Accrual: return importAccrual(f);
+            case Record::DocType: return noteStatedDocuments(f[3]);
             default: return Status::done();
         }
     }
@@ -180,6 +186,14 @@ private:
         ++documents_;
         if (key) *key = documents.value(col::IPU);
         return s;
+    }
+
+    Status noteStatedDocuments(const std::string& field) {
+        ++typeLines_;
+        const std::string_view count = trimBlanks(field);
+        const int stated = isWholeNumber(count) && count.size() < 10 ? std::stoi(std::string(count)) : 0;
+        stated_ = stated > 0 ? std::optional(stated) : std::nullopt;
+        return Status::done();
     }
 
     // Makes this file's document current for its rows; false when the file
@@ -215,6 +229,8 @@ private:
     std::vector<std::string_view> lines_;
     Value pu2_, pu3_;
     int documents_ = 0;
+    int typeLines_ = 0;
+    std::optional<int> stated_;
 };
 
 // Where the file's text ends short of its end: a NUL ends it, as it does for
@@ -251,6 +267,17 @@ std::optional<Message> importFromText(DataModule& module, const fs::path& file, 
         return warning("Файл " + named(file) +
                        " записан в кодировке DOS (CP866), а загружаются файлы в кодировке Windows-1251. Ничего не загружено.");
     const std::vector<std::string_view> lines = packfile::splitLines(text);
+    const auto nul = lineOfNulBeforeText(text);
+    const auto readToNul = [&] {
+        return nul ? "\rФайл прочитан только до символа NUL в строке " + std::to_string(*nul) + "." : std::string();
+    };
+    // A document cut short would be stored as far as it goes, its value cut
+    // mid-way taken for a whole one: a file that was not written to its end
+    // is not taken at all.
+    if (packfile::endsInsideDocument(lines))
+        return warning("Файл " + named(file) +
+                       " обрывается внутри документа: последний документ не закрыт знаком «>». Ничего не загружено." +
+                       readToNul());
 
     const ImportSession session(module);
     // The pack, then its documents, then their rows.
@@ -263,20 +290,24 @@ std::optional<Message> importFromText(DataModule& module, const fs::path& file, 
     if (archive)
         if (auto refused = import.importPackHeader(file)) return refused;
     if (Status s = import.run(); !s.ok()) return failure(s.message(), file);
-    const auto nul = lineOfNulBeforeText(text);
     const auto cutShort = [&] {
         return warning("Файл " + named(file) + " прочитан до символа NUL в строке " + std::to_string(*nul) +
                        ": то, что записано в файле после него, не загружено.");
     };
     // With no document, that comes first: nothing was loaded at all.
     if (!archive && import.documents() == 0)
-        return warning("В файле " + named(file) + " нет документов ПУ-1, ПУ-2 или ПУ-3. Ничего не загружено." +
-                       (nul ? "\rФайл прочитан только до символа NUL в строке " + std::to_string(*nul) + "." : ""));
+        return warning("В файле " + named(file) + " нет документов ПУ-1, ПУ-2 или ПУ-3. Ничего не загружено." + readToNul());
     // A commit reported failed that reached the files all the same loaded the file whole.
     if (Status s = batch.commit(); !s.ok())
         return batch.savedDespiteFailure() ? warning(s.message() + "\rФайл " + named(file) + " загружен.")
                                            : failure(s.message(), file);
     if (nul) return cutShort();
+    // A file cut between two documents closes its last one: only the count
+    // it states tells that some are missing.
+    if (const auto stated = import.statedDocuments(); stated && *stated != import.documents())
+        return warning("Из файла " + named(file) + " загружено документов: " + std::to_string(import.documents()) +
+                       ", а в строке «ТИПД» их указано " + std::to_string(*stated) +
+                       ". Возможно, файл записан не полностью.");
     return std::nullopt;
 }
 

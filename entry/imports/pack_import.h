@@ -26,8 +26,11 @@ using TxtFields = std::array<std::string, kTxtFieldCount + 1>;
 TxtFields getTxtField(std::string_view line);
 
 // What the user is to be told when the file imported nothing: why, and in
-// which message box; nothing when its documents are in. A file whose text a
-// NUL ends before its end is loaded up to it, and the user is told so.
+// which message box; nothing when its documents are in. A file whose text
+// ends inside a document (its last document not closed by ">") is refused
+// whole. A file whose text a NUL ends before its end is loaded up to it, and
+// one whose documents are not as many as its ТИПД line states is loaded;
+// the user is told so.
 std::optional<data_module::Message> importFromText(data_module::DataModule& module,
                                                    const std::filesystem::path& file, bool archive);
 

@@ -1,7 +1,8 @@
 // Loading electronic document files: the fields of a line as the import takes
 // them, documents into the working set or as a new archive pack, the
 // archive's refusals, months outside a document's period, lower-case lines,
-// files that import nothing saying why, and text cut short by a NUL.
+// files that import nothing saying why, files cut short, and text cut short
+// by a NUL.
 #include <gmock/gmock.h>
 
 #include <fstream>
@@ -396,6 +397,117 @@ TEST_F(TextImportTest, AFileWhoseCommitFailsOnAFailingDiskLeavesNothing) {
     EXPECT_EQ(rowsOf(TableId::OStaj, "IPU3", entered), 0);
 }
 
+// ---- a file cut short ------------------------------------------------------------
+
+// Three ПУ-3 with the amounts of two months and a period of service each.
+std::string individuals() {
+    std::string file = kHeader + "ТИПД=ПУ-3=3= = = =>\r\n";
+    for (const char* name : {"АНТОНОВ", "БОРИСОВ", "ВАСИЛЬЕВ"})
+        file += std::string("<ПУ-3=И=123456789=3150370A001PB1=") + name +
+                "=И=И=01= = = = =0= =0=2=1=15/01/2004=1234=2003=\r\n"
+                "НЧСЛ=10=1000=0=100=\r\n"
+                "НЧСЛ=11=1000=0=100=\r\n"
+                "СТАЖ=01/01/2003=31/12/2003= =ТРУДУВ= = =>\r\n";
+    return file;
+}
+const std::string kQuestionnaires = kHeader + "ТИПД=ПУ-1=2= = = =>\r\n"
+                                              "<ПУ-1=Р=1=ПЕРВЫЙ=И=И=М=1=01/01/1970=>\r\n"
+                                              "<ПУ-1=Р=1=ВТОРОЙ=И=И=М=1=01/01/1970=>\r\n";
+const std::string kMovements = kHeader + "ТИПД=ПУ-2=1= = = =>\r\n"
+                                         "<ПУ-2=И=1= = =2=2223344=01/04/2003=12=2003=\r\n"
+                                         "ДВИЖ=ИВАНОВ=И=О=3150370A001PB1=10/01/2003=01= = = =\r\n"
+                                         "ДВИЖ=ПЕТРОВ=П=П=3150370A002PB1=10/02/2003=02= = = =>\r\n";
+
+// A file up to the end of the last `through` in it.
+std::string upTo(const std::string& file, const std::string& through) {
+    return file.substr(0, file.rfind(through) + through.size());
+}
+std::string withoutClosingBracket(const std::string& file) { return file.substr(0, file.rfind(">\r\n")); }
+
+// A file not written to its end would store its last document as far as it
+// goes, a value cut mid-way for a whole one: it is refused whole.
+TEST_F(TextImportTest, AFileThatEndsInsideADocumentIsRefusedWhole) {
+    const struct {
+        const char* where;
+        std::string file;
+        bool archive = false;
+    } cases[] = {
+        {"inside an amount", upTo(individuals(), "НЧСЛ=11=10")},
+        {"inside an amount, into the archive", upTo(individuals(), "НЧСЛ=11=10"), true},
+        {"after a whole month row", upTo(individuals(), "НЧСЛ=10=1000=0=100=\r\n")},
+        {"before the last document's closing bracket", withoutClosingBracket(individuals())},
+        {"inside the last document's first line", upTo(individuals(), "<ПУ-3=И=123456789=3150370A0")},
+        {"inside a row's tag", upTo(individuals(), "НЧСЛ=10=1000=0=100=\r\nНЧ")},
+        {"inside the tag of a document after closed ones", individuals() + "<ПУ"},
+        {"inside a questionnaire", upTo(kQuestionnaires, "<ПУ-1=Р=1=ВТОР")},
+        {"before a questionnaire's closing bracket", withoutClosingBracket(kQuestionnaires)},
+        {"after a whole movement row", upTo(kMovements, "01= = = =\r\n")},
+        {"inside a hiring document's first line", upTo(kMovements, "=22233")},
+        {"in lower case", codec::toUtf8(codec::toLower(codec::fromUtf8(upTo(individuals(), "НЧСЛ=11=10"))))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        module.reset();
+        fs::remove_all(dir);
+        open();
+        if (c.archive) ASSERT_OK(module->tables().showArchive());
+        const Message told = import(pack(c.file), c.archive).value_or(Message{"(loaded)"});
+        EXPECT_EQ(told.text, "Файл «00012.txt» обрывается внутри документа: последний документ не закрыт знаком «>». "
+                             "Ничего не загружено.");
+        EXPECT_EQ(told.caption, "Предупреждение");
+        EXPECT_EQ(allRows(), 0);
+        EXPECT_FALSE(module->internalOperation());
+        if (c.archive) EXPECT_TRUE(t(TableId::APU3).readOnly());
+    }
+}
+
+// However a whole file's last document is followed, it is not taken for a
+// cut one.
+TEST_F(TextImportTest, AWholeFileImportsHoweverItsLastLineEnds) {
+    const std::string noLineEnd = kQuestionnaires.substr(0, kQuestionnaires.size() - 2);
+    for (const std::string& file : {noLineEnd, kQuestionnaires + "\r\n\r\n", kQuestionnaires + "\x1A",
+                                    noLineEnd + "  \r\n", noLineEnd + "\r"}) {
+        SCOPED_TRACE(file.substr(file.size() - 8));
+        EXPECT_EQ(import(pack(file)), std::nullopt);
+        EXPECT_EQ(rows(TableId::OPU1).size(), 2u);
+        ASSERT_OK(t(TableId::OPU1).removeWhere(Filter()));
+    }
+}
+
+// A file cut between two documents ends with a closed one: only the count
+// its ТИПД line states tells that some are missing. Its documents are
+// loaded, and the user is told.
+TEST_F(TextImportTest, DocumentsFewerOrMoreThanTheFileStatesAreLoadedAndTheUserIsTold) {
+    const struct {
+        const char* stated;
+        std::optional<std::string> told;
+    } cases[] = {
+        {"3", "Из файла «00012.txt» загружено документов: 2, а в строке «ТИПД» их указано 3. "
+              "Возможно, файл записан не полностью."},
+        {"1", "Из файла «00012.txt» загружено документов: 2, а в строке «ТИПД» их указано 1. "
+              "Возможно, файл записан не полностью."},
+        {"2", std::nullopt},
+        {" 2 ", std::nullopt},
+        {" ", std::nullopt},  // no count stated
+        {"0", std::nullopt},  // read as no count
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stated);
+        std::string file = kQuestionnaires;
+        const std::string stated = "ТИПД=ПУ-1=2=";
+        file.replace(file.find(stated), stated.size(), "ТИПД=ПУ-1=" + std::string(c.stated) + "=");
+        const auto told = import(pack(file));
+        ASSERT_EQ(told.has_value(), c.told.has_value());
+        if (told) {
+            EXPECT_EQ(told->text, *c.told);
+            EXPECT_EQ(told->caption, "Предупреждение");
+        }
+        EXPECT_EQ(rows(TableId::OPU1).size(), 2u);
+        ASSERT_OK(t(TableId::OPU1).removeWhere(Filter()));
+    }
+}
+
 // ---- a NUL in the file -----------------------------------------------------------
 
 // A NUL ends a pack file's text for every reader; what follows it in a
@@ -407,9 +519,14 @@ TEST_F(TextImportTest, TextAfterANulIsNotLoadedAndTheUserIsToldWhere) {
         std::optional<std::string> told;
         std::vector<std::string> loaded;
     } cases[] = {
-        {head + "<ПУ-1=Р=1=ПЕРВЫЙ=И=И=>\r\n<ПУ-1=Р=1=ВТО", "РОЙ=И=И=>\r\n<ПУ-1=Р=1=ТРЕТИЙ=И=И=>\r\n",
+        {head + "<ПУ-1=Р=1=ПЕРВЫЙ=И=И=>\r\n", "<ПУ-1=Р=1=ВТОРОЙ=И=И=>\r\n<ПУ-1=Р=1=ТРЕТИЙ=И=И=>\r\n",
          "Файл «00012.txt» прочитан до символа NUL в строке 5: то, что записано в файле после него, не загружено.",
-         {"ВТО", "ПЕРВЫЙ"}},
+         {"ПЕРВЫЙ"}},
+        // Read up to it, the file ends inside a document.
+        {head + "<ПУ-1=Р=1=ПЕРВЫЙ=И=И=>\r\n<ПУ-1=Р=1=ВТО", "РОЙ=И=И=>\r\n<ПУ-1=Р=1=ТРЕТИЙ=И=И=>\r\n",
+         "Файл «00012.txt» обрывается внутри документа: последний документ не закрыт знаком «>». Ничего не загружено.\r"
+         "Файл прочитан только до символа NUL в строке 5.",
+         {}},
         // Documents that all stand after it are not read: first of all, the
         // file holds none and nothing was loaded.
         {"ЗГЛВ=1.3=", "\r\n<ПУ-1=Р=1=ПЕРВЫЙ=И=И=>\r\n",
@@ -418,7 +535,7 @@ TEST_F(TextImportTest, TextAfterANulIsNotLoadedAndTheUserIsToldWhere) {
          {}},
         // Zeros at the end, as a system leaves them after a crash, hold
         // nothing that could be lost.
-        {head + "<ПУ-1=Р=1=ПЕРВЫЙ=И=И=>\r\n", std::string(512, '\0'), std::nullopt, {"ПЕРВЫЙ"}},
+        {kHeader + "ТИПД=ПУ-1=1=>\r\n<ПУ-1=Р=1=ПЕРВЫЙ=И=И=>\r\n", std::string(512, '\0'), std::nullopt, {"ПЕРВЫЙ"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.before);
