@@ -78,11 +78,19 @@ std::string startLine(std::string_view tag, bool opensUnit) {
 }
 
 bool endsInsideDocument(std::span<const std::string_view> lines) {
+    bool lastSeen = false;
     for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
         const auto record = recordOfTag(codec::toUpper(stripUnitMarks(fieldOf(*line, 1))));
+        const bool opens = line->starts_with(kUnitOpen);
         if (record && !isDocumentRecord(*record)) return false;  // no document after the headers
-        if (!record && !line->starts_with(kUnitOpen)) continue;   // a line of no record
-        return !closesUnit(*line);
+        if (!record && !opens) continue;                          // a line of no record
+        if (!lastSeen) {
+            if (closesUnit(*line)) return false;
+            lastSeen = true;
+        }
+        // Only a writer that brackets its units says where a document ends:
+        // the last document's first line tells whether this one does.
+        if (opens || record == Record::Pu1 || record == Record::Pu2 || record == Record::Pu3) return opens;
     }
     return false;
 }

@@ -93,9 +93,10 @@ inline void closeUnit(std::string& line) { line += kUnitClose; }
 
 // Whether a file's lines stop inside a document: the last line of a document
 // (a line of a document's record, or a line that opens a unit under a tag cut
-// short) does not close its unit. False when no document follows the pack
-// header; lines of no record after the last document (empty ones, an
-// end-of-file mark) are passed over.
+// short) does not close its unit, though the document's first line opens one.
+// False when no document follows the pack header, and for a file whose last
+// document is not bracketed at all; lines of no record after the last
+// document (empty ones, an end-of-file mark) are passed over.
 bool endsInsideDocument(std::span<const std::string_view> lines);
 
 // What in a value would change how readers split or read its line, so that

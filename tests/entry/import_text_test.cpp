@@ -462,11 +462,14 @@ TEST_F(TextImportTest, AFileThatEndsInsideADocumentIsRefusedWhole) {
 }
 
 // However a whole file's last document is followed, it is not taken for a
-// cut one.
+// cut one; nor is a file whose writer brackets no unit.
 TEST_F(TextImportTest, AWholeFileImportsHoweverItsLastLineEnds) {
     const std::string noLineEnd = kQuestionnaires.substr(0, kQuestionnaires.size() - 2);
+    std::string unbracketed = kQuestionnaires;
+    std::erase(unbracketed, '<');
+    std::erase(unbracketed, '>');
     for (const std::string& file : {noLineEnd, kQuestionnaires + "\r\n\r\n", kQuestionnaires + "\x1A",
-                                    noLineEnd + "  \r\n", noLineEnd + "\r"}) {
+                                    noLineEnd + "  \r\n", noLineEnd + "\r", unbracketed}) {
         SCOPED_TRACE(file.substr(file.size() - 8));
         EXPECT_EQ(import(pack(file)), std::nullopt);
         EXPECT_EQ(rows(TableId::OPU1).size(), 2u);
