@@ -68,6 +68,36 @@ bool copySynced(const fs::path& from, const fs::path& to, std::error_code& ec) {
     return !ec;
 }
 
+// The copies first, then the mark: a mark on disk always has every copy.
+Status markFirstLoad(TableSet& tables) {
+    const fs::path& folder = tables.dataFolder();
+    const fs::path load = loadFolder(folder);
+    const auto fail = [](const fs::path& path, const std::string& reason) {
+        return failedOn("Загрузка данных не начата: не удаётся записать", path, reason);
+    };
+    std::error_code ec;
+    if (fs::remove_all(load, ec); ec) return fail(load, ec.message());
+    std::vector<fs::path> written = {folder, load};
+    for (const fs::path& sub : dataFolders(false)) {
+        if (fs::create_directories(load / sub, ec); ec) return fail(load / sub, ec.message());
+        written.push_back(load / sub);
+    }
+    for (TableId id : firstRunTables()) {
+        const fs::path file = folder / relativeFile(id, false), copy = load / relativeFile(id, false);
+        const dataset::Table& table = tables.table(id);
+        const bool empty = table.isOpen() && tables.fileOf(id) == file && table.count({}, dataset::Scope::AllRows) == 0;
+        if (!empty && present(file) && !copySynced(file, copy, ec)) return fail(copy, ec.message());
+    }
+    for (const fs::path& f : written)
+        if (!synced(f, true)) return fail(f, "ошибка записи");
+    const fs::path mark = markOf(folder);
+    const int fd = ::open(mark.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) return fail(mark, std::error_code(errno, std::generic_category()).message());
+    ::close(fd);
+    if (!synced(load, true)) return fail(load, "ошибка записи");
+    return Status::done();
+}
+
 }  // namespace
 
 CutFirstLoad findCutFirstLoad(const fs::path& dataFolder) {
@@ -102,46 +132,14 @@ Status undoCutFirstLoad(const fs::path& dataFolder) {
     return Status::done();
 }
 
-namespace {
-
-// The copies first, then the mark: a mark on disk always has every copy.
-Status markFirstLoad(TableSet& tables) {
-    const fs::path& folder = tables.dataFolder();
-    const fs::path load = loadFolder(folder);
-    const auto fail = [](const fs::path& path, const std::string& reason) {
-        return failedOn("Загрузка данных не начата: не удаётся записать", path, reason);
-    };
-    std::error_code ec;
-    if (fs::remove_all(load, ec); ec) return fail(load, ec.message());
-    std::vector<fs::path> written = {folder, load};
-    for (const fs::path& sub : dataFolders(false)) {
-        if (fs::create_directories(load / sub, ec); ec) return fail(load / sub, ec.message());
-        written.push_back(load / sub);
-    }
-    for (TableId id : firstRunTables()) {
-        const fs::path file = folder / relativeFile(id, false), copy = load / relativeFile(id, false);
-        const dataset::Table& table = tables.table(id);
-        const bool empty = table.isOpen() && tables.fileOf(id) == file && table.count({}, dataset::Scope::AllRows) == 0;
-        if (!empty && present(file) && !copySynced(file, copy, ec)) return fail(copy, ec.message());
-    }
-    for (const fs::path& f : written)
-        if (!synced(f, true)) return fail(f, "ошибка записи");
-    const fs::path mark = markOf(folder);
-    const int fd = ::open(mark.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0) return fail(mark, std::error_code(errno, std::generic_category()).message());
-    ::close(fd);
-    if (!synced(load, true)) return fail(load, "ошибка записи");
-    return Status::done();
-}
-
-}  // namespace
-
 FirstLoad::FirstLoad(TableSet& tables) : folder_(tables.dataFolder()), started_(markFirstLoad(tables)) {
     marked_ = started_.ok();
     std::error_code ec;
     if (!marked_) fs::remove_all(loadFolder(folder_), ec);
 }
 
+// A load ended by an exception keeps what it stored, as a file that failed
+// does: the program goes on working with it, so it must not be undone.
 FirstLoad::~FirstLoad() { (void)end(); }
 
 // Every batch of the load is on disk by now; the mark goes, then the copies.

@@ -24,6 +24,7 @@
 #include "imports/pack_import.h"
 #include "pack_fixture.h"
 #include "table_integrity.h"
+#include "tables/first_load.h"
 
 namespace pack_test {
 namespace {
@@ -240,6 +241,29 @@ TEST_F(BatchCrashTest, AFirstRunLoadKilledAtAnyMomentIsWholeOrLeavesTheFolderAsB
         });
         EXPECT_GT(moments, 20);
     }
+}
+
+// The start that undoes a cut load may itself be stopped anywhere: the mark
+// stays until the end, and the next start does it all again, whatever it
+// finds of the table files (removed, cut short, with a stale journal).
+TEST_F(BatchCrashTest, AStartStoppedWhileUndoingACutLoadUndoesItAgain) {
+    pu1("Р", "СТАРОВ");
+    const Contents before = contentsAfter([](DataModule&) { return true; });
+    ASSERT_TRUE(killedAt(0, [](DataModule& data) {
+        const ambrel::tables::FirstLoad load(data.tables());
+        Table& questionnaires = data.table(TableId::OPU1);
+        if (load.started().ok() && questionnaires.append().ok() && questionnaires.post().ok()) std::raise(SIGKILL);
+        return false;
+    }));
+    fs::remove(run() / "OPER/TableOPU1.cds");
+    fs::resize_file(run() / "OPER/TableOSV.cds", fs::file_size(run() / "OPER/TableOSV.cds") / 2);
+    std::ofstream(run() / "OPER/TableOPU2.cds-journal") << "left by a commit";
+
+    openRun();
+    EXPECT_EQ(contents(), before);
+    EXPECT_FALSE(firstRunAtStart);
+    EXPECT_FALSE(fs::exists(run() / "DBFLOAD"));
+    EXPECT_FALSE(fs::exists(run() / "OPER/TableOPU2.cds-journal"));
 }
 
 }  // namespace
