@@ -42,14 +42,13 @@ void checkLoaded(benchmark::State& state, data_module::DataModule& module) {
         state.SkipWithError("not everything was loaded");
 }
 
-void BM_ImportFromDbf(benchmark::State& state) {
+void importFromDbf(benchmark::State& state, const fs::path& folder, imports::DbfRun run) {
     datafolder::QuietFrontend frontend;
-    const fs::path folder = importsources::dbfFolderIn(benchFolder());
     for (auto _ : state) {
         state.PauseTiming();
         auto module = freshTables(frontend);
         state.ResumeTiming();
-        const auto result = imports::importDbfFolder(*module, folder, imports::DbfRun::Menu);
+        const auto result = imports::importDbfFolder(*module, folder, run);
         state.PauseTiming();
         if (!result.problems.empty()) state.SkipWithError(result.problems.front().c_str());
         checkLoaded(state, *module);
@@ -58,7 +57,17 @@ void BM_ImportFromDbf(benchmark::State& state) {
     }
     state.counters["documents"] = double(kQuestionnaires + kIndividuals);
 }
+
+void BM_ImportFromDbf(benchmark::State& state) {
+    importFromDbf(state, importsources::dbfFolderIn(benchFolder()), imports::DbfRun::Menu);
+}
 BENCHMARK(BM_ImportFromDbf)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The first run's offer accepted on a fresh data folder.
+void BM_ImportFromDbfFirstRun(benchmark::State& state) {
+    importFromDbf(state, importsources::dbfFirstRunFolderIn(benchFolder()), imports::DbfRun::FirstRun);
+}
+BENCHMARK(BM_ImportFromDbfFirstRun)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ImportFromText(benchmark::State& state) {
     datafolder::QuietFrontend frontend;

@@ -91,6 +91,17 @@ inline const fs::path& dbfFolderIn(const fs::path& run) {
     return folder;
 }
 
+// The same documents laid out as the first run finds the earlier version's
+// folder: the working documents below OPER.
+inline const fs::path& dbfFirstRunFolderIn(const fs::path& run) {
+    static const fs::path folder = [&] {
+        const fs::path f = run / "dbf-first-run";
+        writeDbfFolder(f / "OPER");
+        return f;
+    }();
+    return folder;
+}
+
 // The electronic document files, written once into the run's folder.
 inline const std::vector<fs::path>& packFilesIn(const fs::path& run) {
     static const std::vector<fs::path> files = writePackFiles(run / "packs");

@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <optional>
+
 #include "codec/cp1251.h"
 #include "dataset/batch.h"
 #include "dataset/plain_text.h"
@@ -9,6 +11,7 @@
 #include "source_table.h"
 #include "table_writes.h"
 #include "tables/columns.h"
+#include "tables/first_load.h"
 
 namespace ambrel::imports {
 
@@ -333,6 +336,16 @@ fs::path findEntry(const fs::path& folder, std::string_view name) {
 DbfFolderImport importDbfFolder(DataModule& module, const fs::path& folder, DbfRun run,
                                 const std::function<void()>& keepAlive) {
     DbfFolderImport result;
+    // The first run's load is whole, or undone at the next start.
+    std::optional<tables::FirstLoad> firstLoad;
+    if (run == DbfRun::FirstRun) {
+        firstLoad.emplace(module.tables());
+        if (!firstLoad->started().ok()) {
+            result.found = true;  // asking for another folder would not help
+            result.problems.push_back(firstLoad->started().message());
+            return result;
+        }
+    }
     ImportSession session(module);
     for (const SourceFile& source : kSources) {
         if (!inRun(source.kind, run)) continue;
@@ -348,6 +361,8 @@ DbfFolderImport importDbfFolder(DataModule& module, const fs::path& folder, DbfR
         const Status imported = table ? importDbfTable(module, *table, source.kind, keepAlive) : Status::failed(error + ".");
         if (!imported.ok()) result.problems.push_back("«" + path.string() + "»: " + imported.message());
     }
+    if (firstLoad)
+        if (const Status ended = firstLoad->end(); !ended.ok()) result.problems.push_back(ended.message());
     return result;
 }
 

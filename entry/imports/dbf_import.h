@@ -5,7 +5,8 @@
 // documents directly from a chosen folder. Each file is read whole before
 // anything of it is stored and is stored in one batch, so a file is loaded
 // whole or not at all (what a failing disk keeps of it is named); the files
-// themselves are only read.
+// themselves are only read. The first run's load as a whole is kept or
+// undone at the next start (tables/first_load.h).
 #pragma once
 
 #include <filesystem>
@@ -24,7 +25,7 @@ enum class DbfRun {
 };
 
 struct DbfFolderImport {
-    bool found = false;                 // some source file opened as a table
+    bool found = false;                 // some source file opened as a table, or the load could not begin
     std::vector<std::string> problems;  // UTF-8: each file that could not be loaded, and why
 };
 

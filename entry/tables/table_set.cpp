@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "activity_kinds.h"
+#include "first_load.h"
 #include "codec/cp1251.h"
 
 namespace ambrel::tables {
@@ -114,6 +115,11 @@ Status TableSet::makeDataFolders(bool noPersonalNumbers) const {
 }
 
 bool TableSet::firstRun() const {
+    switch (findCutFirstLoad(folder_)) {
+        case CutFirstLoad::Fresh: return true;
+        case CutFirstLoad::WithEarlierRows: return false;
+        case CutFirstLoad::None: break;
+    }
     for (TableId id : allTables()) {
         if (id == TableId::VIDD) continue;
         std::error_code ec;
@@ -138,7 +144,10 @@ Status TableSet::openTable(TableId id) {
     return s;
 }
 
+// A first load cut short is undone before any table of it opens, the
+// archive's included: they open after these.
 Status TableSet::openWorkingTables() {
+    if (Status s = undoCutFirstLoad(folder_); !s.ok()) return s;
     for (TableId id : {TableId::OPU1, TableId::ODvig, TableId::OPU2, TableId::OStaj, TableId::OVznosy, TableId::OPU3,
                        TableId::ZMAN, TableId::VIDD, TableId::OSV})
         if (Status s = openTable(id); !s.ok()) return s;

@@ -47,11 +47,14 @@ public:
     // Folders of a mode below the data folder, created where missing.
     dataset::Status makeDataFolders(bool noPersonalNumbers) const;
     // True when none of the fifteen document, payer and register files of
-    // the normal mode exists (the activity kinds do not count).
+    // the normal mode exists (the activity kinds do not count), or when
+    // they are left by a first load cut short that held no rows before it
+    // (the opening undoes it, see first_load.h).
     bool firstRun() const;
 
     // Open in the order of the working set and of the archive. A file that
-    // had to be repaired or set aside leaves a notice for the user.
+    // had to be repaired or set aside leaves a notice for the user. A first
+    // load cut short is undone first; if that fails nothing opens.
     dataset::Status openWorkingTables();
     dataset::Status openArchiveTables();
     const std::vector<std::string>& notices() const { return notices_; }

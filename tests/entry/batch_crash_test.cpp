@@ -5,19 +5,26 @@
 // run ends by itself. After each kill the folder, opened again, holds each
 // source file and each pack all or none: no row without its document, no
 // document both in the working set and in the archive or in neither; and
-// every table file passes the integrity check.
+// every table file passes the integrity check. The first run's load of the
+// earlier version's data is whole or not there at all: the next start finds
+// either all of it or the folder as it was before, a fresh one fresh again.
 #include <gmock/gmock.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <map>
+#include <ostream>
 
 #include "archive/pack_mover.h"
+#include "import_dbf_files.h"
 #include "import_faults.h"
+#include "imports/dbf_import.h"
 #include "imports/pack_import.h"
 #include "pack_fixture.h"
 #include "table_integrity.h"
+#include "tables/first_load.h"
 
 namespace pack_test {
 namespace {
@@ -70,11 +77,14 @@ protected:
         return false;
     }
 
-    // The copy as the next start of the program finds it.
+    // The copy as the next start of the program finds it: whether it is a
+    // first run is asked before the tables open, as the program asks.
     void openRun() {
         module = std::make_unique<DataModule>(run(), frontend);
+        firstRunAtStart = module->tables().firstRun();
         ASSERT_OK(openTables(*module, run()));
     }
+    bool firstRunAtStart = false;
 
     void expectWholeFiles() {
         module.reset();
@@ -92,6 +102,45 @@ protected:
             EXPECT_EQ(rowsOf(months, "IPU3", key), 12);
             EXPECT_EQ(rowsOf(service, "IPU3", key), 1);
         });
+    }
+
+    // The rows of the fifteen tables a first run looks for, and the payer's
+    // name, which a load overwrites.
+    struct Contents {
+        std::map<TableId, int> rows;
+        std::string payer;
+        bool operator==(const Contents&) const = default;
+        friend void PrintTo(const Contents& c, std::ostream* out) {
+            for (const auto& [id, n] : c.rows) *out << ambrel::tables::tableName(id) << " " << n << ", ";
+            *out << "payer \"" << c.payer << "\"";
+        }
+    };
+    Contents contents() {
+        Contents c;
+        for (TableId id : ambrel::tables::allTables())
+            if (id != TableId::VIDD) c.rows[id] = all(id);
+        if (c.rows[TableId::OSV] > 0) c.payer = codec::toUtf8(t(TableId::OSV).lookup({}, Scope::AllRows).text("CNPL"));
+        return c;
+    }
+    // What the next start finds of the folder left by the work, or by no work.
+    Contents contentsAfter(const std::function<bool(DataModule&)>& work) {
+        EXPECT_FALSE(killedAt(0, work));
+        openRun();
+        return contents();
+    }
+
+    // The earlier version's folder at the first run, below the data folder:
+    // the payer, the register, working and archived documents, each file
+    // its own batch.
+    void writeEarlierVersion() {
+        const fs::path old = dir / "old";
+        const auto file = [&](const char* path, const char* layout) {
+            return dbf_files::DbfFile(old / path, dbf_files::layout(layout));
+        };
+        file("OPER/obshsved.dbf", "obshsved").add({{"NKPL", "123456789"}, {"CNPL", "ООО ЛАНДЫШ"}}).write();
+        file("OPER/zlico.dbf", "zlico").add({{"CFZL", "ИВАНОВ"}, {"CNZL", "3010180A001PB8"}}).write();
+        file("OPER/anketa.dbf", "anketa").add({{"CTIPF", "И"}, {"CFZL", "ИВАНОВ"}}).add({{"CTIPF", "И"}, {"CFZL", "ПЕТРОВ"}}).write();
+        file("ARXIV/aranketa.dbf", "anketa").add({{"CTIPF", "И"}, {"CFZL", "СИДОРОВ"}, {"GODPACH", "2003"}, {"NOMPACH", "12"}}).write();
     }
 
     // Runs the work killed at every moment in turn, checking the folder after
@@ -157,6 +206,64 @@ TEST_F(BatchCrashTest, AnArchiveMoveKilledAtAnyMomentHoldsEachPackOnOneSide) {
                                         if (individuals > 0) EXPECT_EQ(questionnaires, 2) << "the packs move in their order";
                                     });
     EXPECT_GT(moments, 10);
+}
+
+// The first run's load killed at any moment: the next start finds all of it,
+// or the folder as it stood before the load, with the first run's offer again
+// where the folder was fresh and the rows the user had entered where it was
+// not (entered after declining the offer, which comes again after a switch
+// of the no-personal-number mode).
+TEST_F(BatchCrashTest, AFirstRunLoadKilledAtAnyMomentIsWholeOrLeavesTheFolderAsBefore) {
+    writeEarlierVersion();
+    const auto load = [&](DataModule& data) {
+        const auto result = ambrel::imports::importDbfFolder(data, run() / "old", ambrel::imports::DbfRun::FirstRun);
+        return result.found && result.problems.empty();
+    };
+    for (const bool fresh : {false, true}) {
+        SCOPED_TRACE(fresh ? "a fresh folder" : "a folder with the user's rows");
+        if (fresh) {
+            module.reset();
+            for (const char* folder : {"OPER", "ARXIV"}) fs::remove_all(dir / folder);
+        } else {
+            pu1("Р", "СТАРОВ");  // beside the payer
+        }
+        const Contents before = contentsAfter([](DataModule&) { return true; });
+        const Contents loaded = contentsAfter(load);
+        ASSERT_NE(before, loaded);
+        ASSERT_EQ(loaded.rows.at(TableId::OPU1), before.rows.at(TableId::OPU1) + 2);
+        ASSERT_EQ(loaded.rows.at(TableId::APU1), 1);
+
+        const int moments = everyMoment(load, [&] {
+            const Contents now = contents();
+            EXPECT_THAT(now, ::testing::AnyOf(before, loaded));
+            EXPECT_EQ(firstRunAtStart, fresh && now == before);
+            EXPECT_FALSE(fs::exists(run() / "DBFLOAD"));
+        });
+        EXPECT_GT(moments, 20);
+    }
+}
+
+// The start that undoes a cut load may itself be stopped anywhere: the mark
+// stays until the end, and the next start does it all again, whatever it
+// finds of the table files (removed, cut short, with a stale journal).
+TEST_F(BatchCrashTest, AStartStoppedWhileUndoingACutLoadUndoesItAgain) {
+    pu1("Р", "СТАРОВ");
+    const Contents before = contentsAfter([](DataModule&) { return true; });
+    ASSERT_TRUE(killedAt(0, [](DataModule& data) {
+        const ambrel::tables::FirstLoad load(data.tables());
+        Table& questionnaires = data.table(TableId::OPU1);
+        if (load.started().ok() && questionnaires.append().ok() && questionnaires.post().ok()) std::raise(SIGKILL);
+        return false;
+    }));
+    fs::remove(run() / "OPER/TableOPU1.cds");
+    fs::resize_file(run() / "OPER/TableOSV.cds", fs::file_size(run() / "OPER/TableOSV.cds") / 2);
+    std::ofstream(run() / "OPER/TableOPU2.cds-journal") << "left by a commit";
+
+    openRun();
+    EXPECT_EQ(contents(), before);
+    EXPECT_FALSE(firstRunAtStart);
+    EXPECT_FALSE(fs::exists(run() / "DBFLOAD"));
+    EXPECT_FALSE(fs::exists(run() / "OPER/TableOPU2.cds-journal"));
 }
 
 }  // namespace
