@@ -275,7 +275,7 @@ void BM_PreviewMemoryOverCycles(benchmark::State& state) {
         closer.stop();
     }
 }
-BENCHMARK(BM_PreviewMemoryOverCycles)->Arg(70'000)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_PreviewMemoryOverCycles)->Arg(100)->Arg(70'000)->Unit(benchmark::kSecond)->Iterations(1);
 }  // namespace
 
 int main(int argc, char** argv) { return runOffscreenBenchmarks(argc, argv); }
