@@ -43,9 +43,11 @@ ReportContent contentOf(const QStringList& lines) {
     return content.value_or(ReportContent{});
 }
 
-// Waits until the preview has built its document and shows its pages.
+// Waits until the preview has built its document and shows its pages. The
+// bound only keeps a test from hanging: a long report under the sanitizers
+// on a loaded machine takes well over ten seconds.
 bool pagesShown(const ReportPreview& window) {
-    return QTest::qWaitFor([&] { return window.document() != nullptr; }, 10000);
+    return QTest::qWaitFor([&] { return window.document() != nullptr; }, 120'000);
 }
 
 // Acts on the next modal window of type W once it is up: a dialog that
