@@ -19,7 +19,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <fstream>
 #include <map>
 #include <string>
 
@@ -31,6 +34,7 @@
 #include "form_source.h"
 #include "main_window.h"
 #include "pack_generator.h"
+#include "print_command.h"
 #include "record_form_view.h"
 #include "report_content.h"
 #include "report_preview.h"
@@ -231,6 +235,47 @@ void BM_PreviewFirstPage(benchmark::State& state) {
     if (pages < 2) state.SkipWithError("no pages");
 }
 BENCHMARK(BM_PreviewFirstPage)->Arg(1'000)->Arg(99'999)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// The process's resident memory in megabytes, as /proc/self/statm counts it.
+double residentMegabytes() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024 * 1024);
+}
+
+// "Печать" of a pack of ПУ-3 documents opened and closed five times, as a
+// user previews a large pack again and again: the resident memory before
+// the first preview, with each preview's pages built, and after each one
+// closed. What a closed preview held should go back, whatever the count.
+void BM_PreviewMemoryOverCycles(benchmark::State& state) {
+    constexpr int kCycles = 5;
+    veskor::report::PrintRequest request;
+    request.lines = packLines(packgen::individualPack(state.range(0)));
+    request.formatVersion = QStringLiteral("1.3");
+    request.controlNumber = [](const char*) { return "1234ABCD"; };
+    // Closes the preview once its pages are there.
+    QTimer closer;
+    double built = 0;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        auto* preview = qobject_cast<veskor::report::ReportPreview*>(QApplication::activeModalWidget());
+        if (!preview || preview->pageCount() == 0) return;
+        built = residentMegabytes();
+        preview->reject();
+    });
+    for (auto _ : state) {
+        state.counters["before_mb"] = residentMegabytes();
+        closer.start(10);
+        for (int cycle = 1; cycle <= kCycles; ++cycle) {
+            if (!veskor::report::printPack(request, nullptr)) state.SkipWithError("no preview");
+            QCoreApplication::processEvents();
+            state.counters["open" + std::to_string(cycle) + "_mb"] = built;
+            state.counters["closed" + std::to_string(cycle) + "_mb"] = residentMegabytes();
+        }
+        closer.stop();
+    }
+}
+BENCHMARK(BM_PreviewMemoryOverCycles)->Arg(100)->Arg(70'000)->Unit(benchmark::kSecond)->Iterations(1);
 }  // namespace
 
 int main(int argc, char** argv) { return runOffscreenBenchmarks(argc, argv); }

@@ -1,5 +1,7 @@
 #include "help_window.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -10,7 +12,7 @@ static void initHelpResource() {
 
 namespace veskor {
 
-HelpWindow::HelpWindow(QWidget* parent) : QDialog(parent), browser_(new QTextBrowser(this)) {
+HelpWindow::HelpWindow(QWidget* parent) : QDialog(parent), browser_(new QTextBrowser(this)), owner_(parent) {
     initHelpResource();
     setWindowTitle(QStringLiteral("Справка"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -21,6 +23,8 @@ HelpWindow::HelpWindow(QWidget* parent) : QDialog(parent), browser_(new QTextBro
 }
 
 void HelpWindow::showTopic(int context) {
+    QWidget* modal = QApplication::activeModalWidget();
+    belongTo(modal && modal != this ? modal : owner_);
     QUrl url(QStringLiteral("qrc:/veskor/veskor.html"));
     url.setFragment(QString::number(context));
     browser_->setSource(url);
@@ -31,6 +35,26 @@ void HelpWindow::showTopic(int context) {
 
 QString HelpWindow::topic() const {
     return browser_->source().fragment();
+}
+
+// A window whose parent is a modal dialog is not blocked by it and is kept
+// in front of it; the help stays open where it is.
+void HelpWindow::belongTo(QWidget* parent) {
+    QWidget* previous = parentWidget();
+    if (previous == parent) return;
+    if (previous && previous != owner_) previous->removeEventFilter(this);
+    const bool shown = isVisible();
+    const QRect place = geometry();
+    setParent(parent, windowFlags());
+    setGeometry(place);
+    if (parent && parent != owner_) parent->installEventFilter(this);
+    if (shown) show();
+}
+
+// The dialog closing gives the help back to the window it belongs to.
+bool HelpWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && parentWidget() != owner_ && event->type() == QEvent::Hide) belongTo(owner_);
+    return QDialog::eventFilter(watched, event);
 }
 
 }  // namespace veskor

@@ -11,6 +11,10 @@
 #include <exception>
 #include <optional>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace veskor::report {
 
 namespace {
@@ -34,6 +38,15 @@ bool preview(const PrintRequest& request, QWidget* parent) {
     return true;
 }
 
+// The C library keeps the memory that the closed preview's pages freed for
+// its own later use, out of the system's reach; for a large pack that is
+// the better part of a gigabyte, so it is handed back at once.
+void returnFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 }  // namespace
 
 bool printPack(const PrintRequest& request, QWidget* parent) {
@@ -43,6 +56,7 @@ bool printPack(const PrintRequest& request, QWidget* parent) {
     } catch (const std::exception&) {
         shown = false;
     }
+    returnFreedMemory();
     if (!shown) QMessageBox::critical(parent, QStringLiteral("Ошибка"), QString::fromUtf8(kPrinterErrorText));
     return shown;
 }

@@ -2,6 +2,8 @@
 
 #include "item_fields.h"
 
+#include <array>
+
 namespace veskor::report {
 
 namespace {
@@ -10,7 +12,15 @@ const QString kMark = QStringLiteral(" X ");
 
 QString spaced(const QString& text) { return QLatin1Char(' ') + text; }
 
-QString fieldKey(int n) { return QLatin1Char('f') + QString::number(n); }
+// The name of field n's label: made once, each band's labels sharing it.
+const QString& fieldKey(int n) {
+    static const std::array<QString, 29> keys = [] {
+        std::array<QString, 29> made;
+        for (int i = 0; i < int(made.size()); ++i) made[size_t(i)] = QLatin1Char('f') + QString::number(i);
+        return made;
+    }();
+    return keys.at(size_t(n));
+}
 
 QString bossStatusOf(const Signatures& s) {
     return s.bossStatus.isEmpty() ? QStringLiteral("Руководитель") : s.bossStatus;
@@ -124,7 +134,10 @@ public:
     bool wanted() const { return !cancelled_ || !cancelled_(); }
 
 private:
-    void add(Band band) { out_.push_back(std::move(band)); }
+    void add(Band band) {
+        band.labels.squeeze();
+        out_.push_back(std::move(band));
+    }
 
     // A document closes with the list's last item or before the next
     // document's first line.
@@ -227,11 +240,30 @@ std::vector<Band> reportBands(const ReportContent& content, const Signatures& si
     std::vector<Band> bands;
     bands.push_back(descriptionBand(content, signatures));
     DocumentBands documents(content, signatures, bands, cancelled);
-    for (qsizetype i = 0; i < content.pu1Items.size() && documents.wanted(); ++i)
+    for (qsizetype i = 0; i < content.pu1Items.size() && documents.wanted(); ++i) {
         bands.push_back(pu1Band(content.pu1Items[i], signatures));
+        bands.back().labels.squeeze();
+    }
     documents.pu3(content.pu3Items);
     documents.pu2(content.pu2Items);
     return bands;
+}
+
+QString& BandLabels::operator[](const QString& name) {
+    for (auto& [key, text] : entries_)
+        if (key == name) return text;
+    return entries_.emplaceBack(name, QString()).second;
+}
+
+QString BandLabels::value(const QString& name) const {
+    const QString* text = find(name);
+    return text ? *text : QString();
+}
+
+const QString* BandLabels::find(const QString& name) const {
+    for (const auto& [key, text] : entries_)
+        if (key == name) return &text;
+    return nullptr;
 }
 
 QString groupThousands(const QString& text) {

@@ -6,10 +6,11 @@
 
 #include "report_content.h"
 
-#include <QMap>
+#include <QList>
 #include <QString>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace veskor::report {
@@ -29,12 +30,31 @@ enum class BandKind {
     Pu3End,             // closing band: date, signatures
 };
 
+// The texts of a band's labels by name. A band has a few dozen at most and a
+// large report hundreds of thousands of bands, so they are kept side by side
+// in one block rather than each in a node of a tree.
+class BandLabels {
+public:
+    // Sets a label's text, replacing the one it had.
+    void insert(const QString& name, const QString& text) { (*this)[name] = text; }
+    QString& operator[](const QString& name);
+    QString value(const QString& name) const;
+    bool contains(const QString& name) const { return find(name) != nullptr; }
+    // Gives back the room kept for more labels.
+    void squeeze() { entries_.squeeze(); }
+
+private:
+    const QString* find(const QString& name) const;
+
+    QList<std::pair<QString, QString>> entries_;
+};
+
 // One printed band: its kind and the texts of its labels by name. A label
 // that is absent (a type mark that does not apply, a period the version
 // does not have) is not printed.
 struct Band {
     BandKind kind;
-    QMap<QString, QString> labels;
+    BandLabels labels;
     bool newPageBefore = false;  // the band starts a page
     bool newPageAfter = false;   // nothing else follows on its page
     bool bold = false;           // the totals row of the accruals

@@ -5,6 +5,7 @@
 #include "report_pages.h"
 #include "ui_report_preview.h"
 
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeySequence>
@@ -14,6 +15,7 @@
 #include <QPrinter>
 #include <QShortcut>
 #include <QStyle>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <exception>
@@ -27,6 +29,34 @@ namespace {
 // refuse the file or printer chosen afterwards; it is never started.
 bool hasNoDestination(const QPrinter& printer) {
     return printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty();
+}
+
+// One thread for every build, kept for the program's life rather than one
+// of the shared pool's threads, which come and go: each thread allocates
+// from a memory pool of its own in the C library, and one that a build
+// filled is used again by the next build instead of growing a new one.
+struct BuildThread : QThreadPool {
+    BuildThread() {
+        setMaxThreadCount(1);
+        setExpiryTimeout(-1);
+    }
+};
+Q_GLOBAL_STATIC(BuildThread, buildThread)
+
+// The kind of file "Сохранить" writes follows the extension typed; a name
+// with another extension or none takes the type chosen in the dialog, and
+// a name without one gets that type's extension.
+struct SaveTarget {
+    QString fileName;
+    bool savedReport;
+};
+
+SaveTarget saveTarget(QString fileName, bool savedReportChosen) {
+    const QString suffix = QFileInfo(fileName).suffix();
+    if (suffix.compare(QLatin1String("zrp"), Qt::CaseInsensitive) == 0) return {fileName, true};
+    if (suffix.compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0) return {fileName, false};
+    if (suffix.isEmpty()) fileName += savedReportChosen ? QStringLiteral(".zrp") : QStringLiteral(".pdf");
+    return {fileName, savedReportChosen};
 }
 
 using DocumentPromise = QPromise<std::unique_ptr<ReportDocument>>;
@@ -45,6 +75,8 @@ void buildDocument(DocumentPromise& promise, const ReportContent& content, const
 }
 
 }  // namespace
+
+QThreadPool& reportBuildThread() { return *buildThread(); }
 
 ReportPreview::ReportPreview(ReportContent content, Signatures signatures, int scalePercent, QPrinter& printer,
                              QWidget* parent)
@@ -98,11 +130,10 @@ ReportPreview::ReportPreview(ReportContent content, Signatures signatures, int s
         connect(shortcut, &QShortcut::activated, button, &QToolButton::click);
     }
 
-    // Nothing to print until there are pages.
-    for (QToolButton* button : {ui_->ButtonSetup, ui_->ButtonPrint, ui_->ButtonSave}) button->setEnabled(false);
     view_->setCursor(Qt::BusyCursor);
     connect(building_, &QFutureWatcherBase::finished, this, &ReportPreview::buildingEnded);
-    building_->setFuture(QtConcurrent::run(&buildDocument, std::move(content), std::move(signatures), scalePercent));
+    building_->setFuture(
+        QtConcurrent::run(&reportBuildThread(), &buildDocument, std::move(content), std::move(signatures), scalePercent));
     showPageState();
 }
 
@@ -116,6 +147,7 @@ ReportPreview::~ReportPreview() {
 }
 
 void ReportPreview::buildingEnded() {
+    built_ = true;
     ui_->BuildProgress->hide();
     view_->unsetCursor();
     QFuture<std::unique_ptr<ReportDocument>> built = building_->future();
@@ -132,8 +164,19 @@ void ReportPreview::buildingEnded() {
 void ReportPreview::showPages(const ReportPages* pages) {
     shown_ = pages;
     view_->setPages(pages);
-    for (QToolButton* button : {ui_->ButtonSetup, ui_->ButtonPrint, ui_->ButtonSave}) button->setEnabled(true);
     showPageState();
+}
+
+// Printing and saving take the whole report: asked for while its pages are
+// still being built, they wait for them, the window answering meanwhile.
+// False when there are no pages after all: the build failed.
+bool ReportPreview::waitForPages() {
+    if (!shown_ && !built_) {
+        QEventLoop waiting;
+        connect(building_, &QFutureWatcherBase::finished, &waiting, &QEventLoop::quit);
+        waiting.exec();
+    }
+    return shown_ != nullptr;
 }
 
 int ReportPreview::currentPage() const { return view_->currentPage(); }
@@ -155,6 +198,7 @@ void ReportPreview::showPageState() {
 }
 
 void ReportPreview::setupPrinter() {
+    if (!waitForPages()) return;
     QPrintDialog dialog(&printer_, this);
     dialog.setWindowTitle(ui_->ButtonSetup->toolTip());
     dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
@@ -165,11 +209,11 @@ void ReportPreview::setupPrinter() {
 }
 
 void ReportPreview::printReport() {
-    if (!shown_) return;
     if (hasNoDestination(printer_)) {
         printerError();
         return;
     }
+    if (!waitForPages()) return;
     int first = 1, last = pageCount();
     if (printer_.printRange() == QPrinter::PageRange && printer_.fromPage() > 0) {
         first = printer_.fromPage();
@@ -181,22 +225,19 @@ void ReportPreview::printReport() {
 }
 
 void ReportPreview::saveReport() {
-    if (!shown_) return;
     QFileDialog dialog(this, ui_->ButtonSave->toolTip());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters({QString::fromUtf8(kPdfFilter), QString::fromUtf8(kSavedReportFilter)});
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    // The chosen filter decides the kind of file; a name without an
-    // extension gets the filter's.
-    const bool savedReport = dialog.selectedNameFilter() == QString::fromUtf8(kSavedReportFilter);
-    QString fileName = dialog.selectedFiles().constFirst();
-    if (QFileInfo(fileName).suffix().isEmpty()) fileName += savedReport ? QStringLiteral(".zrp") : QStringLiteral(".pdf");
+    const SaveTarget target = saveTarget(dialog.selectedFiles().constFirst(),
+                                         dialog.selectedNameFilter() == QString::fromUtf8(kSavedReportFilter));
+    if (!waitForPages()) return;
     bool written = false;
-    if (savedReport) {
-        written = shown_->save(fileName);
+    if (target.savedReport) {
+        written = shown_->save(target.fileName);
     } else {
-        QPdfWriter writer(fileName);
+        QPdfWriter writer(target.fileName);
         writer.setTitle(windowTitle());
         writer.setCreator(QStringLiteral("Veskor"));
         written = shown_->print(writer);

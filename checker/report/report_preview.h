@@ -2,7 +2,8 @@
 // page controls, printer setup, printing and saving as PDF. It shows, prints
 // and saves one report document through the same drawing. The document is
 // built beside the window, which answers meanwhile and shows that it is busy
-// until the pages are there.
+// until the pages are there; printing and saving asked for meanwhile wait
+// for them.
 #pragma once
 
 #include "report_bands.h"
@@ -14,6 +15,7 @@
 #include <memory>
 
 class QPrinter;
+class QThreadPool;
 
 namespace Ui {
 class ReportPreview;
@@ -52,6 +54,7 @@ public:
 private:
     void buildingEnded();
     void showPages(const ReportPages* pages);
+    bool waitForPages();
     void printReport();
     void setupPrinter();
     void saveReport();
@@ -65,9 +68,13 @@ private:
     std::unique_ptr<ReportDocument> document_;
     std::unique_ptr<ReportPages> loaded_;
     const ReportPages* shown_ = nullptr;
+    bool built_ = false;  // the build has ended, with or without a document
     QPrinter& printer_;
     ReportPageView* view_;
 };
+
+// The one thread that builds the previews' documents, one after another.
+QThreadPool& reportBuildThread();
 
 // Prepares a printer for the report: A4 portrait, drawn on the whole sheet.
 void preparePrinter(QPrinter& printer);

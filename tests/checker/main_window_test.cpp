@@ -1229,6 +1229,41 @@ TEST_F(MainWindowTest, HelpOpensAtItsTopic) {
     EXPECT_EQ(help->source().fragment(), QStringLiteral("1100"));
 }
 
+// Clicks and keys reach the help through the window system, as the user's
+// do, where a window that a modal dialog blocks gets none.
+TEST_F(MainWindowTest, HelpFromTheSettingsDialogAnswersWhileTheDialogIsOpen) {
+    create();
+    bool dialogOpen = false;
+    int topicTop = 0, afterHome = -1;
+    bool helpClosed = false;
+    answers.expect([&](QWidget* w) {
+        QTest::keyClick(w, Qt::Key_F1);
+        auto* browser = window->findChild<QTextBrowser*>();
+        ASSERT_NE(browser, nullptr);
+        QWidget* help = browser->window();
+        ASSERT_TRUE(help->isVisible());
+        // Small enough that the topic is scrolled to.
+        help->resize(300, 150);
+        browser->setSource(browser->source());
+        topicTop = browser->verticalScrollBar()->value();
+        QWindow* handle = help->windowHandle();
+        ASSERT_NE(handle, nullptr);
+        QTest::mouseClick(handle, Qt::LeftButton, {}, browser->viewport()->mapTo(help, QPoint(20, 20)));
+        QTest::keyClick(handle, Qt::Key_Home);
+        afterHome = browser->verticalScrollBar()->value();
+        QTest::keyClick(handle, Qt::Key_Escape);
+        helpClosed = !help->isVisible();
+        dialogOpen = w->isVisible();
+        qobject_cast<QDialog*>(w)->reject();
+    });
+    press(Qt::Key_F7);
+    ASSERT_TRUE(answers.allAnswered());
+    EXPECT_TRUE(dialogOpen);
+    EXPECT_GT(topicTop, 0) << "the help opens at its topic";
+    EXPECT_EQ(afterHome, 0) << "the help scrolls";
+    EXPECT_TRUE(helpClosed) << "the help closes";
+}
+
 TEST_F(MainWindowTest, TheAboutBoxClosesWithOk) {
     create();
     QString title, shown;

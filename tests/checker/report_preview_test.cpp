@@ -18,6 +18,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSemaphore>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,6 +27,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 using namespace veskor::report;
 using namespace report_fixtures;
@@ -41,9 +43,11 @@ ReportContent contentOf(const QStringList& lines) {
     return content.value_or(ReportContent{});
 }
 
-// Waits until the preview has built its document and shows its pages.
+// Waits until the preview has built its document and shows its pages. The
+// bound only keeps a test from hanging: a long report under the sanitizers
+// on a loaded machine takes well over ten seconds.
 bool pagesShown(const ReportPreview& window) {
-    return QTest::qWaitFor([&] { return window.document() != nullptr; }, 10000);
+    return QTest::qWaitFor([&] { return window.document() != nullptr; }, 120'000);
 }
 
 // Acts on the next modal window of type W once it is up: a dialog that
@@ -197,6 +201,50 @@ TEST_F(Preview, SavesTheReportAsPdf) {
     QTest::mouseClick(button(window, "ButtonSave"), Qt::LeftButton);
     EXPECT_EQ(pdfPageCount(pdf), window.pageCount());
     EXPECT_TRUE(pdfPageText(pdf, 3).contains(rowSurname(1, 40)));
+}
+
+TEST_F(Preview, TheSavedFileIsOfTheKindItsExtensionNames) {
+    ReportPreview window(contentOf(pu2Pack({40})), {}, 100, printer_);
+    window.show();
+    ASSERT_TRUE(pagesShown(window));
+    // The type chosen in the dialog decides only for a name without a known
+    // extension, and adds its extension to a name without one.
+    const struct {
+        const char* typed;
+        const char* filter;
+        const char* written;
+        bool savedReport;
+    } cases[] = {
+        {"typed.zrp", kPdfFilter, "typed.zrp", true},
+        {"typed.PDF", kSavedReportFilter, "typed.PDF", false},
+        {"plain", kSavedReportFilter, "plain.zrp", true},
+        {"plain", kPdfFilter, "plain.pdf", false},
+        {"other.txt", kSavedReportFilter, "other.txt", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " as " + c.filter);
+        whenModal<QFileDialog>([&](QFileDialog* dialog) {
+            dialog->setDirectory(dir_.path());
+            dialog->selectNameFilter(QString::fromUtf8(c.filter));
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setText(QString::fromLatin1(c.typed));
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        QTest::mouseClick(button(window, "ButtonSave"), Qt::LeftButton);
+        const QString written = dir_.filePath(QString::fromLatin1(c.written));
+        QFile file(written);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.read(5) == "%PDF-", !c.savedReport);
+        if (c.savedReport) {
+            // What "Загрузить" reads.
+            const std::unique_ptr<ReportPages> loaded = loadReport(written);
+            ASSERT_NE(loaded, nullptr);
+            EXPECT_EQ(loaded->pageCount(), window.pageCount());
+        } else {
+            EXPECT_EQ(pdfPageCount(written), window.pageCount());
+        }
+    }
 }
 
 TEST_F(Preview, ASavedReportLoadsBackIntoThePreview) {
@@ -389,6 +437,26 @@ namespace {
 // build, and its 2,502 pages would take seconds to draw all.
 constexpr int kLongDocumentRows = 99'999;
 
+// Keeps the thread that builds the previews' documents busy until released:
+// a preview opened meanwhile is building its pages for as long as a test
+// needs. Released at the latest when it goes, so that it must go before the
+// preview, which waits for its build.
+class HeldBuild {
+public:
+    HeldBuild() {
+        reportBuildThread().start([gate = gate_] { gate->acquire(); });
+    }
+    ~HeldBuild() { release(); }
+    void release() {
+        if (std::exchange(released_, true)) return;
+        gate_->release();
+    }
+
+private:
+    std::shared_ptr<QSemaphore> gate_ = std::make_shared<QSemaphore>();
+    bool released_ = false;
+};
+
 // Pages that only note which of them were drawn.
 class NotedPages : public ReportPages {
 public:
@@ -421,6 +489,45 @@ TEST_F(Preview, AnswersKeysWhileALargeReportIsBuilt) {
     window.reset();
 }
 
+TEST_F(Preview, SavingOrPrintingWhileThePagesAreBuiltWaitsForThemAll) {
+    {
+        std::unique_ptr<ReportPreview> window;
+        HeldBuild held;
+        window = std::make_unique<ReportPreview>(contentOf(pu2Pack({80})), Signatures{}, 100, printer_);
+        window->show();
+        auto* progress = window->findChild<QProgressBar*>(QStringLiteral("BuildProgress"));
+        ASSERT_TRUE(progress->isVisible());
+        // The name is asked at once; the build goes on once it is given.
+        whenModal<QFileDialog>([&](QFileDialog* dialog) {
+            dialog->setDirectory(dir_.path());
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setText(QStringLiteral("early.zrp"));
+            QMetaObject::invokeMethod(dialog, "accept");
+            QTimer::singleShot(0, [&] { held.release(); });
+        });
+        QTest::mouseClick(button(*window, "ButtonSave"), Qt::LeftButton);
+        EXPECT_FALSE(progress->isVisible());
+        const std::unique_ptr<ReportPages> saved = loadReport(dir_.filePath(QStringLiteral("early.zrp")));
+        ASSERT_NE(saved, nullptr);
+        EXPECT_EQ(saved->pageCount(), 4);
+        EXPECT_EQ(window->pageCount(), 4);
+    }
+    {
+        std::unique_ptr<ReportPreview> window;
+        HeldBuild held;
+        window = std::make_unique<ReportPreview>(contentOf(pu2Pack({80})), Signatures{}, 100, printer_);
+        window->show();
+        const QString pdf = dir_.filePath(QStringLiteral("early.pdf"));
+        printer_.setOutputFileName(pdf);
+        // Released only once the click waits.
+        QTimer::singleShot(0, [&] { held.release(); });
+        QTest::mouseClick(button(*window, "ButtonPrint"), Qt::LeftButton);
+        EXPECT_EQ(pdfPageCount(pdf), 4);
+        EXPECT_TRUE(pdfPageText(pdf, 4).contains(rowSurname(1, 80)));
+    }
+}
+
 TEST_F(Preview, ShowsTheFirstPageOfALargeReportOnceBuiltAndZoomsMeanwhile) {
     ReportPreview window(contentOf(pu2Pack({kLongDocumentRows})), {}, 100, printer_);
     window.resize(900, 700);
@@ -428,7 +535,8 @@ TEST_F(Preview, ShowsTheFirstPageOfALargeReportOnceBuiltAndZoomsMeanwhile) {
     auto* progress = window.findChild<QProgressBar*>(QStringLiteral("BuildProgress"));
     auto* label = window.findChild<QLabel*>(QStringLiteral("LabelPage"));
     EXPECT_TRUE(progress->isVisible());
-    EXPECT_FALSE(button(window, "ButtonPrint")->isEnabled());
+    // Printing is offered at once and waits for the pages.
+    EXPECT_TRUE(button(window, "ButtonPrint")->isEnabled());
     EXPECT_FALSE(button(window, "ButtonNext")->isEnabled());
     QTest::mouseClick(button(window, "ButtonWidth"), Qt::LeftButton);
     EXPECT_EQ(window.pageView()->zoomMode(), ReportPageView::Zoom::FitToWidth);
