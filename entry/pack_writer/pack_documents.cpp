@@ -6,6 +6,7 @@
 #include "codec/cp1251.h"
 #include "data_module/month_periods.h"
 #include "pack_file/pack_text.h"
+#include "pack_numbering.h"
 #include "tables/columns.h"
 
 namespace ambrel::pack_writer {
@@ -218,6 +219,7 @@ Status readPackDocuments(const tables::TableSet& tables, Form form, const Payer&
     const int keyColumn = documentTable.columnIndex(col::IPU);
     const int typeColumn = documentTable.columnIndex(col::CTIPF);
     const int periodColumn = documentTable.columnIndex(col::PERIOD);
+    const int packColumn = tables.archiveShown() ? -1 : documentTable.columnIndex(col::NOMPACH);
 
     std::unordered_set<std::int64_t> keys;
     for (const RowRef& row : documents) keys.insert(row.value(keyColumn).asInteger());
@@ -240,6 +242,7 @@ Status readPackDocuments(const tables::TableSet& tables, Form form, const Payer&
         document.key = row.value(keyColumn).asInteger();
         document.type = typeIndex(form, row.text(typeColumn));
         document.fields = reader.fields(row, payer);
+        if (packColumn >= 0) document.formerPack = storedPackNumber(row.text(packColumn));
         const std::string name = describe(record, row);
         ValueFault fault = ValueFault::None;
         if (const int field = reader.faultyField(document.fields, fault))

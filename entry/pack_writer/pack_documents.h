@@ -30,6 +30,7 @@ struct PackDocument {
     std::vector<PackRow> rows;          // ДВИЖ rows; НЧСЛ rows of its period that hold an amount
     std::vector<PackRow> services;      // СТАЖ rows
     std::array<std::int64_t, 3> sums{}; // ПУ-3: payments, benefits, contributions of its НЧСЛ rows
+    int formerPack = 0;                 // the working-set pack it was last written in (NOMPACH); 0 for none
 };
 
 // The payer's row; refused when the payer has no row or a value that would

@@ -16,8 +16,8 @@ namespace {
 
 constexpr std::size_t kStoredDigits = 5;
 
-// The number a stored pack number stands for: plain digits without a
-// leading zero, or exactly five digits; 0 for any other text.
+}  // namespace
+
 int storedPackNumber(std::string_view text) {
     if (text.empty() || text.size() > kStoredDigits) return 0;
     if (text.front() == '0' && text.size() != kStoredDigits) return 0;
@@ -25,8 +25,6 @@ int storedPackNumber(std::string_view text) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
     return error == std::errc() && end == text.data() + text.size() ? n : 0;
 }
-
-}  // namespace
 
 int followingPackNumber(int number) { return number >= kLastPackNumber ? 1 : number + 1; }
 

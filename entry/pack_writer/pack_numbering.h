@@ -4,6 +4,7 @@
 #pragma once
 
 #include <bitset>
+#include <string_view>
 
 #include "dataset/status.h"
 #include "dataset/table.h"
@@ -11,6 +12,11 @@
 namespace ambrel::pack_writer {
 
 inline constexpr int kLastPackNumber = 99999;
+
+// The number a stored pack number stands for: plain digits without a
+// leading zero ("17"), or exactly five digits ("00017"); 0 for any other
+// text.
+int storedPackNumber(std::string_view text);
 
 // The number after a written pack's.
 int followingPackNumber(int number);

@@ -13,6 +13,7 @@
 #include "pack_numbering.h"
 #include "pack_plan.h"
 #include "pack_statistics.h"
+#include "superseded_packs.h"
 #include "tables/columns.h"
 
 namespace ambrel::pack_writer {
@@ -195,10 +196,11 @@ Generation generateElectronicDocuments(data_module::DataModule& data, FormChoice
         if (out.failure.ok()) out.failure = settle(tables.view(view));
     if (out.failure.ok() && !tables.archiveShown()) out.failure = clearDocumentFilters(tables);
 
-    std::array<std::vector<PackDocument>, kForms.size()> documents;
+    FormDocuments documents;
     for (std::size_t i = 0; i < kForms.size() && out.failure.ok(); ++i)
         if (forms.includes(kForms[i])) out.failure = readPackDocuments(tables, kForms[i], payer, documents[i]);
     if (out.failure.ok()) out.failure = startPackCounter(data.table(TableId::OSV));
+    if (out.failure.ok() && !tables.archiveShown()) out.failure = removeSupersededPackFiles(tables, documents);
     if (!out.failure.ok()) return out;
 
     Writer writer(data, hooks, payer, out);

@@ -7,7 +7,10 @@
 // temporary file that replaces the target only once complete, and only
 // then counted, recorded for the archive mover, and its working-set
 // documents marked as packed ("D", the pack's number and year): all of
-// them at once, or none when one of them cannot be marked.
+// them at once, or none when one of them cannot be marked. Before the first
+// pack is saved, the files of the packs that its documents were written in
+// before (a move cut short or declined) leave the folder, so that no
+// document stands in two files (superseded_packs.h).
 #pragma once
 
 #include <filesystem>

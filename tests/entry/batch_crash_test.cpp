@@ -8,6 +8,8 @@
 // every table file passes the integrity check. The first run's load of the
 // earlier version's data is whole or not there at all: the next start finds
 // either all of it or the folder as it was before, a fresh one fresh again.
+// Packs made again after a move cut short stand beside the moved ones in the
+// pack folder without holding any document twice.
 #include <gmock/gmock.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -16,12 +18,14 @@
 #include <csignal>
 #include <map>
 #include <ostream>
+#include <set>
 
 #include "archive/pack_mover.h"
 #include "import_dbf_files.h"
 #include "import_faults.h"
 #include "imports/dbf_import.h"
 #include "imports/pack_import.h"
+#include "pack_file/pack_format.h"
 #include "pack_fixture.h"
 #include "table_integrity.h"
 #include "tables/first_load.h"
@@ -82,6 +86,7 @@ protected:
     void openRun() {
         module = std::make_unique<DataModule>(run(), frontend);
         firstRunAtStart = module->tables().firstRun();
+        module->setClock([this] { return clock; });
         ASSERT_OK(openTables(*module, run()));
     }
     bool firstRunAtStart = false;
@@ -94,6 +99,27 @@ protected:
     }
 
     int all(TableId id) { return t(id).count({}, Scope::AllRows); }
+
+    // The pack files of the copy that hold each document line, by the line.
+    std::map<std::string, std::vector<std::string>> filesOfDocuments() const {
+        std::map<std::string, std::vector<std::string>> out;
+        for (const auto& entry : fs::directory_iterator(packFolder(run()))) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+            packfile::forEachLine(text, [&](std::string_view line) {
+                if (line.starts_with(codec::fromUtf8("<ПУ-")))
+                    out[codec::toUtf8(line)].push_back(entry.path().filename().string());
+            });
+        }
+        return out;
+    }
+
+    std::set<int> archivedNumbers() {
+        std::set<int> out;
+        t(TableId::APach).forEach({}, Scope::AllRows,
+                                  [&](const RowRef& pack) { out.insert(std::stoi(pack.text("NOMPACH"))); });
+        return out;
+    }
 
     // Each document of the table with its months and periods of service.
     void expectDocumentsWhole(TableId documents, TableId months, TableId service) {
@@ -264,6 +290,39 @@ TEST_F(BatchCrashTest, AStartStoppedWhileUndoingACutLoadUndoesItAgain) {
     EXPECT_FALSE(firstRunAtStart);
     EXPECT_FALSE(fs::exists(run() / "DBFLOAD"));
     EXPECT_FALSE(fs::exists(run() / "OPER/TableOPU2.cds-journal"));
+}
+
+// Packs made again from what a move cut short left in the working set: the
+// packs not moved keep their files and marks, and the counter has moved on,
+// so the documents get new numbers. Each document then stands in one file
+// of the pack folder, that of its archived pack or its new one, the files of
+// the archived packs stay, and no archived pack's number is given again.
+TEST_F(BatchCrashTest, PacksMadeAgainAfterAMoveKilledAtAnyMomentHoldEachDocumentOnce) {
+    twoPacks();
+    pu3("К", "КОЗЛОВ");
+    service(date(2002, 4, 1), date(2002, 6, 30));
+    const Generation g = generate();
+    ASSERT_OK(g.failure);
+    ASSERT_THAT(fileNames(g), ::testing::ElementsAre("00017.txt", "00018.txt", "00019.txt"));
+
+    const int moments = everyMoment(
+        [&](DataModule& data) { return ambrel::archive::movePacksToArchive(data, g.registry).ok(); },
+        [&] {
+            const std::set<int> archived = archivedNumbers();
+            const Generation again = generate();
+            ASSERT_OK(again.failure);
+            EXPECT_EQ(again.packs.size(), g.packs.size() - archived.size());
+            for (const RegisteredPack& pack : again.registry)
+                EXPECT_FALSE(archived.contains(pack.number)) << "pack " << pack.number << " is in the archive";
+            for (const int number : archived)
+                EXPECT_TRUE(fs::exists(packFolder(run()) / packfile::packFileName(number, false)))
+                    << "the file of archived pack " << number;
+            const auto documents = filesOfDocuments();
+            EXPECT_EQ(documents.size(), 4u);
+            for (const auto& [line, files] : documents)
+                EXPECT_THAT(files, ::testing::SizeIs(1)) << line;
+        });
+    EXPECT_GT(moments, 10);
 }
 
 }  // namespace

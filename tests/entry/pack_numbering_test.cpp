@@ -94,6 +94,46 @@ TEST_F(PackNumberingTest, NumbersGivenBackAreWrittenAgain) {
     EXPECT_EQ(counter(), 18);
 }
 
+// Documents written before (a move cut short or declined) are written again
+// under new numbers; the files of their earlier packs go, unless an archived
+// pack carries that number or a packed document not written now still
+// stands in the file. Other files of the folder stay.
+TEST_F(PackNumberingTest, DocumentsWrittenAgainTakeTheFilesOfTheirEarlierPacksWithThem) {
+    const auto earlier = [](const char* number, const char* status = "D") -> Values {
+        return {{"NOMPACH", Value::text(number)}, {"GODPACH", Value::text("2003")}, {"CSTATUS", Value::text(status)}};
+    };
+    pu1("Р", "АНКЕТОВ", earlier("5"));
+    pu1("Р", "БОРИСОВ", earlier("6", "O"));
+    pu3("И", "ПЕТРОВ", earlier("6"));
+    pu1("Р", "ВОЛКОВ", earlier("7"));
+    archivedPack("00007");
+    fs::create_directories(packs());
+    for (const char* name : {"00005.txt", "00006.txt", "00007.txt", "00008.txt", "notes.txt"})
+        std::ofstream(packs() / name) << name;
+    setCounter(20);
+
+    const Generation g = generate(FormChoice{true, false, false});
+    ASSERT_OK(g.failure);
+    EXPECT_THAT(fileNames(g), ElementsAre("00020.txt"));
+    EXPECT_THAT(packFiles(), ElementsAre("00006.txt", "00007.txt", "00008.txt", "00020.txt", "notes.txt"));
+}
+
+// A file that cannot be removed stops the generation before anything is
+// written: the documents keep their marks, the counter its value.
+TEST_F(PackNumberingTest, AnEarlierPackFileThatCannotBeRemovedStopsTheGeneration) {
+    const std::int64_t key = pu1("Р", "АНКЕТОВ", {{"NOMPACH", Value::text("5")}, {"CSTATUS", Value::text("D")}});
+    fs::create_directories(packs() / "00005.txt" / "inside");
+    setCounter(20);
+
+    const Generation g = generate();
+    ASSERT_TRUE(g.failure.isFailed());
+    EXPECT_THAT(g.failure.message(), ::testing::StartsWith("Ошибка записи файла!"));
+    EXPECT_THAT(g.packs, IsEmpty());
+    EXPECT_THAT(packFiles(), ElementsAre("00005.txt"));
+    EXPECT_EQ(counter(), 20);
+    EXPECT_EQ(column(TableId::OPU1, key, "NOMPACH"), "5");
+}
+
 class ArchivedPackTest : public PackNumberingTest {
 protected:
     // An archived pack of n questionnaires, shown in the archive.
