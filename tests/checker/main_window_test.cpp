@@ -767,7 +767,13 @@ TEST_F(FormFindingsTest, ChangingPagesKeepsTheCaret) {
         EXPECT_EQ(find<QTableView>("StringGrid1")->currentIndex().row(), 2);
         EXPECT_EQ(errorRow(), kStructure) << "no error was chosen";
     }
-    // Clicking a finding still goes to it.
+    // Entering the list by the Tab key, or by a click, still goes to its
+    // finding.
+    clickPage("TabSheet1");
+    caretToLine(21);
+    for (int i = 0; i < 10 && QApplication::focusWidget() != errors(); ++i) press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), errors());
+    EXPECT_EQ(caretPanel(), QStringLiteral("1/28"));
     clickRow(kPu2Phone);
     EXPECT_EQ(caretPanel(), QStringLiteral("18/28"));
 }
