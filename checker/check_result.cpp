@@ -6,8 +6,8 @@ namespace veskor {
 namespace {
 
 // The library's failure codes.
-QString failureText(double result) {
-    if (result == -1.0) return QStringLiteral("Невозможно открыть файл");
+QString failureText(double result, const QString& fileName) {
+    if (result == -1.0) return QStringLiteral("Невозможно открыть файл\n%1").arg(fileName);
     if (result == -2.0) return QStringLiteral("Неизвестный формат файла");
     if (result == -3.0) return QStringLiteral("Невозможно удалить временный файл!");
     return QStringLiteral("Проверку файла не удалось завершить");
@@ -15,8 +15,8 @@ QString failureText(double result) {
 
 }  // namespace
 
-CheckOutcome decodeCheckResult(double result) {
-    if (!(result >= 0.0) || result >= 2147483648.0) return {false, 0, 0, failureText(result)};
+CheckOutcome decodeCheckResult(double result, const QString& fileName) {
+    if (!(result >= 0.0) || result >= 2147483648.0) return {false, 0, 0, failureText(result, fileName)};
     CheckOutcome outcome;
     outcome.completed = true;
     const double errors = std::trunc(result);

@@ -13,6 +13,8 @@ struct CheckOutcome {
     QString failure;  // the message for a failed check
 };
 
-CheckOutcome decodeCheckResult(double result);
+// `fileName`: the file checked, named by the message of a file that could
+// not be opened.
+CheckOutcome decodeCheckResult(double result, const QString& fileName);
 
 }  // namespace veskor

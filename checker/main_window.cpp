@@ -88,6 +88,7 @@ MainWindow::MainWindow(MainWindowOptions options, QWidget* parent)
       aboutDialog_(new AboutDialog(this)),
       helpWindow_(new HelpWindow(this)),
       recordForms_(new frames::RecordFormView),
+      formScroller_(new QScrollArea),
       caretPanel_(new QLabel(this)),
       fieldPanel_(new QLabel(this)),
       errorList_(new QStringListModel(this)),
@@ -145,15 +146,14 @@ MainWindow::MainWindow(MainWindowOptions options, QWidget* parent)
     recordForms_->setSource(this);
     // A window too small for a form scrolls it rather than squeezing its
     // controls over one another.
-    auto* formScroller = new QScrollArea;
-    formScroller->setObjectName(QStringLiteral("RecordFormsScroller"));
-    formScroller->setFrameShape(QFrame::NoFrame);
-    formScroller->setWidgetResizable(true);
-    formScroller->setWidget(recordForms_);
+    formScroller_->setObjectName(QStringLiteral("RecordFormsScroller"));
+    formScroller_->setFrameShape(QFrame::NoFrame);
+    formScroller_->setWidgetResizable(true);
+    formScroller_->setWidget(recordForms_);
     // The page shows through, as it did without the scroller.
-    formScroller->viewport()->setAutoFillBackground(false);
+    formScroller_->viewport()->setAutoFillBackground(false);
     recordForms_->setAutoFillBackground(false);
-    ui_->TabSheet2Layout->addWidget(formScroller);
+    ui_->TabSheet2Layout->addWidget(formScroller_);
     ui_->PageControl1->setTabVisible(ui_->PageControl1->indexOf(ui_->TabSheet2), false);
 
     connect(ui_->MOpen, &QAction::triggered, this, [this] { command([this] { openFile(); }); });
@@ -171,9 +171,14 @@ MainWindow::MainWindow(MainWindowOptions options, QWidget* parent)
             [this](const QModelIndex& current) { command([this, current] { gotoError(current.row()); }); });
     connect(ui_->ErrorsGr, &QAbstractItemView::clicked, this,
             [this](const QModelIndex& index) { command([this, index] { gotoError(index.row()); }); });
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focused_ = now; });
 }
 
-MainWindow::~MainWindow() { stopLoading(); }
+MainWindow::~MainWindow() {
+    // The widgets going away move the focus after the note of it is gone.
+    disconnect(focusWatch_);
+    stopLoading();
+}
 
 void MainWindow::message(int icon, const QString& caption, const QString& text) {
     QMessageBox box(QMessageBox::Icon(icon), caption, text, QMessageBox::Ok, this);
@@ -214,15 +219,25 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    // Entering the list shows its error; the focus coming back with the
-    // window or from a menu is no entering, and must not mark again the
-    // error that a rebuilt form shows among the others.
-    if (watched == ui_->ErrorsGr && event->type() == QEvent::FocusIn) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            command([this] { gotoError(ui_->ErrorsGr->currentIndex().row()); });
-    }
+    if (watched == ui_->ErrorsGr && event->type() == QEvent::FocusIn &&
+        entersErrorList(static_cast<QFocusEvent*>(event)->reason()))
+        command([this] { gotoError(ui_->ErrorsGr->currentIndex().row()); });
     return QMainWindow::eventFilter(watched, event);
+}
+
+// Entering the list shows its error: the user clicks it or moves the focus
+// to it by keys. The focus coming back with the window or from a menu is no
+// entering, and must not mark again the error that a rebuilt form shows
+// among the others; nor is the focus handed on by a widget that went out of
+// sight with its page, which would take the caret to the error's line.
+bool MainWindow::entersErrorList(Qt::FocusReason reason) const {
+    switch (reason) {
+    case Qt::MouseFocusReason:
+    case Qt::ShortcutFocusReason: return true;
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason: return !focused_ || focused_->isVisible();
+    default: return false;
+    }
 }
 
 void MainWindow::applyToolBarLook(bool flat) {
@@ -249,6 +264,7 @@ void MainWindow::openFile() {
     ui_->RichEdit1->clear();
     records_ = {};
     showErrorRows({});
+    recordForms_->forgetDocument();
     startLoading(chosen);
 }
 
@@ -419,7 +435,7 @@ void MainWindow::runCheck() {
         const std::string folder = codec::fromQString(reportFolder);
         result = options_.checkFile(file.c_str(), folder.c_str());
     }
-    const CheckOutcome outcome = decodeCheckResult(result);
+    const CheckOutcome outcome = decodeCheckResult(result, sourceFileName_);
     setOutputEnabled(false);
     if (!outcome.completed) {
         showErrorRows({});
@@ -454,6 +470,7 @@ void MainWindow::showErrorRows(const QStringList& rows) {
     errorRows_ = rows;
     errorIndex_ = ErrorIndex(rows);
     clearFieldDisplay();
+    recordForms_->clearCurrentError();
     const QSignalBlocker quiet(ui_->ErrorsGr->selectionModel());
     // The list always has a row to stand on, empty when there is nothing.
     errorList_->setStringList(rows.isEmpty() ? QStringList{QString()} : rows);
@@ -465,6 +482,7 @@ void MainWindow::gotoError(int row) {
     const ErrorPosition position = positionOf(errorRows_.value(row));
     if (position.line == 0 || position.field == 0) {
         clearFieldDisplay();
+        recordForms_->clearCurrentError();
         return;
     }
     selectLineStart(position.line);
@@ -475,8 +493,22 @@ void MainWindow::gotoError(int row) {
         ui_->EditRecv->setToolTip(caption->status);
         ui_->Label1->setText(caption->label);
         recordForms_->showError(position.letter, position.field, position.line);
+        revealError();
     } else {
         clearFieldDisplay();
+        recordForms_->clearCurrentError();
+    }
+}
+
+// Scrolls the form to the chosen error's field or cell.
+void MainWindow::revealError() {
+    if (ui_->PageControl1->currentWidget() != ui_->TabSheet2) return;
+    // A form just built has yet to be laid out: its places are known after.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (const auto area = recordForms_->showCurrentError()) {
+        constexpr int kMargin = 8;
+        formScroller_->ensureVisible(area->center().x(), area->center().y(), area->width() / 2 + kMargin,
+                                     area->height() / 2 + kMargin);
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include <QFutureWatcher>
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 
 #include <functional>
@@ -18,6 +19,7 @@
 class QFileDialog;
 class QLabel;
 class QProgressBar;
+class QScrollArea;
 class QStringListModel;
 
 namespace Ui {
@@ -87,6 +89,8 @@ private:
     void runCheck();
     void printPack();
     void gotoError(int row);
+    void revealError();
+    bool entersErrorList(Qt::FocusReason reason) const;
     void showRecordForm();
     void showParams();
     void applyToolBarLook(bool flat);
@@ -108,6 +112,11 @@ private:
     AboutDialog* aboutDialog_;
     HelpWindow* helpWindow_;
     frames::RecordFormView* recordForms_;
+    QScrollArea* formScroller_;
+    // The widget that has the focus, as last told: while another one takes
+    // the focus, the one that gives it.
+    QPointer<QWidget> focused_;
+    QMetaObject::Connection focusWatch_;
     QLabel* caretPanel_;
     QLabel* fieldPanel_;
     QStringListModel* errorList_;

@@ -116,10 +116,19 @@ void showRows(QTableView* grid, DocumentRowsModel* model, const FormSource& sour
 }
 
 // Puts a grid's current cell on a row and column, when the grid has them.
-void moveCurrentCell(QTableView* grid, int row, int column) {
+bool moveCurrentCell(QTableView* grid, int row, int column) {
     const QAbstractItemModel* model = grid->model();
-    if (row >= 0 && row < model->rowCount() && column >= 0 && column < model->columnCount())
-        grid->setCurrentIndex(model->index(row, column));
+    if (row < 0 || row >= model->rowCount() || column < 0 || column >= model->columnCount()) return false;
+    grid->setCurrentIndex(model->index(row, column));
+    return true;
+}
+
+// Where a grid's cell is in its frame, the grid scrolled to show it.
+QRect cellArea(const QWidget* frame, QTableView* grid, int row, int column) {
+    const QModelIndex index = grid->model()->index(row, column);
+    grid->scrollTo(index);
+    const QRect cell = grid->visualRect(index);
+    return QRect(grid->viewport()->mapTo(frame, cell.topLeft()), cell.size());
 }
 
 // The first line of the document that line `lineIndex` belongs to: a row
@@ -130,11 +139,15 @@ int documentStart(const RecordRuns& records, int lineIndex, std::initializer_lis
     return isRow ? std::max(records.runStart(lineIndex, rowRecords) - 1, 0) : lineIndex;
 }
 
-// Whether a grid's cell shows a field of the document that a check found
-// faulty: only rows that are lines of the document are looked at.
-bool faultyCell(const FormSource* source, int headerLine, const DocumentRowsModel* rows, int row, int field) {
-    return source && headerLine > 0 && row < rows->documentRows() &&
-           source->hasError(field, rows->firstLine() + row + 1);
+// How a grid's cell that shows field `field` of a row is marked: as the
+// current error, as a field a check found faulty, or not at all. Only rows
+// that are lines of the document are looked at.
+Mark cellMark(const FormSource* source, int headerLine, const DocumentRowsModel* rows, int row, int field,
+              RowError current) {
+    if (!source || headerLine <= 0 || row >= rows->documentRows()) return Mark::Normal;
+    const int line = rows->firstLine() + row + 1;
+    if (!source->hasError(field, line)) return Mark::Normal;
+    return line == current.line && field == current.field ? Mark::Current : Mark::Error;
 }
 
 void clearHeader(RecordFrame& frame, std::span<const FieldControl> table) {
@@ -148,7 +161,7 @@ FramePU2::FramePU2(QWidget* parent) : RecordFrame(parent), ui_(std::make_unique<
     ui_->setupUi(this);
     bindFields(kPu2Fields);
     rows_ = setUpGrid(ui_->StringGrid1, kMovementColumns,
-                      new ErrorCellDelegate([this](int row, int column) { return cellHasError(row, column); }, this));
+                      new ErrorCellDelegate([this](int row, int column) { return cellMark(row, column); }, this));
 }
 
 FramePU2::~FramePU2() = default;
@@ -158,6 +171,7 @@ QTableView* FramePU2::grid() const { return ui_->StringGrid1; }
 void FramePU2::build(const FormSource& source, int lineIndex) {
     source_ = &source;
     headerLine_ = 0;
+    currentCell_ = {};
     const RecordRuns& records = source.records();
     int line = documentStart(records, lineIndex, {Record::Movement});
     if (records.recordAt(line) == Record::Pu2) {
@@ -173,17 +187,31 @@ void FramePU2::build(const FormSource& source, int lineIndex) {
     showRows(ui_->StringGrid1, rows_, source, line, records.runEnd(line, Record::Movement) - line, lineIndex);
 }
 
-bool FramePU2::cellHasError(int row, int column) const {
+Mark FramePU2::cellMark(int row, int column) const {
     // The row number in column 0 is no field.
-    return column >= 1 && faultyCell(source_, headerLine_, rows_, row, column + 1);
+    if (column < 1) return Mark::Normal;
+    return frames::cellMark(source_, headerLine_, rows_, row, column + 1, currentCell_);
 }
 
 void FramePU2::showRowCell(int field, int line) {
-    moveCurrentCell(ui_->StringGrid1, line - 1 - rows_->firstLine(), field - 1);
+    clearCurrentError();
+    if (moveCurrentCell(ui_->StringGrid1, line - 1 - rows_->firstLine(), field - 1)) currentCell_ = {line, field};
+}
+
+void FramePU2::clearCurrentError() {
+    RecordFrame::clearCurrentError();
+    currentCell_ = {};
+    ui_->StringGrid1->viewport()->update();
+}
+
+std::optional<QRect> FramePU2::showCurrentError() {
+    if (currentCell_.line == 0) return RecordFrame::showCurrentError();
+    return cellArea(this, ui_->StringGrid1, currentCell_.line - 1 - rows_->firstLine(), currentCell_.field - 1);
 }
 
 void FramePU2::forgetDocument() {
     headerLine_ = -1;
+    currentCell_ = {};
     rows_->clear();
 }
 
@@ -192,10 +220,10 @@ FramePU3::FramePU3(QWidget* parent) : RecordFrame(parent), ui_(std::make_unique<
     bindFields(kPu3Fields);
     accruals_ = setUpGrid(
         ui_->GridNCHSL, kAccrualColumns,
-        new ErrorCellDelegate([this](int row, int column) { return accrualCellHasError(row, column); }, this));
+        new ErrorCellDelegate([this](int row, int column) { return cellMark(accruals_, row, column + 2); }, this));
     service_ = setUpGrid(
         ui_->GridStaj, kServiceColumns,
-        new ErrorCellDelegate([this](int row, int column) { return serviceCellHasError(row, column); }, this));
+        new ErrorCellDelegate([this](int row, int column) { return cellMark(service_, row, column + 2); }, this));
 }
 
 FramePU3::~FramePU3() = default;
@@ -207,6 +235,7 @@ QTableView* FramePU3::serviceGrid() const { return ui_->GridStaj; }
 void FramePU3::build(const FormSource& source, int lineIndex) {
     source_ = &source;
     headerLine_ = 0;
+    currentCell_ = {};
     const RecordRuns& records = source.records();
     int line = documentStart(records, lineIndex, {Record::Accrual, Record::Seniority});
     if (records.recordAt(line) == Record::Pu3) {
@@ -225,26 +254,45 @@ void FramePU3::build(const FormSource& source, int lineIndex) {
              lineIndex);
 }
 
-bool FramePU3::accrualCellHasError(int row, int column) const {
-    return faultyCell(source_, headerLine_, accruals_, row, column + 2);
-}
-
-bool FramePU3::serviceCellHasError(int row, int column) const {
-    return faultyCell(source_, headerLine_, service_, row, column + 2);
+Mark FramePU3::cellMark(const DocumentRowsModel* rows, int row, int field) const {
+    return frames::cellMark(source_, headerLine_, rows, row, field, currentCell_);
 }
 
 void FramePU3::showNchslCell(int field, int line) {
     ui_->PageControl->setCurrentIndex(0);
-    moveCurrentCell(ui_->GridNCHSL, line - 1 - accruals_->firstLine(), field - 2);
+    showCell(ui_->GridNCHSL, accruals_, field, line);
 }
 
 void FramePU3::showStajCell(int field, int line) {
     ui_->PageControl->setCurrentIndex(1);
-    moveCurrentCell(ui_->GridStaj, line - 1 - service_->firstLine(), field - 2);
+    showCell(ui_->GridStaj, service_, field, line);
+}
+
+// The rows' grids show their fields from field 2 on.
+void FramePU3::showCell(QTableView* grid, const DocumentRowsModel* rows, int field, int line) {
+    clearCurrentError();
+    if (moveCurrentCell(grid, line - 1 - rows->firstLine(), field - 2)) currentCell_ = {line, field};
+}
+
+void FramePU3::clearCurrentError() {
+    RecordFrame::clearCurrentError();
+    currentCell_ = {};
+    ui_->GridNCHSL->viewport()->update();
+    ui_->GridStaj->viewport()->update();
+}
+
+std::optional<QRect> FramePU3::showCurrentError() {
+    if (currentCell_.line == 0) return RecordFrame::showCurrentError();
+    // The service rows follow the accrual rows.
+    const bool accrual = currentCell_.line - 1 < service_->firstLine();
+    const DocumentRowsModel* rows = accrual ? accruals_ : service_;
+    return cellArea(this, accrual ? ui_->GridNCHSL : ui_->GridStaj, currentCell_.line - 1 - rows->firstLine(),
+                    currentCell_.field - 2);
 }
 
 void FramePU3::forgetDocument() {
     headerLine_ = -1;
+    currentCell_ = {};
     accruals_->clear();
     service_->clear();
 }

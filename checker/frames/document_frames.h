@@ -19,6 +19,13 @@ namespace veskor::frames {
 
 class DocumentRowsModel;
 
+// The current error when it names a field of one of the rows: the row's
+// line (from 1) and the field; line 0 when there is none.
+struct RowError {
+    int line = 0;
+    int field = 0;
+};
+
 class FramePU2 : public RecordFrame {
     Q_OBJECT
 public:
@@ -30,8 +37,12 @@ public:
     void build(const FormSource& source, int lineIndex);
 
     // Puts the grid's current cell on field `field` of the row at line
-    // `line` (from 1); a cell outside the grid leaves it where it is.
+    // `line` (from 1), the current error; a cell outside the grid leaves it
+    // where it is, and no cell is the current error.
     void showRowCell(int field, int line);
+
+    void clearCurrentError() override;
+    std::optional<QRect> showCurrentError() override;
 
     // A new file: the grid lets go of the rows it showed, and no cell is
     // painted until the next build.
@@ -43,12 +54,13 @@ public:
     QTableView* grid() const;
 
 private:
-    bool cellHasError(int row, int column) const;
+    Mark cellMark(int row, int column) const;
 
     std::unique_ptr<Ui::FramePU2> ui_;
     DocumentRowsModel* rows_;
     const FormSource* source_ = nullptr;
     int headerLine_ = -1;
+    RowError currentCell_;
 };
 
 class FramePU3 : public RecordFrame {
@@ -60,9 +72,12 @@ public:
     void build(const FormSource& source, int lineIndex);
 
     // Show the accrual page, or the service page, with its current cell on
-    // field `field` of the row at line `line` (from 1).
+    // field `field` of the row at line `line` (from 1), the current error.
     void showNchslCell(int field, int line);
     void showStajCell(int field, int line);
+
+    void clearCurrentError() override;
+    std::optional<QRect> showCurrentError() override;
 
     void forgetDocument();
 
@@ -72,14 +87,15 @@ public:
     QTableView* serviceGrid() const;
 
 private:
-    bool accrualCellHasError(int row, int column) const;
-    bool serviceCellHasError(int row, int column) const;
+    void showCell(QTableView* grid, const DocumentRowsModel* rows, int field, int line);
+    Mark cellMark(const DocumentRowsModel* rows, int row, int field) const;
 
     std::unique_ptr<Ui::FramePU3> ui_;
     DocumentRowsModel* accruals_;
     DocumentRowsModel* service_;
     const FormSource* source_ = nullptr;
     int headerLine_ = -1;
+    RowError currentCell_;
 };
 
 }  // namespace veskor::frames

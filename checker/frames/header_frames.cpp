@@ -98,4 +98,6 @@ void FrameStr::build(const FormSource& source, int lineIndex) {
     ui_->EditStr->setCursorPosition(0);
 }
 
+void FrameStr::clear() { ui_->EditStr->clear(); }
+
 }  // namespace veskor::frames

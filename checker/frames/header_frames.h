@@ -68,6 +68,8 @@ public:
     ~FrameStr() override;
 
     void build(const FormSource& source, int lineIndex);
+    // Shows no line.
+    void clear();
 
 private:
     std::unique_ptr<Ui::FrameStr> ui_;

@@ -68,7 +68,10 @@ void RecordFormView::showRecord(int lineIndex) {
     }
 }
 
+std::array<RecordFrame*, 5> RecordFormView::recordFrames() const { return {pach_, pu3_, pu2_, typd_, pu1_}; }
+
 void RecordFormView::showError(QChar letter, int field, int line) {
+    clearCurrentError();
     // A grid's current cell follows an error only while the page shows.
     const bool showing = isVisible();
     switch (letter.unicode()) {
@@ -90,9 +93,23 @@ void RecordFormView::showError(QChar letter, int field, int line) {
     }
 }
 
+void RecordFormView::clearCurrentError() {
+    for (RecordFrame* frame : recordFrames()) frame->clearCurrentError();
+}
+
+std::optional<QRect> RecordFormView::showCurrentError() {
+    auto* frame = qobject_cast<RecordFrame*>(currentWidget());
+    if (!frame) return std::nullopt;
+    const std::optional<QRect> area = frame->showCurrentError();
+    if (!area) return std::nullopt;
+    return QRect(frame->mapTo(this, area->topLeft()), area->size());
+}
+
 void RecordFormView::forgetDocument() {
     pu2_->forgetDocument();
     pu3_->forgetDocument();
+    str_->clear();
+    setCurrentWidget(str_);
 }
 
 }  // namespace veskor::frames

@@ -5,10 +5,14 @@
 
 #include <QStackedWidget>
 
+#include <array>
+#include <optional>
+
 namespace veskor::frames {
 
 class FormSource;
 class FramePU1;
+class RecordFrame;
 class FramePU2;
 class FramePU3;
 class FramePach;
@@ -29,11 +33,19 @@ public:
 
     // Shows the error chosen in the error list: its field marked as the
     // current error, or, for a row of a document while the page shows, the
-    // grid's current cell on it. `letter` names the record class as the
-    // check report does; `line` is from 1.
+    // grid's current cell on it and the cell marked. Whatever was marked as
+    // the current error before is so no more. `letter` names the record
+    // class as the check report does; `line` is from 1.
     void showError(QChar letter, int field, int line);
+    // No field or cell is the current error: the one chosen names none.
+    void clearCurrentError();
+    // Where the current error's field or cell is in the view, a grid
+    // scrolled to show the cell first; nothing when the frame in front
+    // marks none.
+    std::optional<QRect> showCurrentError();
 
-    // A new file: no grid cell of the last document is painted any more.
+    // A new file: no record of the last one is shown, no grid cell of its
+    // documents painted any more.
     void forgetDocument();
 
     FramePU1* framePU1() const { return pu1_; }
@@ -44,6 +56,9 @@ public:
     FrameStr* frameStr() const { return str_; }
 
 private:
+    // The frames that mark fields.
+    std::array<RecordFrame*, 5> recordFrames() const;
+
     const FormSource* source_ = nullptr;
     FramePach* pach_;
     FramePU3* pu3_;

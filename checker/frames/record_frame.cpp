@@ -26,11 +26,34 @@ QWidget* RecordFrame::controlOf(int field) const {
 }
 
 void RecordFrame::markField(int field, bool current) {
-    if (QWidget* control = controlOf(field)) applyMark(control, current ? Mark::Current : Mark::Error);
+    QWidget* control = controlOf(field);
+    if (!control) return;
+    if (current) {
+        clearCurrentError();
+        currentField_ = field;
+        applyMark(control, Mark::Current);
+    } else {
+        errorFields_.insert(field);
+        if (field != currentField_) applyMark(control, Mark::Error);
+    }
 }
 
 void RecordFrame::clearMarks() {
     for (const Binding& binding : bindings_) applyMark(binding.control, Mark::Normal);
+    errorFields_.clear();
+    currentField_ = 0;
+}
+
+void RecordFrame::clearCurrentError() {
+    if (QWidget* control = controlOf(currentField_))
+        applyMark(control, errorFields_.contains(currentField_) ? Mark::Error : Mark::Normal);
+    currentField_ = 0;
+}
+
+std::optional<QRect> RecordFrame::showCurrentError() {
+    const QWidget* control = controlOf(currentField_);
+    if (!control) return std::nullopt;
+    return QRect(control->mapTo(this, QPoint(0, 0)), control->size());
 }
 
 void RecordFrame::fillFields(const FormSource& source, int lineIndex) {

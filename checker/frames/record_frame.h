@@ -5,8 +5,10 @@
 #include "field_marks.h"
 #include "form_source.h"
 
+#include <QSet>
 #include <QWidget>
 
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -29,13 +31,21 @@ public:
 
     // Colours the control of field `field` (as the error list numbers the
     // record's fields): as the current error or as one of the line's
-    // errors. A field that no control shows does nothing.
+    // errors. There is one current error: the field marked so before goes
+    // back to its line's mark. A field that no control shows does nothing.
     void markField(int field, bool current);
     // Gives every control of the table its own colours back.
     void clearMarks();
+    // No field is the current error any more; one of the line's errors
+    // keeps its mark as such.
+    virtual void clearCurrentError();
 
     // The control that shows a field; null when none does.
     QWidget* controlOf(int field) const;
+    // Where the current error's field or cell is in the frame, a grid
+    // scrolled to show the cell first; nothing when there is no current
+    // error.
+    virtual std::optional<QRect> showCurrentError();
 
 protected:
     // Binds the table to the frame's controls, found by name; call once the
@@ -60,6 +70,8 @@ private:
     const Binding* bindingOf(int field) const;
 
     std::vector<Binding> bindings_;
+    QSet<int> errorFields_;  // marked as the line's errors
+    int currentField_ = 0;   // marked as the current error; 0 for none
 };
 
 // Shows a text in a frame's control (a line edit or a read-only text box).

@@ -107,7 +107,7 @@ TEST(CheckResult, SplitsErrorsAndWarnings) {
         {1.0, true, 1, 0, ""},
         {2.99999, true, 2, 99999, ""},
         {7955.00001, true, 7955, 1, ""},
-        {-1.0, false, 0, 0, "Невозможно открыть файл"},
+        {-1.0, false, 0, 0, "Невозможно открыть файл\n/data/00001.txt"},
         {-2.0, false, 0, 0, "Неизвестный формат файла"},
         {-3.0, false, 0, 0, "Невозможно удалить временный файл!"},
         {-4.0, false, 0, 0, "Проверку файла не удалось завершить"},
@@ -115,7 +115,7 @@ TEST(CheckResult, SplitsErrorsAndWarnings) {
         {std::nan(""), false, 0, 0, "Проверку файла не удалось завершить"},
     };
     for (const ResultCase& c : cases) {
-        const CheckOutcome o = decodeCheckResult(c.result);
+        const CheckOutcome o = decodeCheckResult(c.result, QStringLiteral("/data/00001.txt"));
         EXPECT_EQ(o.completed, c.completed) << c.result;
         EXPECT_EQ(o.errors, c.errors) << c.result;
         EXPECT_EQ(o.warnings, c.warnings) << c.result;
@@ -127,7 +127,7 @@ TEST(CheckResult, RecoversEveryWarningCount) {
     // Truncating instead of rounding loses one warning for some counts.
     for (int errors : {0, 1, 3, 250})
         for (int warnings = 0; warnings < 100000; warnings += 7) {
-            const CheckOutcome o = decodeCheckResult(errors + warnings / 100000.0);
+            const CheckOutcome o = decodeCheckResult(errors + warnings / 100000.0, QString());
             ASSERT_EQ(o.errors, errors);
             ASSERT_EQ(o.warnings, warnings);
         }

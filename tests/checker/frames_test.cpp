@@ -497,7 +497,11 @@ TEST_F(Frames, AMillionRowsShowOnlyTheLinesInView) {
     EXPECT_TRUE(pack.touched.count(last));
     EXPECT_EQ(grid->currentIndex().row(), MillionRowPack::kRows - 1);
     EXPECT_EQ(grid->currentIndex().column(), 5);
+    // The chosen error's cell stays maroon wherever the grid's current cell
+    // goes; once no error is chosen it is one of the faulty ones.
     setCurrentCell(grid, MillionRowPack::kRows - 2, 0);
+    EXPECT_EQ(cellColour(grid, MillionRowPack::kRows - 1, 5), kCurrentColour);
+    view_.clearCurrentError();
     EXPECT_EQ(cellColour(grid, MillionRowPack::kRows - 1, 5), kErrorColour);
 
     // Another file: the grid keeps nothing of this one.

@@ -18,6 +18,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QMessageBox>
 #include <QDate>
 #include <QPointer>
@@ -633,6 +634,257 @@ TEST_F(MainWindowTest, TheFormPageShowsTheChosenErrorAmongTheOthersUntilChosenAg
     EXPECT_EQ(phone->palette().color(QPalette::Base), QColor(0xFF, 0xB0, 0xD9));
 }
 
+// ---- Findings on the record form ------------------------------------------
+
+// The colour that fills most of a field's picture inside its frame.
+QColor fieldColour(const QImage& picture) {
+    QMap<QRgb, int> count;
+    for (int y = 3; y < picture.height() - 3; ++y)
+        for (int x = 3; x < picture.width() - 3; ++x) ++count[picture.pixel(x, y)];
+    QRgb most = 0;
+    for (auto it = count.cbegin(); it != count.cend(); ++it)
+        if (it.value() > count.value(most)) most = it.key();
+    return QColor::fromRgb(most);
+}
+
+// A pack of every kind of record, checked with findings in the header and
+// the rows of its documents: line 4 a ПУ-3 with twelve months (lines 5 to
+// 16) and a service period, line 18 a ПУ-2 with nine rows (19 to 27), line
+// 28 a ПУ-1.
+class FormFindingsTest : public MainWindowTest {
+protected:
+    static QByteArray mixedPack() {
+        QString text = QStringLiteral(
+            "ЗГЛВ=1.3=\r\n<ПАЧК=100000007=123456789=ООО РОМАШКА=1= = =3=\r\nТИПД=ПУ-3=1=3000= =300=>\r\n"
+            "<ПУ-3=И=123456789=3150475A001PB8=ИВАНОВ=И=И=01= = = = =3000= =300=12=1=01/06/2025=1234=2025=\r\n");
+        for (int month = 1; month <= 12; ++month) text += QStringLiteral("НЧСЛ=%1=250=0=25=\r\n").arg(month);
+        text += QStringLiteral("СТАЖ=01/01/2025=31/12/2025= =ТРУДУВ= = =>\r\n"
+                               "<ПУ-2=И=123456789=01/01/2025=31/12/2025=9=2223344=15/01/2026=1234=2025=\r\n");
+        for (int row = 1; row <= 9; ++row)
+            text += QStringLiteral("ДВИЖ=ПЕТРОВ%1=П=П=3150475A001PB8=01/02/2025=01= = = =%2\r\n")
+                        .arg(row)
+                        .arg(row == 9 ? QStringLiteral(">") : QString());
+        text += QStringLiteral("<ПУ-1=Р=123456789=ИВАНОВ=ИВАН=ИВАНОВИЧ=М=1=01/01/1980=МИНСК= = =БЕЛАРУСЬ=МР=1234567="
+                               "01/01/2020=РУВД=3150475A001PB8=220000=УЛ.ЛЕНИНА,1=2001122=2001122=01/06/2025= = = = = =>\r\n");
+        return QByteArray::fromStdString(codec::fromQString(text));
+    }
+
+    enum Row {
+        kStructure, kInsuranceNumber, kFillDate, kMonth5Payments, kMonth12Contributions, kActivity,
+        kPu2Phone, kPu2FillDate, kMovementName, kMovementWithoutField, kPersonalNumber,
+    };
+
+    void openChecked() {
+        const QString path = data.filePath(QStringLiteral("00001.txt"));
+        writeBytes(path, mixedPack());
+        check.result = 9.00002;
+        check.report = QByteArray::fromStdString(codec::fromUtf8(
+            " [1:3] Ошибка: Нарушена структура записи\r\n"
+            "И [4:4] Ошибка: Неверный страховой номер\r\n"
+            "И [4:18] Ошибка: Неверная дата заполнения\r\n"
+            "Н [9:3] Ошибка: Недопустимый символ в поле \"Выплат\"\r\n"
+            "Н [16:5] Ошибка: Неверная сумма страховых взносов\r\n"
+            "Р [17:5] Предупреждение: Проверьте вид деятельности\r\n"
+            "С [18:7] Предупреждение: Не заполнено поле \"Телефон\"\r\n"
+            "С [18:8] Ошибка: Неверная дата заполнения\r\n"
+            "Д [21:3] Ошибка: Недопустимый символ в поле \"Инициалы: Имя\"\r\n"
+            "Д [21:0] Ошибка: Нарушена структура записи\r\n"
+            "А [28:18] Ошибка: Дубль личного номера\r\n"));
+        create();
+        open(path);
+        runCheck();
+        ASSERT_TRUE(answers.allAnswered());
+        ASSERT_EQ(rows().size(), 11);
+    }
+
+    QTabWidget* pages() const { return find<QTabWidget>("PageControl1"); }
+    QStackedWidget* forms() const { return find<QStackedWidget>("RecordForms"); }
+    QString frameShown() const { return forms()->currentWidget()->objectName(); }
+    QString caretPanel() const { return find<QLabel>("StatusPanel0")->text(); }
+
+    void clickPage(const char* page) {
+        QTabBar* tabs = pages()->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(pages()->indexOf(find<QWidget>(page))).center());
+    }
+    void clickRow(int row) {
+        errors()->scrollTo(errors()->model()->index(row, 0));
+        const QRect cell = errors()->visualRect(errors()->model()->index(row, 0));
+        QTest::mouseClick(errors()->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+    // Puts the caret on a line of the text (from 1) by a click and keys.
+    void caretToLine(int line) {
+        QTest::mouseClick(text()->viewport(), Qt::LeftButton, {}, QPoint(20, 5));
+        QTest::keyClick(text(), Qt::Key_Home, Qt::ControlModifier);
+        for (int i = 1; i < line; ++i) QTest::keyClick(text(), Qt::Key_Down);
+    }
+
+    // What the form in front is painted with: every field and every grid
+    // cell in sight that is maroon or pink, read from their pictures; a
+    // field by its control's name, a cell as "grid[row,column]".
+    QMap<QString, QString> marks() const {
+        QApplication::processEvents();  // the form laid out as the user sees it
+        QMap<QString, QString> found;
+        const auto note = [&found](const QString& place, const QColor& colour) {
+            if (colour == QColor(0x80, 0x00, 0x00)) found[place] = QStringLiteral("maroon");
+            if (colour == QColor(0xFF, 0xB0, 0xD9)) found[place] = QStringLiteral("pink");
+        };
+        QWidget* frame = forms()->currentWidget();
+        for (QLineEdit* edit : frame->findChildren<QLineEdit*>()) {
+            if (!edit->isVisible()) continue;
+            note(edit->objectName(), fieldColour(edit->grab().toImage()));
+        }
+        for (QTableView* grid : frame->findChildren<QTableView*>()) {
+            if (!grid->isVisible()) continue;
+            const QImage picture = grid->viewport()->grab().toImage();
+            for (int row = 0; row < grid->model()->rowCount(); ++row)
+                for (int column = 0; column < grid->model()->columnCount(); ++column) {
+                    const QRect cell = grid->visualRect(grid->model()->index(row, column));
+                    if (!picture.rect().contains(cell.bottomRight() - QPoint(2, 2))) continue;
+                    note(QStringLiteral("%1[%2,%3]").arg(grid->objectName()).arg(row).arg(column),
+                         picture.pixelColor(cell.right() - 2, cell.bottom() - 2));
+                }
+        }
+        return found;
+    }
+};
+
+// Going to the form, by keys or by its tab, shows the record at the caret
+// whether or not the pack has been checked; the caret stays where it was.
+TEST_F(FormFindingsTest, ChangingPagesKeepsTheCaret) {
+    openChecked();
+    const std::function<void()> ways[] = {
+        [this] { press(Qt::Key_Tab, Qt::ControlModifier); },
+        [this] { clickPage("TabSheet2"); },
+    };
+    for (const auto& toForm : ways) {
+        clickPage("TabSheet1");
+        caretToLine(21);
+        ASSERT_EQ(caretPanel(), QStringLiteral("21/28"));
+        toForm();
+        ASSERT_EQ(pages()->currentWidget(), find<QWidget>("TabSheet2"));
+        EXPECT_EQ(caretPanel(), QStringLiteral("21/28"));
+        EXPECT_EQ(frameShown(), QStringLiteral("FramePU21"));
+        EXPECT_EQ(find<QTableView>("StringGrid1")->currentIndex().row(), 2);
+        EXPECT_EQ(errorRow(), kStructure) << "no error was chosen";
+    }
+    // Entering the list by the Tab key, or by a click, still goes to its
+    // finding.
+    clickPage("TabSheet1");
+    caretToLine(21);
+    for (int i = 0; i < 10 && QApplication::focusWidget() != errors(); ++i) press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), errors());
+    EXPECT_EQ(caretPanel(), QStringLiteral("1/28"));
+    clickRow(kPu2Phone);
+    EXPECT_EQ(caretPanel(), QStringLiteral("18/28"));
+}
+
+// Maroon marks the place of the finding chosen in the list, and nothing
+// else: not a field chosen before, nor a grid's current cell left behind.
+TEST_F(FormFindingsTest, OnlyTheChosenFindingIsMaroon) {
+    openChecked();
+    // The places painted maroon, and some that must be pink.
+    const auto expectMarks = [this](const QStringList& maroon, const QStringList& pink) {
+        const QMap<QString, QString> found = marks();
+        EXPECT_EQ(found.keys(QStringLiteral("maroon")).join(u' ').toStdString(), maroon.join(u' ').toStdString());
+        for (const QString& place : pink)
+            EXPECT_EQ(found.value(place).toStdString(), "pink") << place.toStdString();
+    };
+    const QString month5 = QStringLiteral("GridNCHSL[4,1]");
+
+    // The ПУ-3: its header, then a month, then the header again.
+    clickRow(kInsuranceNumber);
+    clickPage("TabSheet2");
+    clickRow(kInsuranceNumber);
+    ASSERT_EQ(frameShown(), QStringLiteral("FramePU31"));
+    expectMarks({"CNZL"}, {"DDOC"});
+    press(Qt::Key_Down);  // И [4:18]
+    expectMarks({"DDOC"}, {"CNZL"});
+    press(Qt::Key_Down);  // Н [9:3]
+    expectMarks({month5}, {"CNZL", "DDOC"});
+    press(Qt::Key_Up);  // И [4:18]
+    expectMarks({"DDOC"}, {"CNZL", month5});
+    // A page switch builds the form afresh, with no finding chosen on it.
+    clickPage("TabSheet1");
+    clickPage("TabSheet2");
+    expectMarks({}, {"CNZL", "DDOC", month5});
+
+    // The grid's own current cell is not the finding.
+    press(Qt::Key_Down);  // Н [9:3]
+    expectMarks({month5}, {});
+    QTableView* months = find<QTableView>("GridNCHSL");
+    QTest::mouseClick(months->viewport(), Qt::LeftButton, {}, months->visualRect(months->model()->index(0, 0)).center());
+    ASSERT_EQ(months->currentIndex().row(), 0);
+    expectMarks({month5}, {"CNZL", "DDOC"});
+
+    // The ПУ-2: its header, a row, the header again, then a finding of a
+    // row that names no field.
+    const QString row3 = QStringLiteral("StringGrid1[2,2]");
+    clickRow(kPu2Phone);
+    ASSERT_EQ(frameShown(), QStringLiteral("FramePU21"));
+    expectMarks({"CTELNAN"}, {"DDOC"});
+    press(Qt::Key_Down);  // С [18:8]
+    expectMarks({"DDOC"}, {"CTELNAN"});
+    press(Qt::Key_Down);  // Д [21:3]
+    expectMarks({row3}, {"CTELNAN", "DDOC"});
+    press(Qt::Key_Up);  // С [18:8]
+    expectMarks({"DDOC"}, {"CTELNAN", row3});
+    press(Qt::Key_Down);  // Д [21:3]
+    press(Qt::Key_Down);  // Д [21:0]
+    expectMarks({}, {"CTELNAN", "DDOC", row3});
+}
+
+// In a window too small for the whole form, the chosen finding's field or
+// cell is scrolled into sight.
+TEST_F(FormFindingsTest, TheChosenFindingIsScrolledIntoSight) {
+    openChecked();
+    window->resize(1000, 700);
+    auto* scroller = find<QScrollArea>("RecordFormsScroller");
+    const auto inSight = [scroller](QWidget* widget, QRect rect) {
+        QApplication::processEvents();  // the form as the user sees it
+        const QRect shown(widget->mapTo(scroller->viewport(), rect.topLeft()), rect.size());
+        return scroller->viewport()->rect().contains(shown);
+    };
+    clickPage("TabSheet2");
+
+    clickRow(kPersonalNumber);
+    ASSERT_EQ(frameShown(), QStringLiteral("FramePU11"));
+    QApplication::processEvents();
+    ASSERT_TRUE(scroller->verticalScrollBar()->isVisible()) << "the form fits: nothing to scroll";
+    auto* number = forms()->currentWidget()->findChild<QLineEdit*>(QStringLiteral("abcLNOM"));
+    EXPECT_TRUE(inSight(number, number->rect()));
+
+    clickRow(kMonth12Contributions);
+    ASSERT_EQ(frameShown(), QStringLiteral("FramePU31"));
+    QTableView* months = find<QTableView>("GridNCHSL");
+    const QRect cell = months->visualRect(months->model()->index(11, 3));
+    EXPECT_TRUE(months->viewport()->rect().contains(cell)) << "the grid scrolls to the row";
+    EXPECT_TRUE(inSight(months->viewport(), cell));
+
+    clickRow(kInsuranceNumber);
+    auto* insurance = forms()->currentWidget()->findChild<QLineEdit*>(QStringLiteral("CNZL"));
+    EXPECT_TRUE(inSight(insurance, insurance->rect()));
+}
+
+// A file that fails to open leaves nothing of the pack before it on the
+// form, as in the text and the list.
+TEST_F(FormFindingsTest, AFailedOpenClearsTheForm) {
+    openChecked();
+    clickPage("TabSheet2");
+    clickRow(kPersonalNumber);
+    ASSERT_EQ(frameShown(), QStringLiteral("FramePU11"));
+    ASSERT_FALSE(marks().isEmpty());
+
+    const QString bad = data.filePath(QStringLiteral("00017.ver"));
+    writeBytes(bad, " \xC7\xC3\xCB\xC2=1.3=\r\n");
+    EXPECT_EQ(openToMessage(bad).text, QStringLiteral("Неизвестный формат файла"));
+    EXPECT_TRUE(text()->toPlainText().isEmpty());
+    EXPECT_EQ(rows(), QStringList{QString()});
+    ASSERT_EQ(pages()->currentWidget(), find<QWidget>("TabSheet2"));
+    EXPECT_EQ(frameShown(), QStringLiteral("FrameStr1"));
+    EXPECT_TRUE(find<QLineEdit>("EditStr")->text().isEmpty());
+    EXPECT_TRUE(marks().isEmpty());
+}
+
 TEST_F(MainWindowTest, ANulCharacterInTheFileIsSaidSo) {
     create();
     const QString path = data.filePath(QStringLiteral("00017.txt"));
@@ -862,7 +1114,7 @@ TEST_F(MainWindowTest, ACheckThatFindsNothingLeavesOneEmptyRow) {
 
 TEST_F(MainWindowTest, AFailedCheckIsNeverCountedAsErrors) {
     const std::pair<double, const char*> cases[] = {
-        {-1.0, "Невозможно открыть файл"},
+        {-1.0, "Невозможно открыть файл\n" FIXTURES_DIR "/pack_1251.txt"},
         {-2.0, "Неизвестный формат файла"},
         {-3.0, "Невозможно удалить временный файл!"},
         {-4.0, "Проверку файла не удалось завершить"},
@@ -914,7 +1166,8 @@ TEST_F(MainWindowTest, TheLibrarySaysWhenTheFileIsGone) {
     ASSERT_TRUE(QFile::remove(file));
     const Shown seen = runCheck();
     EXPECT_EQ(seen.caption, QStringLiteral("Ошибка"));
-    EXPECT_EQ(seen.text, QStringLiteral("Невозможно открыть файл"));
+    // Named as when it cannot be opened for reading.
+    EXPECT_EQ(seen.text, QStringLiteral("Невозможно открыть файл\n") + file);
     expectOutput(false);
     EXPECT_EQ(rows(), QStringList{QString()});
 }
