@@ -157,9 +157,10 @@ Status TableSet::openArchiveTables() {
     return Status::done();
 }
 
-// Opening the files rolled back their hot journals; what a commit stopped
-// early left besides them goes now. Judged are only the super-journals whose
-// files are all held, so each set of tables opened clears its own.
+// Opening the files rolled back their hot journals and deleted what was
+// left of them; a super-journal that a commit stopped early left beside them
+// goes now. One that lists a journal of a file not held is kept, so each
+// set of tables opened clears what its own files left.
 void TableSet::removeStaleSuperJournals() const {
     std::vector<fs::path> held;
     for (TableId id : allTables())
