@@ -133,6 +133,8 @@ public:
     void close();
     bool isOpen() const { return open_; }
     const std::filesystem::path& file() const { return path_; }
+    // Whether the table's file is open here and taken for writing.
+    bool holdsFile() const { return file_ != nullptr; }
 
     // State.
     State state() const { return state_; }

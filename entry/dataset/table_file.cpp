@@ -338,7 +338,18 @@ Status TableFile::startWriting() {
         }
     }
     if (rc == SQLITE_OK && mode != "delete") rc = SQLITE_BUSY;  // the log could not be folded in
-    if (rc != SQLITE_OK || (rc = exec(db_, "PRAGMA synchronous=FULL")) != SQLITE_OK ||
+    // Reading the file rolled back a hot journal. Under an exclusive lock
+    // SQLite keeps the journal then, its header zeroed, as it keeps one that
+    // a commit stopped before it was hot, and closing leaves it on disk; such
+    // a journal may name a super-journal and keep that too. Out of exclusive
+    // locking SQLite deletes the journal when the file leaves a persistent
+    // journal mode, only with the file locked for writing and no transaction
+    // under way, so the file starts without one.
+    if (rc == SQLITE_OK && (rc = exec(db_, "PRAGMA locking_mode=NORMAL")) == SQLITE_OK &&
+        (rc = exec(db_, "PRAGMA journal_mode=PERSIST")) == SQLITE_OK)
+        rc = exec(db_, "PRAGMA journal_mode=DELETE");
+    if (rc != SQLITE_OK || (rc = exec(db_, "PRAGMA locking_mode=EXCLUSIVE")) != SQLITE_OK ||
+        (rc = exec(db_, "PRAGMA synchronous=FULL")) != SQLITE_OK ||
         (rc = exec(db_, "BEGIN EXCLUSIVE")) != SQLITE_OK || (rc = exec(db_, "COMMIT")) != SQLITE_OK)
         return Status::failed(errorFor(rc, db_, path_).text());
     writer_ = db_;

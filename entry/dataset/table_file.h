@@ -63,7 +63,8 @@ public:
     static std::unique_ptr<TableFile> open(const std::filesystem::path& path, bool writable, FileError& error);
     // Takes the file for this process (rollback journal, full sync,
     // exclusive lock held until closing) and prepares the writes. A file
-    // left with a write-ahead log takes the log's rows in first.
+    // left with a write-ahead log takes the log's rows in first; a journal
+    // left beside it, rolled back or never hot, is deleted.
     Status startWriting();
 
     // Writes a complete new file beside the path and moves it into place only

@@ -5,6 +5,7 @@
 #include "activity_kinds.h"
 #include "first_load.h"
 #include "codec/cp1251.h"
+#include "dataset/super_journals.h"
 
 namespace ambrel::tables {
 namespace fs = std::filesystem;
@@ -151,6 +152,7 @@ Status TableSet::openWorkingTables() {
     for (TableId id : {TableId::OPU1, TableId::ODvig, TableId::OPU2, TableId::OStaj, TableId::OVznosy, TableId::OPU3,
                        TableId::ZMAN, TableId::VIDD, TableId::OSV})
         if (Status s = openTable(id); !s.ok()) return s;
+    removeStaleSuperJournals();
     table(TableId::OVznosy).setAggregatesActive(true);
     return table(TableId::OVznosy).setFiltered(true);
 }
@@ -159,8 +161,20 @@ Status TableSet::openArchiveTables() {
     for (TableId id : {TableId::APU1, TableId::ADvig, TableId::APU2, TableId::AStaj, TableId::AVznosy, TableId::APU3,
                        TableId::APach})
         if (Status s = openTable(id); !s.ok()) return s;
+    removeStaleSuperJournals();
     table(TableId::AVznosy).setAggregatesActive(true);
     return Status::done();
+}
+
+// Opening the files rolled back their hot journals and deleted what was
+// left of them; a super-journal that a commit stopped early left beside them
+// goes now. One that lists a journal of a file not held is kept, so each
+// set of tables opened clears what its own files left.
+void TableSet::removeStaleSuperJournals() const {
+    std::vector<fs::path> held;
+    for (TableId id : allTables())
+        if (table(id).holdsFile()) held.push_back(table(id).file());
+    dataset::removeStaleSuperJournals(held);
 }
 
 void TableSet::closeAll() {

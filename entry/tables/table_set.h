@@ -74,6 +74,7 @@ public:
 
 private:
     dataset::Status openTable(TableId id);
+    void removeStaleSuperJournals() const;
     dataset::Status bindViews(bool archive);
 
     std::filesystem::path folder_;

@@ -4,12 +4,14 @@
 // turn (every sync of a file, every deletion or truncation of one), until a
 // run ends by itself. After each kill the folder, opened again, holds each
 // source file and each pack all or none: no row without its document, no
-// document both in the working set and in the archive or in neither; and
-// every table file passes the integrity check. The first run's load of the
-// earlier version's data is whole or not there at all: the next start finds
-// either all of it or the folder as it was before, a fresh one fresh again.
-// Packs made again after a move cut short stand beside the moved ones in the
-// pack folder without holding any document twice.
+// document both in the working set and in the archive or in neither; every
+// table file passes the integrity check; and once the program has started
+// and closed again, no journal or super-journal is left beside the files.
+// The first run's load of the earlier version's data is whole or not there
+// at all: the next start finds either all of it or the folder as it was
+// before, a fresh one fresh again. Packs made again after a move cut short
+// stand beside the moved ones in the pack folder without holding any
+// document twice.
 #include <gmock/gmock.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -57,12 +59,16 @@ protected:
 
     fs::path run() const { return dir.string() + "-run"; }
 
-    // Runs the work in a child on a fresh copy of the folder, killed at the
-    // nth moment; false when the run ended without reaching it.
-    bool killedAt(int n, const std::function<bool(DataModule&)>& work) {
+    void copyFolder() {
         module.reset();  // the files are whole and closed while they are copied
         fs::remove_all(run());
         fs::copy(dir, run(), fs::copy_options::recursive);
+    }
+
+    // Runs the work in a child on a fresh copy of the folder, killed at the
+    // nth moment; false when the run ended without reaching it.
+    bool killedAt(int n, const std::function<bool(DataModule&)>& work) {
+        copyFolder();
         const pid_t child = fork();
         if (child == 0) {
             RecordingFrontend quiet;
@@ -91,8 +97,19 @@ protected:
     }
     bool firstRunAtStart = false;
 
+    // A start rolls back every hot journal, so none of them is needed after
+    // the close.
+    void expectNoJournalsLeft() {
+        for (const auto& entry : fs::recursive_directory_iterator(run())) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_TRUE(name.find("-journal") == std::string::npos && name.find("-mj") == std::string::npos)
+                << entry.path() << " is left, " << entry.file_size() << " bytes";
+        }
+    }
+
     void expectWholeFiles() {
         module.reset();
+        expectNoJournalsLeft();
         for (const char* folder : {"OPER", "ARXIV"})
             for (const auto& entry : fs::directory_iterator(run() / folder))
                 if (entry.path().extension() == ".cds") EXPECT_EQ(integrityOf(entry.path()), "ok") << entry.path();
@@ -170,7 +187,7 @@ protected:
     }
 
     // Runs the work killed at every moment in turn, checking the folder after
-    // each kill; the moments counted.
+    // each kill, and then once to its end and closed; the moments counted.
     int everyMoment(const std::function<bool(DataModule&)>& work, const std::function<void()>& check) {
         int n = 1;
         for (; n <= kMostPoints && killedAt(n, work); ++n) {
@@ -180,6 +197,14 @@ protected:
             check();
             expectWholeFiles();
             if (HasFailure()) break;
+        }
+        if (!HasFailure()) {
+            SCOPED_TRACE("run to its end");
+            copyFolder();
+            openRun();
+            module->setClock([this] { return clock; });
+            EXPECT_TRUE(work(*module));
+            expectWholeFiles();
         }
         return n - 1;
     }

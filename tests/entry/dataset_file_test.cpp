@@ -20,6 +20,7 @@
 
 #include "codec/cp1251.h"
 #include "dataset/table.h"
+#include "dataset/super_journals.h"
 #include "dataset/table_file.h"
 #include "faulty_vfs.h"
 #include "table_integrity.h"
@@ -654,6 +655,62 @@ TEST_F(FileTest, AfterEveryKillTheTableFileAloneHoldsEveryAcknowledgedPost) {
             << acknowledged.size() << " acknowledged, " << found.size() << " in the copy";
     }
     EXPECT_GE(acknowledged.size(), std::size_t(kKills));
+}
+
+// A journal as SQLite leaves it when a commit over several files stopped
+// before its header was made valid: zeroed, with the super-journal it
+// belongs to named at its end.
+std::string journalNaming(const std::string& superJournal) {
+    std::string journal(512, '\0');
+    journal += std::string("\0\0\0\x41", 4) + superJournal;
+    const auto bigEndian = [&](std::uint32_t n) {
+        for (int shift = 24; shift >= 0; shift -= 8) journal += char((n >> shift) & 0xFF);
+    };
+    std::uint32_t checksum = 0;
+    for (char c : superJournal) checksum += std::uint32_t(c);
+    bigEndian(std::uint32_t(superJournal.size()));
+    bigEndian(checksum);
+    return journal + "\xd9\xd5\x05\xf9\x20\xa1\x63\xd7";
+}
+
+// A super-journal goes only when no journal it lists can still need it; a
+// journal of a file not held here may belong to a commit under way.
+TEST_F(FileTest, ASuperJournalGoesOnlyWhenNoJournalItListsNeedsIt) {
+    const fs::path held = dir / "A.cds", other = dir / "B.cds";
+    const std::string journal = held.string() + "-journal", otherJournal = other.string() + "-journal";
+    const struct {
+        const char* what;
+        std::vector<std::string> listed;
+        std::map<std::string, std::string> journals;  // the super-journal's name stands for "$"
+        bool kept;
+    } cases[] = {
+        {"no journal it lists is left", {journal, otherJournal}, {}, false},
+        {"a journal names it", {journal}, {{journal, "$"}}, true},
+        {"the journal names another one", {journal}, {{journal, held.string() + "-mj2"}}, false},
+        {"the journal names none", {journal}, {{journal, ""}}, false},
+        {"a file not held has its journal", {journal, otherJournal}, {{otherJournal, ""}}, true},
+        {"a file not held has no journal", {otherJournal}, {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const fs::path& f : {held, other}) writeBytes(f, "a table");
+        const fs::path super = held.string() + "-mj0A1B2C3D4";
+        std::string list;
+        for (const std::string& name : c.listed) list += name + '\0';
+        writeBytes(super, list);
+        for (const auto& [name, named] : c.journals)
+            writeBytes(name, named.empty() ? std::string(600, '\0') : journalNaming(named == "$" ? super.string() : named));
+        removeStaleSuperJournals({held});
+        EXPECT_EQ(fs::exists(super), c.kept);
+        for (const auto& [name, named] : c.journals) EXPECT_TRUE(fs::exists(name)) << "journals are never removed here";
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    // Beside a file not held, a super-journal is not judged at all.
+    writeBytes(other, "a table");
+    writeBytes(other.string() + "-mj0A1B2C3D4", "");
+    removeStaleSuperJournals({held});
+    EXPECT_TRUE(fs::exists(other.string() + "-mj0A1B2C3D4"));
 }
 
 }  // namespace
