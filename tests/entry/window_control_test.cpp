@@ -353,9 +353,11 @@ TEST_F(WindowControlTest, UnderAQuickSearchARecordThatLeavesTheSearchIsHeldOnAnE
     key(g, Qt::Key_Down);
     EXPECT_THAT(shown, IsEmpty());
     EXPECT_THAT(surnames(g), ElementsAre("ИВАНОВ"));
+    EXPECT_EQ(recordCountShown(), "Записей: 1");
     EXPECT_EQ(ipuOf(t), ipu[1]);
     EXPECT_EQ(g->currentIndex().row(), 0);
-    const dataset::RowRef corrected = t.lookup(dataset::whereEqual("IPU", dataset::Value::integer(ipu[0])), dataset::Scope::AllRows);
+    const dataset::RowRef corrected =
+        t.lookup(dataset::whereEqual("IPU", dataset::Value::integer(ipu[0])), dataset::Scope::AllRows);
     ASSERT_TRUE(corrected);
     EXPECT_EQ(codec::toUtf8(corrected.text("CFZL")), "ПЕТРОВ");
 }
