@@ -162,6 +162,7 @@ void MainWindow::setUpTools() {
     tools_.add(Tool::CheckAll, ui_->N3);
 
     connect(navigator_, &RecordNavigator::operationFailed, this, [this](const QString& m) { reportFailure(m.toStdString()); });
+    connect(navigator_, &RecordNavigator::rowsChanged, this, &MainWindow::showRecordCount);
 }
 
 void MainWindow::setUpGrids() {

@@ -86,7 +86,10 @@ void RecordNavigator::press(Button which) {
     updateButtons();
 }
 
-void RecordNavigator::tableChanged(dataset::Table&, Change, int) { updateButtons(); }
+void RecordNavigator::tableChanged(dataset::Table&, Change change, int) {
+    updateButtons();
+    if (change == Change::Reset) emit rowsChanged();
+}
 
 // As a data-aware navigator: moving needs somewhere to move to, changing
 // needs a writable table, post and cancel a record in edit.

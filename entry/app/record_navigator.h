@@ -37,6 +37,9 @@ public:
 
 signals:
     void operationFailed(const QString& message);
+    // The table's rows may have changed: a record left the view as the
+    // cursor left it, say.
+    void rowsChanged();
 
 private:
     void updateButtons();

@@ -1,6 +1,7 @@
 #include "row_set.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "codec/cp1251.h"
 #include "collation.h"
@@ -20,6 +21,7 @@ void RowSet::reset() {
     filter_ = {};
     compiled_.clear();
     filtered_ = false;
+    kept_ = kNoSlot;
 }
 
 void RowSet::clear() {
@@ -27,16 +29,27 @@ void RowSet::clear() {
     ordered_.clear();
     byKey_.clear();
     view_.clear();
+    kept_ = kNoSlot;
 }
 
 void RowSet::setLink(int column) {
     linkColumn_ = column;
     linkValue_ = Value();
+    kept_ = kNoSlot;
 }
 
 void RowSet::setFilter(Filter filter, Conditions conditions) {
     filter_ = std::move(filter);
     compiled_ = std::move(conditions);
+    kept_ = kNoSlot;
+}
+
+int RowSet::release() {
+    const Slot slot = std::exchange(kept_, kNoSlot);
+    if (slot == kNoSlot || passes(slot)) return -1;
+    const int index = viewIndexOf(slot);
+    if (index >= 0) view_.erase(view_.begin() + index);
+    return index;
 }
 
 // ---- comparing ------------------------------------------------------------
@@ -134,6 +147,7 @@ Status RowSet::compile(const Filter& filter, Conditions& out) const {
 }
 
 void RowSet::arrange() {
+    kept_ = kNoSlot;  // the rows may have been read anew
     ordered_.clear();
     ordered_.reserve(store_.count());
     for (Slot s = 0; s < store_.slotLimit(); ++s)
@@ -192,7 +206,7 @@ bool RowSet::meets(Slot slot, const Conditions& conditions) const {
 
 bool RowSet::passes(Slot slot) const {
     if (linked() && (linkValue_.isNull() || compareToValue(slot, linkColumn_, linkValue_) != 0)) return false;
-    return !filtered_ || meets(slot, compiled_);
+    return !filtered_ || slot == kept_ || meets(slot, compiled_);
 }
 
 void RowSet::rebuildView() {
@@ -269,6 +283,7 @@ int RowSet::erase(Slot slot) {
     if (at != ordered_.end() && *at == slot) ordered_.erase(at);
     const int index = viewIndexOf(slot);
     if (index >= 0) view_.erase(view_.begin() + index);
+    if (slot == kept_) kept_ = kNoSlot;
     if (const auto keyed = keyPlace(store_.key(slot)); keyed != byKey_.end() && *keyed == slot) byKey_.erase(keyed);
     store_.remove(slot);
     return index;
@@ -276,6 +291,7 @@ int RowSet::erase(Slot slot) {
 
 void RowSet::eraseAll(const std::vector<bool>& doomed) {
     const auto gone = [&](Slot slot) { return doomed[slot]; };
+    if (kept_ != kNoSlot && gone(kept_)) kept_ = kNoSlot;
     std::erase_if(ordered_, gone);
     std::erase_if(view_, gone);
     std::erase_if(byKey_, gone);

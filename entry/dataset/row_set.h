@@ -2,7 +2,8 @@
 // order of some columns (ties by storage key), every row by storage key,
 // and the view: the rows of the order that pass the filter and, for a
 // detail table, hold the master's link value. A change of a row keeps the
-// three in step without sorting again.
+// three in step without sorting again. One row can be kept in the view that
+// its filter no longer passes: the record a cursor is leaving.
 #pragma once
 
 #include <cstdint>
@@ -49,15 +50,29 @@ public:
     Status compile(const Filter& filter, Conditions& out) const;
     void setFilter(Filter filter, Conditions conditions);
     const Filter& filter() const { return filter_; }
-    void setFiltered(bool on) { filtered_ = on; }
+    void setFiltered(bool on) {
+        filtered_ = on;
+        kept_ = kNoSlot;
+    }
     bool filtered() const { return filtered_; }
     // The column that links the rows to a master's record, -1 for none;
     // with a link and no value, no row is shown.
     void setLink(int column);
     int linkColumn() const { return linkColumn_; }
     bool linked() const { return linkColumn_ >= 0; }
-    void setLinkValue(Value value) { linkValue_ = std::move(value); }
+    void setLinkValue(Value value) {
+        linkValue_ = std::move(value);
+        kept_ = kNoSlot;
+    }
     const Value& linkValue() const { return linkValue_; }
+
+    // Keeps a row shown whatever the filter says, until it is released or
+    // the view is set up anew (filter, link, order, rows).
+    void keep(Slot slot) { kept_ = slot; }
+    Slot kept() const { return kept_; }
+    // Lets the kept row go by the view's rules: returns its place in the
+    // view when that takes it out, else -1.
+    int release();
 
     void arrange();  // sorts every row, then rebuilds the view
     void rebuildView();
@@ -105,6 +120,7 @@ private:
     bool filtered_ = false;
     int linkColumn_ = -1;
     Value linkValue_;
+    Slot kept_ = kNoSlot;
 };
 
 }  // namespace ambrel::dataset

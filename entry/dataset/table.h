@@ -21,6 +21,9 @@
 //   moves, locate, bookmarks: pending edit posted (an untouched new record
 //                  is cancelled) -> beforeScroll -> beforeLeave -> move ->
 //                  details follow -> afterScroll
+//                  A record that the filter no longer passes once posted
+//                  here stays shown until the cursor is on another record:
+//                  a refused move leaves it current.
 //   open: afterOpen -> afterScroll; close: beforeClose
 // A detail follows its master without asking its own beforeScroll or
 // beforeLeave: it must show the rows of the master's current record.
@@ -251,6 +254,9 @@ private:
     Slot currentSlot() const { return pos_ >= 0 && pos_ < int(rows_.view().size()) ? rows_.view()[pos_] : kNoSlot; }
     void placeCursor(int position);
     Status flushInput();
+    Status settleToLeave();
+    void keepCurrent();
+    bool dropKept();
     Status call(const Hook& hook);
     Status beginInsert(bool append);
     Status askToLeave(bool newRecord);

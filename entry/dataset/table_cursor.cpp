@@ -39,6 +39,31 @@ Status Table::settle() {
     return modified_ ? post() : cancel();
 }
 
+// Settles the record the cursor is about to leave. A row that its post
+// takes out of the view's filter stays shown, and current, until the
+// cursor stands elsewhere: leaving it is judged on that record whatever the
+// filter, and a user refused stays on it. So do the details' rows, which
+// the judgement may read.
+Status Table::settleToLeave() {
+    keepCurrent();
+    return settle();
+}
+
+void Table::keepCurrent() {
+    for (Table* detail : details_) detail->keepCurrent();
+    if (state_ != State::Insert) rows_.keep(currentSlot());
+}
+
+// The row kept while it was being left goes by the view's rules: true when
+// that takes it out of the view. The cursor keeps its record, or, on the
+// row that went, takes the place as after a post.
+bool Table::dropKept() {
+    const int index = rows_.release();
+    if (index < 0) return false;
+    placeCursor(index < pos_ ? pos_ - 1 : pos_);
+    return true;
+}
+
 void Table::discardEdit() {
     state_ = State::Browse;
     buffer_.clear();
@@ -65,7 +90,8 @@ void Table::placeCursor(int position) {
 }
 
 Status Table::finishMove(Slot previous) {
-    notify(TableObserver::Change::Moved);
+    const bool rowLeft = currentSlot() != rows_.kept() && dropKept();
+    notify(rowLeft ? TableObserver::Change::Reset : TableObserver::Change::Moved);
     Status result;
     if (currentSlot() != previous) result = notifyDetails();
     if (Status s = call(events_.afterScroll); result.ok()) result = std::move(s);
@@ -75,7 +101,7 @@ Status Table::finishMove(Slot previous) {
 Status Table::first() {
     if (!open_) return Status::failed("Таблица закрыта.");
     const bool leavingNew = state_ == State::Insert;
-    if (Status s = settle(); !s.ok()) return s;
+    if (Status s = settleToLeave(); !s.ok()) return s;
     if (Status s = askToLeave(leavingNew); !s.ok()) return s;
     const Slot previous = currentSlot();
     placeCursor(0);
@@ -86,7 +112,7 @@ Status Table::first() {
 Status Table::last() {
     if (!open_) return Status::failed("Таблица закрыта.");
     const bool leavingNew = state_ == State::Insert;
-    if (Status s = settle(); !s.ok()) return s;
+    if (Status s = settleToLeave(); !s.ok()) return s;
     if (Status s = askToLeave(leavingNew); !s.ok()) return s;
     const Slot previous = currentSlot();
     placeCursor(int(rows_.view().size()) - 1);
@@ -97,7 +123,7 @@ Status Table::last() {
 Status Table::next() {
     if (!open_) return Status::failed("Таблица закрыта.");
     const bool leavingNew = state_ == State::Insert;
-    if (Status s = settle(); !s.ok()) return s;
+    if (Status s = settleToLeave(); !s.ok()) return s;
     if (Status s = askToLeave(leavingNew); !s.ok()) return s;
     const Slot previous = currentSlot();
     if (pos_ + 1 < int(rows_.view().size())) {
@@ -111,7 +137,7 @@ Status Table::next() {
 Status Table::prior() {
     if (!open_) return Status::failed("Таблица закрыта.");
     const bool leavingNew = state_ == State::Insert;
-    if (Status s = settle(); !s.ok()) return s;
+    if (Status s = settleToLeave(); !s.ok()) return s;
     if (Status s = askToLeave(leavingNew); !s.ok()) return s;
     const Slot previous = currentSlot();
     if (pos_ > 0) {
@@ -132,7 +158,7 @@ Status Table::moveTo(int position) {
 // may move rows); a row no longer shown leaves the cursor at fallback.
 // leavingNew: the record being left was a new one when the move began.
 Status Table::moveToSlot(Slot slot, int fallback, bool leavingNew) {
-    if (Status s = settle(); !s.ok()) return s;
+    if (Status s = settleToLeave(); !s.ok()) return s;
     int index = rows_.viewIndexOf(slot);
     if (index < 0) index = fallback;
     if (Status s = askToLeave(leavingNew); !s.ok()) return s;
@@ -176,7 +202,7 @@ bool Table::bookmarkValid(const Bookmark& b) const {
 Status Table::gotoBookmark(const Bookmark& b) {
     if (!open_) return Status::failed("Таблица закрыта.");
     const bool leavingNew = state_ == State::Insert;
-    if (Status s = settle(); !s.ok()) return s;
+    if (Status s = settleToLeave(); !s.ok()) return s;
     if (!bookmarkValid(b)) return Status::failed("Запись не найдена.");
     return moveToSlot(b.slot, pos_, leavingNew);
 }
@@ -186,7 +212,7 @@ Located Table::locate(const Filter& condition) {
     if (!open_) return {Status::failed("Таблица закрыта.")};
     if (Status s = rows_.compile(condition, compiled); !s.ok()) return {std::move(s)};
     const bool leavingNew = state_ == State::Insert;
-    if (Status s = settle(); !s.ok()) return {std::move(s)};
+    if (Status s = settleToLeave(); !s.ok()) return {std::move(s)};
     const std::span<const Slot> rows = rows_.candidates(compiled, Scope::View);
     const auto found = std::find_if(rows.begin(), rows.end(), [&](Slot slot) { return rows_.meets(slot, compiled); });
     if (found == rows.end()) return {};

@@ -17,11 +17,12 @@ Status Table::append() { return beginInsert(true); }
 Status Table::beginInsert(bool append) {
     if (!open_) return Status::failed("Таблица закрыта.");
     const bool leavingNew = state_ == State::Insert;
-    if (Status s = settle(); !s.ok()) return s;
+    if (Status s = settleToLeave(); !s.ok()) return s;
     if (readOnly_) return Status::failed("Таблица открыта только для чтения.");
     if (Status s = call(events_.beforeInsert); !s.ok()) return s;
     if (Status s = askToLeave(leavingNew); !s.ok()) return s;
     if (!open_ || state_ != State::Browse) return Status::refused();
+    (void)dropKept();
     buffer_.assign(schema_.columns.size(), Value());
     for (int c = 0; c < columnCount(); ++c)
         if (!schema_.columns[c].defaultValue.isNull())

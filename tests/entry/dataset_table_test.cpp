@@ -362,6 +362,79 @@ TEST_F(TableTest, FiltersSelectRowsAndARowThatNoLongerPassesLeavesTheView) {
     EXPECT_EQ(docs.recordCount(), 3);
 }
 
+// A record that the post made on the way out of it takes out of the filter
+// is still shown, and current, while leaving it is asked, so that a refusal
+// leaves the cursor on it. Once the cursor stands on another record, the
+// filter takes it out, and the cursor is where the move meant it to be.
+TEST(TableLeavingAFilter, ARecordPostedOutOfTheFilterStaysShownUntilTheCursorLeavesIt) {
+    const struct {
+        const char* move;
+        std::function<Status(Table&)> go;
+        std::vector<std::string> after;  // UTF-8
+        std::string current;
+    } cases[] = {
+        {"next", [](Table& t) { return t.next(); }, {"ИВАНОВ", "ИВЛЕВ"}, "ИВЛЕВ"},
+        {"prior", [](Table& t) { return t.prior(); }, {"ИВАНОВ", "ИВЛЕВ"}, "ИВАНОВ"},
+        {"first", [](Table& t) { return t.first(); }, {"ИВАНОВ", "ИВЛЕВ"}, "ИВАНОВ"},
+        {"last", [](Table& t) { return t.last(); }, {"ИВАНОВ", "ИВЛЕВ"}, "ИВЛЕВ"},
+        {"moveToShown", [](Table& t) { return t.moveToShown(2); }, {"ИВАНОВ", "ИВЛЕВ"}, "ИВЛЕВ"},
+        {"locate", [](Table& t) { return t.locate(whereEqual("NAME", Value::text("ИВЛЕВ"_w))).status; },
+         {"ИВАНОВ", "ИВЛЕВ"}, "ИВЛЕВ"},
+        {"insert", [](Table& t) { return t.insert(); }, {"ИВАНОВ", "", "ИВЛЕВ"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.move);
+        Table docs{docSchema()};
+        docs.openInMemory();
+        for (const char* name : {"ИВАНОВ", "ИВАШКО", "ПЕТРОВ", "ИВЛЕВ"}) add(docs, codec::fromUtf8(name));
+        ASSERT_OK(docs.setFilter(Filter().where("NAME", Op::StartsWith, Value::text("ИВ"_w))));
+        ASSERT_OK(docs.setFiltered(true));
+        ASSERT_OK(docs.moveTo(1));
+        bool refuse = true;
+        std::string judged;
+        docs.events().beforeLeave = [&](Table& t, bool) {
+            judged = t.text("NAME");
+            return refuse ? Status::refused() : Status::done();
+        };
+        ASSERT_OK(docs.edit());
+        ASSERT_OK(docs.setValue("NAME", Value::text("А"_w)));
+
+        EXPECT_TRUE(c.go(docs).isRefused());
+        EXPECT_EQ(judged, "А"_w);
+        EXPECT_EQ(docs.state(), State::Browse);
+        EXPECT_THAT(names(docs), ElementsAre("ИВАНОВ"_w, "А"_w, "ИВЛЕВ"_w));
+        EXPECT_EQ(docs.recNo(), 1);
+        EXPECT_EQ(docs.text("NAME"), "А"_w);
+
+        refuse = false;
+        ASSERT_OK(c.go(docs));
+        std::vector<std::string> shown;
+        for (const std::string& name : names(docs)) shown.push_back(codec::toUtf8(name));
+        EXPECT_EQ(shown, c.after);
+        EXPECT_EQ(codec::toUtf8(docs.shownRow(docs.shownCurrentRow()).text("NAME")), c.current);
+    }
+}
+
+// From the last row there is nowhere to go: the record stays current, and
+// shown, until the cursor does leave it; a new filter shows what it passes.
+TEST(TableLeavingAFilter, ARecordThatTheCursorCannotLeaveStaysShownUntilTheViewChanges) {
+    Table docs{docSchema()};
+    docs.openInMemory();
+    add(docs, "ИВАНОВ"_w);
+    add(docs, "ИВЛЕВ"_w);
+    ASSERT_OK(docs.setFilter(Filter().where("NAME", Op::StartsWith, Value::text("ИВ"_w))));
+    ASSERT_OK(docs.setFiltered(true));
+    ASSERT_OK(docs.last());
+    ASSERT_OK(docs.edit());
+    ASSERT_OK(docs.setValue("NAME", Value::text("А"_w)));
+    ASSERT_OK(docs.next());
+    EXPECT_TRUE(docs.eof());
+    EXPECT_THAT(names(docs), ElementsAre("ИВАНОВ"_w, "А"_w));
+    EXPECT_EQ(docs.text("NAME"), "А"_w);
+    ASSERT_OK(docs.setFilter(Filter().where("NAME", Op::StartsWith, Value::text("И"_w))));
+    EXPECT_THAT(names(docs), ElementsAre("ИВАНОВ"_w));
+}
+
 TEST_F(TableTest, FiltersOnRangesNumbersDatesAndEmptiness) {
     Table rows(rowSchema());
     rows.openInMemory();
@@ -635,6 +708,39 @@ TEST_F(MasterDetailTest, MovingTheMasterPostsTheDetailsPendingEditFirst) {
     ASSERT_OK(docs.next());
     EXPECT_EQ(rows.state(), State::Browse);
     ASSERT_TRUE(rows.lookup(whereEqual("PAID", Value::integer(11)), Scope::AllRows));
+}
+
+// Moving the master posts the detail's pending edit: a detail row that the
+// post takes out of the detail's filter is still the detail's current row
+// while the master's leaving is asked, and stays so when it is refused.
+TEST_F(MasterDetailTest, ADetailRowPostedOutOfItsFilterByTheMastersMoveIsStillCurrentWhileTheMoveIsAsked) {
+    add(docs, "A");
+    addRow(1, 10);
+    addRow(2, 20);
+    add(docs, "B");
+    ASSERT_OK(docs.first());
+    ASSERT_OK(rows.setFilter(Filter().where("PAID", Op::GreaterOrEqual, Value::integer(10))));
+    ASSERT_OK(rows.setFiltered(true));
+    ASSERT_OK(rows.first());
+    ASSERT_OK(rows.edit());
+    ASSERT_OK(rows.setValue("PAID", Value::integer(5)));
+    bool refuse = true;
+    Value judged;
+    docs.events().beforeLeave = [&](Table&, bool) {
+        judged = rows.value("PAID");
+        return refuse ? Status::refused() : Status::done();
+    };
+    EXPECT_TRUE(docs.next().isRefused());
+    EXPECT_EQ(judged, Value::integer(5));
+    EXPECT_EQ(rows.state(), State::Browse);
+    EXPECT_EQ(rows.recordCount(), 2);
+    EXPECT_EQ(rows.value("PAID"), Value::integer(5));
+
+    refuse = false;
+    ASSERT_OK(docs.next());
+    ASSERT_OK(docs.first());
+    EXPECT_EQ(rows.recordCount(), 1);
+    EXPECT_EQ(rows.value("PAID"), Value::integer(20));
 }
 
 TEST_F(MasterDetailTest, TheMastersAfterPostCanFillTheDetailWithItsNewKey) {

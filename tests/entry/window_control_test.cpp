@@ -8,6 +8,7 @@
 
 #include <QLineEdit>
 
+#include "app/query_grid.h"
 #include "cards/document_cards.h"
 #include "checks/finding_lists.h"
 #include "checks_documents.h"
@@ -52,6 +53,21 @@ protected:
     }
     int column(app::DataGrid* g, const char* name) const { return g->table()->columnIndex(name); }
     std::string ipuText(const dataset::Table& t) const { return std::to_string(t.value("IPU").asInteger()); }
+    static std::int64_t ipuOf(const dataset::Table& t) { return t.value("IPU").asInteger(); }
+    // The surnames a grid shows, row by row.
+    static std::vector<std::string> surnames(const app::DataGrid* g) {
+        const dataset::TableModel* model = g->tableModel();
+        const int at = model->modelColumn(g->table()->columnIndex("CFZL"));
+        std::vector<std::string> out;
+        for (int row = 0; row < model->rowCount(); ++row)
+            out.push_back(model->index(row, at).data().toString().toStdString());
+        return out;
+    }
+    void clickSurname(app::DataGrid* g, int row) {
+        const QModelIndex cell = g->tableModel()->index(row, g->tableModel()->modelColumn(column(g, "CFZL")));
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(cell).center());
+        QApplication::processEvents();
+    }
 };
 
 TEST_F(WindowControlTest, WithTheButtonUpNothingIsCheckedOrRefusedAndTheLibraryIsNotCalled) {
@@ -294,6 +310,93 @@ TEST_F(WindowControlTest, TheMovementRowsFollowTheDocumentTheUserMovesTo) {
     EXPECT_EQ(text(view(View::Dvig), "CFZL"), "СИДОРОВ");
     EXPECT_EQ(grid(GridId::Dvig)->tableModel()->rowCount(), 1);
     EXPECT_THAT(shown, IsEmpty());
+}
+
+// A record that the post of a refused move takes out of the quick search is
+// held as any other: one box, and the user stays on it, shown with what was
+// typed, to put it right. Put right, it leaves the search as every record
+// posted without the letters searched for does.
+TEST_F(WindowControlTest, UnderAQuickSearchARecordThatLeavesTheSearchIsHeldOnAnError) {
+    start();
+    std::vector<std::int64_t> ipu;
+    for (const char* surname : {"ИВАНОВ", "ИВАНОВ", "ПЕТРОВА", "ПЕТРОВА", "СИДОРОВ", "СИДОРОВ"})
+        ipu.push_back(add(View::PU1, checks_test::pu1({{"CFZL", checks_test::text(surname)}})));
+    clickPage(app::kPu1Page);
+    app::DataGrid* g = grid(GridId::PU1);
+    dataset::Table& t = view(View::PU1);
+    clickCell(g, "CFZL");
+    window->quickSearch()->setFocus();
+    typeKeys(window->quickSearch(), QStringLiteral("и"));
+    ASSERT_THAT(surnames(g), ElementsAre("ИВАНОВ", "ИВАНОВ"));
+    operationalControl(true);
+    realBoxes = true;
+
+    clickSurname(g, 0);
+    ASSERT_EQ(ipuOf(t), ipu[0]);
+    typeKeys(g, QStringLiteral("а"));
+    key(g, Qt::Key_Down);
+    EXPECT_THAT(boxes(), ElementsAre(kTooShort));
+    EXPECT_EQ(t.state(), dataset::State::Browse);  // posted before the move was judged
+    EXPECT_EQ(ipuOf(t), ipu[0]);
+    EXPECT_EQ(text(t, "CFZL"), "А");
+    EXPECT_THAT(surnames(g), ElementsAre("А", "ИВАНОВ"));
+    EXPECT_EQ(g->currentIndex(), g->tableModel()->index(0, g->tableModel()->modelColumn(column(g, "CFZL"))));
+    EXPECT_EQ(recordCountShown(), "Записей: 2");
+
+    shown.clear();
+    key(g, Qt::Key_Down);  // held again, as often as the user tries
+    EXPECT_THAT(boxes(), ElementsAre(kTooShort));
+    EXPECT_EQ(ipuOf(t), ipu[0]);
+
+    shown.clear();
+    typeKeys(g, QStringLiteral("ПЕТРОВ"));
+    key(g, Qt::Key_Down);
+    EXPECT_THAT(shown, IsEmpty());
+    EXPECT_THAT(surnames(g), ElementsAre("ИВАНОВ"));
+    EXPECT_EQ(recordCountShown(), "Записей: 1");
+    EXPECT_EQ(ipuOf(t), ipu[1]);
+    EXPECT_EQ(g->currentIndex().row(), 0);
+    const dataset::RowRef corrected =
+        t.lookup(dataset::whereEqual("IPU", dataset::Value::integer(ipu[0])), dataset::Scope::AllRows);
+    ASSERT_TRUE(corrected);
+    EXPECT_EQ(codec::toUtf8(corrected.text("CFZL")), "ПЕТРОВ");
+}
+
+// The movement rows under a query by example: a row that leaves the query
+// with a wrong surname holds the user on it alike.
+TEST_F(WindowControlTest, UnderAQueryAMovementRowThatLeavesTheQueryIsHeldOnAnError) {
+    start();
+    add(View::PU2, checks_test::pu2());
+    std::vector<std::int64_t> ipu;
+    for (const char* surname : {"ПЕТРОВ", "ПЕТРОВ", "СИДОРОВ"})
+        ipu.push_back(add(View::Dvig, checks_test::movement({{"CFZL", checks_test::text(surname)}})));
+    clickPage(app::kPu2Page);
+    app::DataGrid* rows = grid(GridId::Dvig);
+    clickCell(rows, "CFZL");
+    action("ToolButtonZapros")->trigger();
+    QApplication::processEvents();
+    auto* query = window->findChild<app::QueryGrid*>(QStringLiteral("QueryGrid"));
+    ASSERT_NE(query, nullptr);
+    ASSERT_EQ(rows->tableModel()->modelColumn(column(rows, "CFZL")), 0);  // the entry the query starts in
+    typeKeys(query, QStringLiteral("п"));
+    action("ToolButtonGoZ")->trigger();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(window->currentGrid(), rows);
+    ASSERT_THAT(surnames(rows), ElementsAre("ПЕТРОВ", "ПЕТРОВ"));
+    operationalControl(true);
+    realBoxes = true;
+
+    dataset::Table& t = view(View::Dvig);
+    clickSurname(rows, 0);
+    ASSERT_EQ(ipuOf(t), ipu[0]);
+    typeKeys(rows, QStringLiteral("а"));
+    key(rows, Qt::Key_Down);
+    EXPECT_THAT(boxes(), ElementsAre(kTooShort));
+    EXPECT_EQ(ipuOf(t), ipu[0]);
+    EXPECT_EQ(text(t, "CFZL"), "А");
+    EXPECT_THAT(surnames(rows), ElementsAre("А", "ПЕТРОВ"));
+    EXPECT_EQ(rows->currentIndex().row(), 0);
 }
 
 
