@@ -2,8 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <system_error>
-
 namespace ambrel::dataset {
 namespace {
 
