@@ -1,7 +1,7 @@
 // A SQLite file layer for tests that passes everything to the real one but
 // can be told to fail every write and sync, as a failing or full disk would,
-// or those of chosen files, or every read, or to open files as
-// write-protected.
+// or those of chosen files, or every read, to leave the files only so much
+// room to grow, or to open files as write-protected.
 #pragma once
 
 #include <string>
