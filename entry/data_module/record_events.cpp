@@ -61,8 +61,10 @@ void DataModule::bindEvents() {
         return Status::done();
     };
 
+    // Only a month its document already has is a duplicate; a full disk or
+    // any other failure keeps its own words.
     table(TableId::OVznosy).events().onPostError = [](Table&, Status& failure) {
-        failure.setMessage("Дубль номера месяца!");
+        if (failure.cause() == Status::Cause::KeyClash) failure.setMessage("Дубль номера месяца!");
     };
 }
 

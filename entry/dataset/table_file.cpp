@@ -35,43 +35,12 @@ void removeWithCompanions(const fs::path& path) {
     for (const char* suffix : kCompanions) fs::remove(companion(path, suffix), ec);
 }
 
-// What a database result says about the file, in the user's words.
-// The file is named as the messages name it: in quotes, or a list of them.
-FileError errorFor(int rc, sqlite3* db, const std::string& file) {
-    const std::string detail = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+// What a database result says about a file, or about the files of a folder,
+// in the user's words; the extended code where the connection holds it.
+FileError errorFor(int rc, sqlite3* db, const fs::path& place, FailedOn on = FailedOn::File) {
     if (db && (sqlite3_extended_errcode(db) & 0xFF) == (rc & 0xFF)) rc = sqlite3_extended_errcode(db);
-    const auto error = [&](FileProblem problem, std::string message) { return FileError{problem, std::move(message), detail}; };
-    switch (rc & 0xFF) {
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED: return error(FileProblem::Busy, "Файл таблицы " + file + " занят другой программой.");
-        case SQLITE_NOTADB:
-        case SQLITE_FORMAT:
-        case SQLITE_ERROR:  // a table or column of the layout is missing
-        case SQLITE_MISMATCH: return error(FileProblem::NotATable, "Файл " + file + " не является файлом таблицы.");
-        case SQLITE_CORRUPT: return error(FileProblem::Damaged, "Файл таблицы " + file + " повреждён.");
-        case SQLITE_FULL: return error(FileProblem::Inaccessible, "На диске нет места для файла таблицы " + file + ".");
-        case SQLITE_READONLY:
-            // A file only read cannot be rolled back to its last whole state.
-            if (rc == SQLITE_READONLY_ROLLBACK)
-                return error(FileProblem::Inaccessible,
-                             "Файл таблицы " + file + " записан не до конца: рядом с ним остался журнал прерванной записи.");
-            return error(FileProblem::Inaccessible, "Файл таблицы " + file + " доступен только для чтения.");
-        case SQLITE_CANTOPEN:
-        case SQLITE_PERM:
-        case SQLITE_AUTH: return error(FileProblem::Inaccessible, "Файл таблицы " + file + " не удаётся открыть.");
-        case SQLITE_NOMEM:
-            return error(FileProblem::Inaccessible, "Не хватает памяти для работы с файлом таблицы " + file + ".");
-        case SQLITE_IOERR:
-            if (rc == SQLITE_IOERR_READ || rc == SQLITE_IOERR_SHORT_READ)
-                return error(FileProblem::Inaccessible, "Ошибка чтения файла таблицы " + file + ".");
-            if (rc == SQLITE_IOERR_WRITE || rc == SQLITE_IOERR_FSYNC || rc == SQLITE_IOERR_TRUNCATE)
-                return error(FileProblem::Inaccessible, "Ошибка записи в файл таблицы " + file + ".");
-            return error(FileProblem::Inaccessible, "Ошибка ввода-вывода в файле таблицы " + file + ".");
-        default: return error(FileProblem::Inaccessible, "Ошибка при работе с файлом таблицы " + file + ".");
-    }
+    return engineError(rc, place, on);
 }
-
-FileError errorFor(int rc, sqlite3* db, const fs::path& path) { return errorFor(rc, db, inQuotes(path)); }
 
 FileError damaged(const fs::path& path, std::string detail) {
     return {FileProblem::Damaged, "Файл таблицы " + inQuotes(path) + " повреждён.", std::move(detail)};
@@ -227,8 +196,6 @@ std::string timestamp() {
 }
 
 }  // namespace
-
-std::string FileError::text() const { return detail.empty() ? message : message + " Подробности: " + detail + "."; }
 
 bool validColumnName(std::string_view name) {
     if (name.empty() || name.size() > 64) return false;
@@ -418,16 +385,23 @@ FileError TableFile::readRows(const RowSink& sink) {
     return {};
 }
 
-// The file, or in a batch the files, a failure is about.
-std::string TableFile::subject() const {
-    std::string text = inQuotes(path_);
-    if (!batch_ || joining_.empty()) return text;
-    text += " (в одной записи с ";
-    for (std::size_t i = 0; i < joining_.size(); ++i) text += (i ? ", " : "") + inQuotes(joining_[i]->path_);
-    return text + ")";
+// A failure of the whole transaction: in a batch that files joined, the
+// engine does not tell which of them failed (any of their journals, or the
+// journal that ties them), so the folder that holds them all is named.
+FileError TableFile::transactionError(int rc, bool overJoined) const {
+    if (!overJoined || joining_.empty()) return errorFor(rc, writer_, path_);
+    std::error_code ec;
+    fs::path folder = fs::absolute(path_, ec).parent_path();
+    for (const TableFile* file : joining_) {
+        const fs::path other = fs::absolute(file->path_, ec);
+        while (std::mismatch(folder.begin(), folder.end(), other.begin(), other.end()).first != folder.end())
+            folder = folder.parent_path();
+    }
+    return errorFor(rc, writer_, folder, FailedOn::Folder);
 }
 
-Status TableFile::failure(const char* what, int rc) const { return failure(what, errorFor(rc, writer_, subject()), Landed::No); }
+// A statement writes this file alone, whatever batch it is in.
+Status TableFile::failure(const char* what, int rc) const { return failure(what, errorFor(rc, writer_, path_), Landed::No); }
 
 Status TableFile::failure(const char* what, const FileError& error, Landed landed) {
     const char* outcome = landed == Landed::Yes ? " Изменение всё же сохранено в файле."
@@ -435,7 +409,8 @@ Status TableFile::failure(const char* what, const FileError& error, Landed lande
                                                  : " Сохранено ли изменение в файле, узнать не удалось.";
     return Status::failed(FileError{error.problem, "Не удалось " + std::string(what) + ". " + error.message + outcome,
                                     error.detail}
-                              .text());
+                              .text(),
+                          error.problem == FileProblem::KeyClash ? Status::Cause::KeyClash : Status::Cause::Other);
 }
 
 // Runs the steps as one transaction: all of them are in the file when it
@@ -478,8 +453,8 @@ Status TableFile::commit(const char* what) {
     sqlite3_clear_bindings(mark_);
     if (rc == SQLITE_DONE) rc = exec(writer_, "COMMIT");
     if (rc == SQLITE_DONE || rc == SQLITE_OK) return Status::done();
-    // The engine's own words, before the rollback replaces them.
-    const FileError error = errorFor(rc, writer_, subject());
+    // The extended code, before the rollback replaces it.
+    const FileError error = transactionError(rc, batch_);
     if (!sqlite3_get_autocommit(writer_)) exec(writer_, "ROLLBACK");
     const Landed landed = markFound(mark);
     savedAnyway_ = landed == Landed::Yes;
@@ -529,7 +504,8 @@ Status TableFile::beginBatch(const std::vector<TableFile*>& joining) {
     }
     // Every file is locked for writing at once, so that a busy one is found
     // before anything is written.
-    if (const int rc = exec(writer_, "BEGIN IMMEDIATE"); rc != SQLITE_OK) return failure("начать запись", rc);
+    if (const int rc = exec(writer_, "BEGIN IMMEDIATE"); rc != SQLITE_OK)
+        return failure("начать запись", transactionError(rc, true), Landed::No);
     batch_ = true;
     for (TableFile* file : joining_) file->batch_ = true;
     return Status::done();
@@ -757,11 +733,11 @@ Status TableFile::create(const fs::path& path, const std::string& tableName, con
     for (const char* suffix : kCompanions) {
         std::error_code ec;
         if (fs::remove(companion(path, suffix), ec); ec)
-            return fail({FileProblem::Inaccessible, "Старый журнал таблицы не удаётся удалить.", ec.message()});
+            return fail({FileProblem::Inaccessible, "Старый журнал таблицы не удаётся удалить.", systemDetail(ec)});
     }
     std::error_code ec;
     fs::rename(temp, path, ec);
-    if (ec) return fail({FileProblem::Inaccessible, "Новый файл не удаётся поставить на место прежнего.", ec.message()});
+    if (ec) return fail({FileProblem::Inaccessible, "Новый файл не удаётся поставить на место прежнего.", systemDetail(ec)});
     syncFolder(path.parent_path());
     return Status::done();
 }

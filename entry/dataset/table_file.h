@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "file_errors.h"
 #include "schema.h"
 #include "status.h"
 
@@ -28,21 +29,6 @@ struct FileColumn {
     ColumnType type = ColumnType::Text;
     int width = 0;
     bool operator==(const FileColumn&) const = default;
-};
-
-// Why a file could not be opened, read or written. Only Damaged and
-// NotATable say something about the file's content; a missing, busy or
-// inaccessible file (rights, I/O, a full disk) is left as it is.
-enum class FileProblem { None, Missing, Busy, Inaccessible, Damaged, NotATable };
-
-struct FileError {
-    FileProblem problem = FileProblem::None;
-    std::string message;  // UTF-8, in Russian: what is wrong with which file
-    std::string detail;   // the database engine's own words, if any
-
-    bool failed() const { return problem != FileProblem::None; }
-    // The message with the detail at its end.
-    std::string text() const;
 };
 
 // Rows handed to and from a file: the storage key and one value per file
@@ -117,7 +103,7 @@ private:
     Status changeOne(sqlite3_stmt* statement, const char* what);
     Status failure(const char* what, int rc) const;
     static Status failure(const char* what, const FileError& error, Landed landed);
-    std::string subject() const;
+    FileError transactionError(int rc, bool overJoined) const;
     bool batchOpen() const;
     Status batchBroken() const;
     Status prepareWrites();

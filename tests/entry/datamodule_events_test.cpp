@@ -3,6 +3,8 @@
 // question.
 #include <gmock/gmock.h>
 
+#include <sqlite3.h>
+
 #include "data_module/month_periods.h"
 #include "datamodule_fixture.h"
 
@@ -48,20 +50,74 @@ TEST_F(DataModuleTest, APu3CreatedByTheProgramGetsItsMonthRowsTooAndAnArchivedOn
     EXPECT_EQ(t(TableId::OVznosy).count({}, Scope::AllRows), 12);
 }
 
-TEST_F(DataModuleTest, AFailingMonthRowIsReportedAsADuplicateMonthAndLeavesNoRowInEdit) {
-    Table& doc = t(TableId::OPU3);
-    ASSERT_OK(doc.append());
-    Table& months = t(TableId::OVznosy);
-    // The document's own write succeeds; the month rows' writes fail.
-    months.events().beforeInsert = [&](Table&) {
-        faulty_vfs::failWrites(true);
-        return Status::done();
+// A month row that cannot be written says why in its own words (never that
+// its month repeats) and leaves no row in edit; the user's change of an
+// amount stays in hand.
+TEST_F(DataModuleTest, AMonthRowThatCannotBeWrittenKeepsItsOwnWords) {
+    const std::string file = (dir / "OPER" / "TableOVznosy.cds").string();
+    const struct {
+        void (*fault)(bool);
+        std::string said;
+        int code;
+    } cases[] = {
+        {faulty_vfs::failWrites, "Ошибка записи в файл таблицы «" + file + "».", SQLITE_IOERR_WRITE},
+        {faulty_vfs::diskFull, "На диске нет места для файла таблицы «" + file + "».", SQLITE_FULL},
     };
-    const Status s = doc.post();
-    faulty_vfs::failWrites(false);
+    Table& months = t(TableId::OVznosy);
+    const auto guard = months.events().beforeInsert;
+    for (const auto& c : cases) {
+        const std::string failed = c.said + " Изменение не сохранено. Подробности: код ошибки SQLite " + std::to_string(c.code) + ".";
+        Table& doc = t(TableId::OPU3);
+        ASSERT_OK(doc.append());
+        // The document's own write succeeds; the month rows' writes fail.
+        months.events().beforeInsert = [&](Table& table) {
+            c.fault(true);
+            return guard(table);
+        };
+        const Status given = doc.post();
+        c.fault(false);
+        months.events().beforeInsert = guard;
+        EXPECT_EQ(given.message(), "Не удалось добавить запись. " + failed);
+        EXPECT_EQ(months.state(), State::Browse);
+
+        const std::int64_t key = addDocument(TableId::OPU3);
+        ASSERT_EQ(rowsOf(TableId::OVznosy, "IPU3", key), 12);
+        ASSERT_OK(months.edit());
+        ASSERT_OK(months.setValue("VYPLAT", Value::integer(300)));
+        c.fault(true);
+        const Status changed = months.post();
+        c.fault(false);
+        EXPECT_EQ(changed.message(), "Не удалось изменить запись. " + failed);
+        EXPECT_EQ(months.state(), State::Edit);
+        ASSERT_OK(months.cancel());
+    }
+}
+
+// In a file that keeps each month of a document once, a month row whose
+// month its document already has is the duplicate the message names.
+TEST_F(DataModuleTest, AMonthThatRepeatsIsADuplicateMonth) {
+    module.reset();
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((dir / "OPER" / "TableOVznosy.cds").c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, "CREATE UNIQUE INDEX month_once ON rows (IPU3, MONTH)", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    open();
+    const std::int64_t key = addDocument(TableId::OPU3);
+    Table& months = t(TableId::OVznosy);
+    Status s;
+    {
+        const FlagScope internal = module->internalOperationScope();
+        ASSERT_OK(months.append());
+        ASSERT_OK(months.setValue("MONTH", Value::integer(5)));
+        s = months.post();
+    }
     EXPECT_TRUE(s.isFailed());
     EXPECT_EQ(s.message(), "Дубль номера месяца!");
-    EXPECT_EQ(months.state(), State::Browse);
+    EXPECT_EQ(months.state(), State::Insert);
+    ASSERT_OK(months.cancel());
+    EXPECT_EQ(rowsOf(TableId::OVznosy, "IPU3", key), 12);
 }
 
 TEST_F(DataModuleTest, NewRecordsTakeTheirDefaultsFromThePayerAndTheClock) {

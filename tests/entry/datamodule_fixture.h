@@ -88,6 +88,7 @@ protected:
     }
     void TearDown() override {
         faulty_vfs::failWrites(false);
+        faulty_vfs::diskFull(false);
         module.reset();
         std::filesystem::remove_all(dir);
     }

@@ -23,6 +23,7 @@
 #include "dataset/super_journals.h"
 #include "dataset/table_file.h"
 #include "faulty_vfs.h"
+#include "russian_text.h"
 #include "table_integrity.h"
 #include "test_status.h"
 
@@ -67,23 +68,6 @@ void runSql(const fs::path& p, const char* sql) {
 bool hotJournal(const fs::path& table) {
     static const std::string magic = "\xd9\xd5\x05\xf9\x20\xa1\x63\xd7";
     return bytesOf(table.string() + "-journal").substr(0, 8) == magic;
-}
-
-// A message says in Russian what is wrong; the database engine's own words
-// (lower-case English) may follow only after "Подробности:". Names in
-// quotes and upper-case column names are not words.
-::testing::AssertionResult saysInRussian(const std::string& message) {
-    std::string said = message.substr(0, message.find("Подробности:"));
-    for (std::size_t open; (open = said.find("«")) != std::string::npos;) {
-        const std::size_t close = said.find("»", open);
-        if (close == std::string::npos) break;
-        said.erase(open, close + std::string("»").size() - open);
-    }
-    const auto lower = [&](std::size_t i) { return said[i] >= 'a' && said[i] <= 'z'; };
-    for (std::size_t i = 0; i + 2 < said.size(); ++i)
-        if (lower(i) && lower(i + 1) && lower(i + 2))
-            return ::testing::AssertionFailure() << "English before the details: " << message;
-    return ::testing::AssertionSuccess();
 }
 
 std::vector<std::string> namesIn(const fs::path& folder) {
@@ -473,9 +457,10 @@ TEST_F(FileTest, AFailedPostSaysWhatHappenedToWhichFile) {
     const struct {
         void (*fault)(bool);
         std::string said;
+        int code;  // the engine's, told by its number alone
     } cases[] = {
-        {faulty_vfs::failWrites, "Ошибка записи в файл таблицы «" + file.string() + "»."},
-        {faulty_vfs::diskFull, "На диске нет места для файла таблицы «" + file.string() + "»."},
+        {faulty_vfs::failWrites, "Ошибка записи в файл таблицы «" + file.string() + "».", SQLITE_IOERR_WRITE},
+        {faulty_vfs::diskFull, "На диске нет места для файла таблицы «" + file.string() + "».", SQLITE_FULL},
     };
     Table t(personSchema());
     ASSERT_OK(t.open(file));
@@ -486,8 +471,8 @@ TEST_F(FileTest, AFailedPostSaysWhatHappenedToWhichFile) {
         const Status s = t.post();
         c.fault(false);
         ASSERT_TRUE(s.isFailed());
-        EXPECT_EQ(s.message().rfind("Не удалось добавить запись. " + c.said + " Изменение не сохранено. Подробности: ", 0), 0u)
-            << s.message();
+        EXPECT_EQ(s.message(), "Не удалось добавить запись. " + c.said +
+                                   " Изменение не сохранено. Подробности: код ошибки SQLite " + std::to_string(c.code) + ".");
         EXPECT_TRUE(saysInRussian(s.message()));
         EXPECT_EQ(t.state(), State::Insert);
     }

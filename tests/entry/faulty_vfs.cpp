@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <filesystem>
 #include <string_view>
 
 namespace faulty_vfs {
@@ -13,6 +14,7 @@ namespace {
 
 std::atomic<bool> failing{false};
 std::atomic<bool> full{false};
+std::atomic<long long> room{-1};  // bytes the files may still grow by; negative: no limit
 std::atomic<bool> unreadable{false};
 std::atomic<bool> writeProtected{false};
 std::string targetedPath;
@@ -42,12 +44,27 @@ int xClose(sqlite3_file* f) { return inner(f)->pMethods->xClose(inner(f)); }
 int xRead(sqlite3_file* f, void* p, int n, sqlite3_int64 o) {
     return unreadable ? SQLITE_IOERR_READ : inner(f)->pMethods->xRead(inner(f), p, n, o);
 }
+// Whether the file may grow to this size, the room it takes counted off.
+bool roomFor(sqlite3_file* f, sqlite3_int64 end) {
+    if (room < 0) return true;
+    sqlite3_int64 size = 0;
+    if (inner(f)->pMethods->xFileSize(inner(f), &size) != SQLITE_OK) return false;
+    const long long growth = end > size ? end - size : 0;
+    if (growth > room) return false;
+    room -= growth;
+    return true;
+}
+void giveRoomBack(long long bytes) {
+    if (room >= 0 && bytes > 0) room += bytes;
+}
 int xWrite(sqlite3_file* f, const void* p, int n, sqlite3_int64 o) {
-    if (full) return SQLITE_FULL;
+    if (full || !roomFor(f, o + n)) return SQLITE_FULL;
     return writesFail(f) ? SQLITE_IOERR_WRITE : inner(f)->pMethods->xWrite(inner(f), p, n, o);
 }
 int xTruncate(sqlite3_file* f, sqlite3_int64 s) {
     if (writesFail(f)) return SQLITE_IOERR_TRUNCATE;
+    sqlite3_int64 size = 0;
+    if (inner(f)->pMethods->xFileSize(inner(f), &size) == SQLITE_OK) giveRoomBack(size - s);
     const int rc = inner(f)->pMethods->xTruncate(inner(f), s);
     passPoint();
     return rc;
@@ -112,7 +129,10 @@ int xOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFl
 
 int xDelete(sqlite3_vfs*, const char* name, int sync) {
     if (failing) return SQLITE_IOERR_DELETE;
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(name, ec);
     const int rc = real->xDelete(real, name, sync);
+    if (rc == SQLITE_OK && !ec) giveRoomBack(static_cast<long long>(size));
     passPoint();
     return rc;
 }
@@ -152,6 +172,7 @@ void killAtPoint(int n) {
     killPoint = n;
 }
 void diskFull(bool on) { full = on; }
+void roomLeft(long long bytes) { room = bytes; }
 void failReads(bool on) { unreadable = on; }
 void readOnly(bool on) { writeProtected = on; }
 void failWritesTo(const std::string& pathPart) { targetedPath = pathPart; }

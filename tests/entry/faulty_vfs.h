@@ -1,7 +1,7 @@
 // A SQLite file layer for tests that passes everything to the real one but
 // can be told to fail every write and sync, as a failing or full disk would,
-// or those of chosen files, or every read, or to open files as
-// write-protected.
+// or those of chosen files, or every read, to leave the files only so much
+// room to grow, or to open files as write-protected.
 #pragma once
 
 #include <string>
@@ -11,6 +11,11 @@ namespace faulty_vfs {
 void install();  // becomes the default file layer of the process
 void failWrites(bool on);  // an input/output error
 void diskFull(bool on);    // no room left: writes fail, syncs pass
+// The disk has this many bytes free from now on: a write that would make
+// the files grow past them fails as on a full disk, while writes within a
+// file's size pass; deleting or shortening a file gives its room back.
+// Negative: as much room as the real disk has.
+void roomLeft(long long bytes);
 void failReads(bool on);
 void readOnly(bool on);    // database files open as the system opens a write-protected file
 // Writes and syncs of the files opened from now on whose path contains the

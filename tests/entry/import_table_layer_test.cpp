@@ -118,6 +118,34 @@ TEST_F(TableLayerTest, ACommitOnAFullDiskLeavesNothingOfTheBatch) {
     EXPECT_EQ(documents.recordCount(), 1);
 }
 
+// In a batch a row's write fails in that row's file, which is named. The
+// commit writes every file of the batch and their common journal, and the
+// engine does not say which of them found no room: the folder that holds
+// them is named, never the batch's first file alone.
+TEST_F(TableLayerTest, AFullDiskNamesTheFileOfTheRowOrTheFolderOfTheBatch) {
+    const std::string tail = " Изменение не сохранено. Подробности: код ошибки SQLite 13.";
+    {
+        Batch batch({&documents, &rows});
+        ASSERT_OK(batch.started());
+        ASSERT_OK(rows.append());
+        ASSERT_OK(rows.setValue("NAME", Value::text("row")));
+        faulty_vfs::diskFull(true);
+        const Status s = rows.post();
+        faulty_vfs::diskFull(false);
+        EXPECT_EQ(s.message(), "Не удалось добавить запись. На диске нет места для файла таблицы «" +
+                                   (dir / "rows.cds").string() + "»." + tail);
+        ASSERT_OK(rows.cancel());
+    }
+    Batch batch({&documents, &rows});
+    ASSERT_OK(batch.started());
+    for (int i = 0; i < 50; ++i) add(rows, "row", 1);
+    faulty_vfs::diskFull(true);
+    const Status s = batch.commit();
+    faulty_vfs::diskFull(false);
+    EXPECT_EQ(s.message(), "Не удалось сохранить изменения. На диске нет места для файлов таблиц в папке «" + dir.string() + "»." + tail);
+    EXPECT_TRUE(rows.isEmpty());
+}
+
 // A disk that fails every write fails the rollback too: a table that cannot
 // read its rows again is closed rather than show rows that are not on disk.
 TEST_F(TableLayerTest, OnAFailingDiskNoTableShowsRowsOfTheBatch) {

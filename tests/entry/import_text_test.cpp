@@ -10,6 +10,7 @@
 #include "datamodule_fixture.h"
 #include "import_faults.h"
 #include "imports/pack_import.h"
+#include "russian_text.h"
 
 namespace datamodule_test {
 namespace {
@@ -27,6 +28,7 @@ class TextImportTest : public DataModuleTest {
 protected:
     void TearDown() override {
         faulty_vfs::failSyncsTo("");
+        faulty_vfs::roomLeft(-1);
         DataModuleTest::TearDown();
     }
     // The tables as the files hold them.
@@ -323,6 +325,52 @@ TEST_F(TextImportTest, DocumentsThatCannotBeWrittenLeaveNothingOfTheFile) {
     EXPECT_TRUE(t(TableId::OPU3).isOpen());
     reopen();
     EXPECT_EQ(allRows(), 0);
+}
+
+// A disk that runs out of room while a file of ПУ-3 documents is loaded:
+// the import says so in Russian and names the file that could not grow or,
+// when the commit over the batch's files found no room, their folder; never
+// that a month repeats. Nothing of the file is kept, and once there is room
+// it loads whole.
+TEST_F(TextImportTest, AFullDiskIsToldAsSuchNeverAsARepeatedMonth) {
+    constexpr int kDocuments = 200;
+    std::string lines = kHeader + "ТИПД=ПУ-3=" + std::to_string(kDocuments) + "= = = =>\r\n";
+    for (int i = 0; i < kDocuments; ++i)
+        lines += "<ПУ-3=И=123456789=3150370A001PB1=ИВАНОВ=И=И=01= = = = =0= =0=12=1=15/07/2003=1234=2003=\r\n"
+                 "НЧСЛ=3=300=0=30=\r\n"
+                 "СТАЖ=01/01/2003=30/06/2003= =ТРУДУВ= = =>\r\n";
+    const fs::path file = pack(lines);
+    const std::string oper = (dir / "OPER").string();
+    const std::string tail = " Изменение не сохранено. Подробности: код ошибки SQLite 13.\rФайл «00012.txt» не загружен.";
+    const struct {
+        const char* what;
+        long long room;          // free from the start; negative: unlimited
+        bool fullAtMonthRows;    // no room left from the first month row on
+        std::string said;
+    } cases[] = {
+        {"the first month row", -1, true,
+         "Строка 4: Не удалось добавить запись. На диске нет места для файла таблицы «" + oper + "/TableOVznosy.cds»." + tail},
+        {"the commit", 64 * 1024, false,
+         "Не удалось сохранить изменения. На диске нет места для файлов таблиц в папке «" + oper + "»." + tail},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        t(TableId::OVznosy).events().beforePost = [&](Table&) {
+            if (c.fullAtMonthRows) faulty_vfs::roomLeft(0);
+            return Status::done();
+        };
+        faulty_vfs::roomLeft(c.room);
+        const auto told = import(file);
+        faulty_vfs::roomLeft(-1);
+        t(TableId::OVznosy).events().beforePost = nullptr;
+        ASSERT_TRUE(told);
+        EXPECT_EQ(told->text, c.said);
+        EXPECT_TRUE(saysInRussian(told->text));
+        EXPECT_EQ(allRows(), 0);
+    }
+    EXPECT_EQ(import(file), std::nullopt);
+    EXPECT_EQ(rows(TableId::OPU3).size(), std::size_t(kDocuments));
+    EXPECT_EQ(rows(TableId::OVznosy).size(), std::size_t(kDocuments * 12));
 }
 
 // Two ПУ-3 documents, each with a month's amounts and a period of service.
