@@ -84,10 +84,11 @@ std::string filled(std::string_view pattern, const std::string& name) {
 
 std::string FileError::text() const { return detail.empty() ? message : message + " Подробности: " + detail + "."; }
 
+std::string inQuotes(const std::filesystem::path& path) { return "«" + path.string() + "»"; }
+
 FileError engineError(int code, const std::filesystem::path& place, FailedOn on) {
     const Wording& w = wordingOf(code);
-    const std::string name = "«" + place.string() + "»";
-    return {w.problem, filled(on == FailedOn::File ? w.aboutFile : w.aboutFolder, name),
+    return {w.problem, filled(on == FailedOn::File ? w.aboutFile : w.aboutFolder, inQuotes(place)),
             "код ошибки SQLite " + std::to_string(code)};
 }
 

@@ -31,6 +31,9 @@ struct FileError {
 // when the engine does not say which of them failed (a commit over several).
 enum class FailedOn { File, Folder };
 
+// A file or folder named in a message: its path in quotes.
+std::string inQuotes(const std::filesystem::path& path);
+
 // The failure a result code of the engine (primary or extended) reports.
 FileError engineError(int code, const std::filesystem::path& place, FailedOn on = FailedOn::File);
 

@@ -1,8 +1,6 @@
 #include "table_file.h"
 
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -12,6 +10,7 @@
 #include <strings.h>
 
 #include "codec/cp1251.h"
+#include "disk_sync.h"
 
 namespace ambrel::dataset {
 namespace fs = std::filesystem;
@@ -22,8 +21,6 @@ constexpr const char* kVersion = "1";
 constexpr int kMaxTextWidth = 4000;
 // The files the database engine keeps beside a table file while it works.
 constexpr const char* kCompanions[] = {"-journal", "-wal", "-shm"};
-
-std::string inQuotes(const fs::path& path) { return "«" + path.string() + "»"; }
 
 std::string quotedName(const std::string& name) { return "\"" + name + "\""; }
 
@@ -65,13 +62,6 @@ public:
 private:
     sqlite3_mutex* mutex_;
 };
-
-void syncFolder(const fs::path& folder) {
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
 
 const char* sqlType(ColumnType type) {
     switch (type) {
@@ -738,7 +728,7 @@ Status TableFile::create(const fs::path& path, const std::string& tableName, con
     std::error_code ec;
     fs::rename(temp, path, ec);
     if (ec) return fail({FileProblem::Inaccessible, "Новый файл не удаётся поставить на место прежнего.", systemDetail(ec)});
-    syncFolder(path.parent_path());
+    (void)syncToDisk(path.parent_path());
     return Status::done();
 }
 
@@ -775,10 +765,10 @@ fs::path setAside(const fs::path& path) {
     while (linked < members.size() && ::link(members[linked].first.c_str(), members[linked].second.c_str()) == 0) ++linked;
     std::error_code ec;
     if (linked == members.size()) {
-        syncFolder(folder);
+        (void)syncToDisk(folder);
         if (fs::remove(path, ec); !ec) {
             for (std::size_t i = 1; i < members.size(); ++i) fs::remove(members[i].first, ec);
-            syncFolder(folder);
+            (void)syncToDisk(folder);
             return aside;
         }
     }
@@ -789,7 +779,7 @@ fs::path setAside(const fs::path& path) {
     fs::rename(path, aside, ec);
     if (ec) return {};
     for (std::size_t i = 1; i < members.size(); ++i) fs::rename(members[i].first, members[i].second, ec);
-    syncFolder(folder);
+    (void)syncToDisk(folder);
     return aside;
 }
 
