@@ -175,8 +175,7 @@ std::vector<RowRef> accrualRows(const std::vector<RowRef>& months, std::string_v
 
 // The document rows that a generation writes, in writing order.
 std::vector<RowRef> writtenDocuments(const tables::TableSet& tables, Form form) {
-    const View view = form == Form::PU1 ? View::PU1 : form == Form::PU2 ? View::PU2 : View::PU3;
-    const Table& documents = tables.table(tables.viewTable(view));
+    const Table& documents = tables.table(tables.viewTable(documentView(form)));
     Filter which;
     if (tables.archiveShown()) {
         const Table& packs = tables.table(TableId::APach);

@@ -18,6 +18,11 @@
 
 namespace ambrel::pack_writer {
 
+// The view that shows a form's documents: the working set's or the archive's.
+inline tables::View documentView(Form form) {
+    return form == Form::PU1 ? tables::View::PU1 : form == Form::PU2 ? tables::View::PU2 : tables::View::PU3;
+}
+
 struct PackRow {
     std::int64_t key = 0;             // IPU of the row
     std::vector<std::string> fields;  // the row's line from field 2 on

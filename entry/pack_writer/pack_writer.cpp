@@ -33,8 +33,6 @@ namespace {
 constexpr std::string_view kPacked = "D";
 const std::string kWriteFailed = "Ошибка записи файла!";
 
-View documentView(Form form) { return form == Form::PU1 ? View::PU1 : form == Form::PU2 ? View::PU2 : View::PU3; }
-
 // A change the user left pending is posted before its table is read; a
 // new record nothing was typed into is dropped, as a move would drop it.
 Status settle(Table& table) {

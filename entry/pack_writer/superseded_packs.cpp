@@ -22,10 +22,6 @@ namespace {
 
 constexpr std::string_view kPacked = "D";
 
-TableId workingTable(Form form) {
-    return form == Form::PU1 ? TableId::OPU1 : form == Form::PU2 ? TableId::OPU2 : TableId::OPU3;
-}
-
 // The earlier packs of the documents to be written.
 std::set<int> earlierPacks(const FormDocuments& documents) {
     std::set<int> out;
@@ -43,7 +39,7 @@ void keepLiveFiles(const tables::TableSet& tables, const FormDocuments& document
     for (std::size_t i = 0; i < kForms.size() && !numbers.empty(); ++i) {
         std::unordered_set<std::int64_t> written;
         for (const PackDocument& document : documents[i]) written.insert(document.key);
-        const dataset::Table& table = tables.table(workingTable(kForms[i]));
+        const dataset::Table& table = tables.table(tables.viewTable(documentView(kForms[i])));
         const int key = table.columnIndex(col::IPU), pack = table.columnIndex(col::NOMPACH);
         table.forEach(dataset::whereEqual(col::CSTATUS, Value::text(kPacked)), dataset::Scope::AllRows,
                       [&](const RowRef& row) {
