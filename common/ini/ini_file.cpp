@@ -1,9 +1,15 @@
 #include "ini/ini_file.h"
 
 #include "codec/cp1251_qt.h"
+#include "file_output/system_errors.h"
+#include "file_output/whole_file.h"
 
 #include <QFile>
-#include <QSaveFile>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace ini {
 namespace {
@@ -33,13 +39,34 @@ QString oneLine(QString text) {
     return text;
 }
 
+// The file's bytes, or the system's error number; ENOENT for a file that
+// is not there.
+int readAll(const QString& path, std::string& bytes) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno;
+    char buffer[16384];
+    int error = 0;
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) error = errno;
+        if (got <= 0) break;
+        bytes.append(buffer, std::size_t(got));
+    }
+    ::close(fd);
+    return error;
+}
+
 }  // namespace
 
 IniFile::IniFile(QString path) : path_(std::move(path)) {
-    QFile file(path_);
-    if (!file.open(QIODevice::ReadOnly)) return;
-    const QByteArray bytes = file.readAll();
-    lines_ = codec::toQString(std::string_view(bytes.constData(), bytes.size())).split(u'\n');
+    std::string bytes;
+    if (const int error = readAll(path_, bytes)) {
+        if (error != ENOENT)
+            readFailure_ = QStringLiteral("Файл не удаётся прочитать. ") + QString::fromStdString(fileio::reasonText(error));
+        return;
+    }
+    lines_ = codec::toQString(bytes).split(u'\n');
     for (QString& line : lines_)
         if (line.endsWith(u'\r')) line.chop(1);
     if (!lines_.isEmpty() && lines_.last().isEmpty()) lines_.removeLast();
@@ -97,16 +124,20 @@ void IniFile::setValue(const QString& section, const QString& key, const QString
     lines_.insert(at, line);
 }
 
-bool IniFile::save() const {
+bool IniFile::save(QString* why) const {
+    const auto failed = [why](const QString& reason) {
+        if (why) *why = reason;
+        return false;
+    };
+    if (!readFailure_.isEmpty())
+        return failed(readFailure_ + QStringLiteral(" Чтобы его содержимое не пропало, он не перезаписан."));
     std::string text;
     for (const QString& line : lines_) {
         text += codec::fromQString(line);
         text += "\r\n";
     }
-    QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    file.write(text.data(), qint64(text.size()));
-    return file.commit();
+    const fileio::WriteResult written = fileio::writeWholeFile(QFile::encodeName(path_).toStdString(), text);
+    return written.ok() || failed(QString::fromStdString(written.reason()));
 }
 
 std::optional<QString> readValue(const QString& path, const QString& section, const QString& key) {

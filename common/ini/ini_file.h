@@ -1,7 +1,8 @@
 // Settings files in the INI layout: "[SECTION]" lines followed by
 // "Key=Value" lines, Windows-1251 text with CR LF line ends. Section and key
 // names match without regard to case; values lose their surrounding blanks.
-// Writing keeps every other line of the file as it was.
+// Writing keeps every other line of the file as it was, and never touches a
+// file that is there but could not be read: its keys would be lost.
 #pragma once
 
 #include <QString>
@@ -13,8 +14,13 @@ namespace ini {
 
 class IniFile {
 public:
-    // Reads the file; a missing or unreadable file reads as empty.
+    // Reads the file; a missing file reads as empty, and so does one that
+    // is there but cannot be read.
     explicit IniFile(QString path);
+
+    // Why a file that is there could not be read, in the user's words;
+    // empty when it was read or is missing.
+    const QString& readFailure() const { return readFailure_; }
 
     // The value of a key, or nothing when the section or the key is absent.
     std::optional<QString> value(const QString& section, const QString& key) const;
@@ -25,9 +31,10 @@ public:
     // in the value, which the layout cannot hold, becomes a blank.
     void setValue(const QString& section, const QString& key, const QString& value);
 
-    // Writes the file through a temporary copy that replaces it only when
-    // complete. False when it could not be written.
-    bool save() const;
+    // Writes the file whole (file_output/whole_file.h); false, and why in
+    // the user's words, when it was not written. A file that could not be
+    // read is not written.
+    bool save(QString* why = nullptr) const;
 
 private:
     // Index of the key's line within the section, or -1.
@@ -37,6 +44,7 @@ private:
 
     QString path_;
     QStringList lines_;
+    QString readFailure_;
 };
 
 // Reads one key of a file without keeping the file.

@@ -10,7 +10,7 @@
 #include <strings.h>
 
 #include "codec/cp1251.h"
-#include "disk_sync.h"
+#include "file_output/whole_file.h"
 
 namespace ambrel::dataset {
 namespace fs = std::filesystem;
@@ -728,7 +728,7 @@ Status TableFile::create(const fs::path& path, const std::string& tableName, con
     std::error_code ec;
     fs::rename(temp, path, ec);
     if (ec) return fail({FileProblem::Inaccessible, "Новый файл не удаётся поставить на место прежнего.", systemDetail(ec)});
-    (void)syncToDisk(path.parent_path());
+    (void)fileio::syncToDisk(path.parent_path());
     return Status::done();
 }
 
@@ -765,10 +765,10 @@ fs::path setAside(const fs::path& path) {
     while (linked < members.size() && ::link(members[linked].first.c_str(), members[linked].second.c_str()) == 0) ++linked;
     std::error_code ec;
     if (linked == members.size()) {
-        (void)syncToDisk(folder);
+        (void)fileio::syncToDisk(folder);
         if (fs::remove(path, ec); !ec) {
             for (std::size_t i = 1; i < members.size(); ++i) fs::remove(members[i].first, ec);
-            (void)syncToDisk(folder);
+            (void)fileio::syncToDisk(folder);
             return aside;
         }
     }
@@ -779,7 +779,7 @@ fs::path setAside(const fs::path& path) {
     fs::rename(path, aside, ec);
     if (ec) return {};
     for (std::size_t i = 1; i < members.size(); ++i) fs::rename(members[i].first, members[i].second, ec);
-    (void)syncToDisk(folder);
+    (void)fileio::syncToDisk(folder);
     return aside;
 }
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "dataset/disk_sync.h"
+#include "file_output/whole_file.h"
 #include "dataset/file_errors.h"
 #include "table_set.h"
 
@@ -57,7 +57,7 @@ Status removeTableFiles(const fs::path& file) {
 
 bool copySynced(const fs::path& from, const fs::path& to, std::error_code& ec) {
     fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
-    if (!ec && !dataset::syncToDisk(to)) ec = std::make_error_code(std::errc::io_error);
+    if (!ec && !fileio::syncToDisk(to)) ec = std::make_error_code(std::errc::io_error);
     return !ec;
 }
 
@@ -82,12 +82,12 @@ Status markFirstLoad(TableSet& tables) {
         if (!empty && present(file) && !copySynced(file, copy, ec)) return fail(copy, ec.message());
     }
     for (const fs::path& f : written)
-        if (!dataset::syncToDisk(f)) return fail(f, "ошибка записи");
+        if (!fileio::syncToDisk(f)) return fail(f, "ошибка записи");
     const fs::path mark = markOf(folder);
     const int fd = ::open(mark.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0) return fail(mark, std::error_code(errno, std::generic_category()).message());
     ::close(fd);
-    if (!dataset::syncToDisk(load)) return fail(load, "ошибка записи");
+    if (!fileio::syncToDisk(load)) return fail(load, "ошибка записи");
     return Status::done();
 }
 
@@ -116,9 +116,9 @@ Status undoCutFirstLoad(const fs::path& dataFolder) {
         if (present(copy) && !copySynced(copy, file, ec)) return failedOn(restoring, file, ec.message());
     }
     for (const fs::path& sub : dataFolders(false))
-        if (present(dataFolder / sub) && !dataset::syncToDisk(dataFolder / sub))
+        if (present(dataFolder / sub) && !fileio::syncToDisk(dataFolder / sub))
             return failedOn(restoring, dataFolder / sub, "ошибка записи");
-    if (fs::remove(markOf(dataFolder), ec); ec || !dataset::syncToDisk(load))
+    if (fs::remove(markOf(dataFolder), ec); ec || !fileio::syncToDisk(load))
         return failedOn("Не удаётся удалить отметку прерванной загрузки данных", markOf(dataFolder),
                         ec ? ec.message() : "ошибка записи");
     fs::remove_all(load, ec);
@@ -141,7 +141,7 @@ Status FirstLoad::end() {
     marked_ = false;
     const fs::path mark = markOf(folder_);
     std::error_code ec;
-    if (fs::remove(mark, ec); ec || !dataset::syncToDisk(loadFolder(folder_)))
+    if (fs::remove(mark, ec); ec || !fileio::syncToDisk(loadFolder(folder_)))
         return failedOn("Не удаётся удалить отметку незавершённой загрузки данных", mark,
                         (ec ? ec.message() : std::string("ошибка записи")) +
                             "; пока она есть, при следующем запуске загруженные данные будут удалены");

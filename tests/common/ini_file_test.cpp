@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "file_bytes.h"
+#include "file_size_limit.h"
+#include "permissions_bind.h"
 
 namespace {
 
@@ -49,7 +51,44 @@ TEST_F(IniFileTest, WritesInPlaceAndKeepsEverythingElse) {
 TEST_F(IniFileTest, ReportsAFileThatCannotBeWritten) {
     ini::IniFile file(dir.filePath(QStringLiteral("missing folder/test.ini")));
     file.setValue(QStringLiteral("MAIN"), QStringLiteral("A"), QStringLiteral("1"));
-    EXPECT_FALSE(file.save());
+    QString why;
+    EXPECT_FALSE(file.save(&why));
+    EXPECT_EQ(why, QStringLiteral("Папка «%1» не найдена.").arg(dir.filePath(QStringLiteral("missing folder"))));
+}
+
+// A full disk leaves the old file whole, and says so.
+TEST_F(IniFileTest, AFileThatCannotBeWrittenWholeStaysAsItWas) {
+    const QByteArray before = "[MAIN]\r\nA=1\r\n" + QByteArray(4096, ';') + "\r\n";
+    write(before);
+    ini::IniFile file(path);
+    file.setValue(QStringLiteral("MAIN"), QStringLiteral("A"), QStringLiteral("2"));
+    QString why;
+    {
+        const test_support::FileSizeLimit full(100);
+        EXPECT_FALSE(file.save(&why));
+    }
+    EXPECT_EQ(why, QStringLiteral("Превышен наибольший допустимый размер файла."));
+    EXPECT_EQ(contents(), before);
+}
+
+// Its keys would be lost if it were written from what could be read: nothing.
+TEST_F(IniFileTest, AFileThatIsThereButCannotBeReadIsNeverWritten) {
+    write("[MAIN]\r\nKept=1\r\n");
+    QFile::setPermissions(path, QFile::WriteOwner);
+    {
+        const test_support::PermissionsBind bound;
+        ini::IniFile file(path);
+        EXPECT_EQ(file.readFailure(), QStringLiteral("Файл не удаётся прочитать. Нет прав доступа."));
+        EXPECT_FALSE(file.value(QStringLiteral("MAIN"), QStringLiteral("Kept")));
+        file.setValue(QStringLiteral("MAIN"), QStringLiteral("Other"), QStringLiteral("2"));
+        QString why;
+        EXPECT_FALSE(file.save(&why));
+        EXPECT_EQ(why, QStringLiteral("Файл не удаётся прочитать. Нет прав доступа. "
+                                      "Чтобы его содержимое не пропало, он не перезаписан."));
+    }
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(contents(), QByteArray("[MAIN]\r\nKept=1\r\n"));
+    EXPECT_TRUE(ini::IniFile(path).readFailure().isEmpty());
 }
 
 }  // namespace

@@ -1,0 +1,17 @@
+// What the system's error numbers mean, in the user's words. The system's
+// own texts (strerror, std::error_code::message) are English, so a message
+// never shows them: it shows these, and a number the user is not expected
+// to meet is named by its code.
+#pragma once
+
+#include <string>
+#include <system_error>
+
+namespace fileio {
+
+// The reason a file operation failed, as a Russian sentence with its full
+// stop: "На диске нет места."
+std::string reasonText(int error);
+std::string reasonText(const std::error_code& ec);
+
+}  // namespace fileio

@@ -1,0 +1,35 @@
+// Writing a file whole. The new content goes into a temporary file beside
+// the target, and takes the target's place only once every byte of it has
+// been written, flushed and put on the disk: each of these steps is
+// checked, and any failure on the way leaves the target exactly as it was,
+// with no temporary file beside it. A file that exists keeps its
+// permissions; one that may not be written is not replaced.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace fileio {
+
+struct WriteResult {
+    int error = 0;              // the system's error number; 0 when written
+    bool readOnlyFile = false;  // the target is there and may not be written
+    // The folder the file could not be made in, when that is what failed.
+    std::filesystem::path folder;
+
+    bool ok() const { return error == 0; }
+    // Why the file was not written, as a Russian sentence: a full disk is
+    // told as a full disk, a folder the user may not write in by its name.
+    std::string reason() const;
+};
+
+WriteResult writeWholeFile(const std::filesystem::path& path, std::string_view content);
+
+// Puts a file's content, or a folder's entries (files created, renamed or
+// removed in it), on the disk itself, past the system's caches, so that a
+// power cut after it loses none of it. The empty path is the working
+// folder. True when done.
+bool syncToDisk(const std::filesystem::path& path);
+
+}  // namespace fileio
