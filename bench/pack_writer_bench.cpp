@@ -6,19 +6,17 @@
 // ten times as many ПУ-3 documents, whose time must grow tenfold, not a
 // hundredfold. The writer's time beyond that is reading the tables, laying
 // out the lines and marking every document written (one post each, a
-// pack's documents in one transaction of their table's file). Then the
+// pack's documents and the counter in one transaction). Then the
 // packs written moved into the archive, as "Yes" to the archive question
 // does.
 #include <benchmark/benchmark.h>
-
-#include <QSaveFile>
-#include <QString>
 
 #include <fstream>
 #include <iterator>
 
 #include "archive/pack_mover.h"
 #include "data_folder.h"
+#include "file_output/whole_file.h"
 #include "pack_writer/pack_writer.h"
 
 using namespace ambrel;
@@ -104,10 +102,7 @@ void writeSameBytes(benchmark::State& state, int individuals, int movements, pac
     for (auto _ : state) {
         bytes = 0;
         for (const auto& [name, content] : packs) {
-            QSaveFile out(QString::fromStdString((folder / name).string()));
-            if (!out.open(QIODevice::WriteOnly) || out.write(content.data(), qint64(content.size())) != qint64(content.size()) ||
-                !out.commit())
-                state.SkipWithError("write");
+            if (!fileio::writeWholeFile(folder / name, content).ok()) state.SkipWithError("write");
             bytes += double(content.size());
         }
     }

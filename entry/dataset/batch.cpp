@@ -30,6 +30,7 @@ Status Batch::commit() {
     if (!lead_) return Status::done();
     Status result = lead_->commitBatch();
     saved_ = !result.ok() && lead_->savedDespiteFailure();
+    unknown_ = !result.ok() && lead_->outcomeUnknown();
     if (!result.ok() && !saved_) readAgain();
     return result;
 }

@@ -29,6 +29,9 @@ public:
     // Whether a commit that was reported failed reached the files all the
     // same: the batch is saved whole, and the tables show it.
     bool savedDespiteFailure() const { return saved_; }
+    // Whether a failed commit could not be read back: the files may hold
+    // the batch or not, until they are opened again.
+    bool outcomeUnknown() const { return unknown_; }
 
 private:
     void readAgain();
@@ -38,6 +41,7 @@ private:
     Status started_;
     bool open_ = false;
     bool saved_ = false;
+    bool unknown_ = false;
 };
 
 }  // namespace ambrel::dataset

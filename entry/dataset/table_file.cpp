@@ -406,7 +406,7 @@ Status TableFile::failure(const char* what, const FileError& error, Landed lande
 // Runs the steps as one transaction: all of them are in the file when it
 // returns done, none of them otherwise (unless savedDespiteFailure).
 Status TableFile::inTransaction(const char* what, const std::function<Status()>& steps) {
-    savedAnyway_ = false;
+    savedAnyway_ = outcomeUnknown_ = false;
     if (batch_) return batchOpen() ? steps() : batchBroken();
     // Deferred: the files attached to the same connection stay out of it.
     if (const int rc = exec(writer_, "BEGIN"); rc != SQLITE_OK) return failure(what, rc);
@@ -435,7 +435,7 @@ std::string nextMark() {
 // reached the file, when only a sync after its commit point failed: a mark
 // written with it, read back once the transaction is over, tells which.
 Status TableFile::commit(const char* what) {
-    savedAnyway_ = false;
+    savedAnyway_ = outcomeUnknown_ = false;
     const std::string mark = nextMark();
     sqlite3_bind_text(mark_, 1, mark.c_str(), int(mark.size()), SQLITE_TRANSIENT);
     int rc = sqlite3_step(mark_);
@@ -448,6 +448,7 @@ Status TableFile::commit(const char* what) {
     if (!sqlite3_get_autocommit(writer_)) exec(writer_, "ROLLBACK");
     const Landed landed = markFound(mark);
     savedAnyway_ = landed == Landed::Yes;
+    outcomeUnknown_ = landed == Landed::Unknown;
     return failure(what, error, landed);
 }
 

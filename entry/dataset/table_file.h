@@ -94,6 +94,9 @@ public:
     // the same (a sync after the commit point failed): the change is saved,
     // with every file of its batch.
     bool savedDespiteFailure() const { return savedAnyway_; }
+    // Whether that commit could not be read back: it may have reached the
+    // file or not.
+    bool outcomeUnknown() const { return outcomeUnknown_; }
 private:
     TableFile() = default;
     enum class Landed { Yes, No, Unknown };
@@ -125,6 +128,7 @@ private:
     sqlite3_stmt* mark_ = nullptr;
     bool batch_ = false;
     bool savedAnyway_ = false;
+    bool outcomeUnknown_ = false;
     TableFile* lead_ = nullptr;        // the file whose connection this one is attached to
     std::vector<TableFile*> joining_;  // the files attached to this one's connection
 };

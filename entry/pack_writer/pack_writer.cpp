@@ -1,12 +1,11 @@
 #include "pack_writer.h"
 
-#include <QSaveFile>
-#include <QString>
-
 #include <array>
 #include <set>
 
 #include "dataset/batch.h"
+#include "file_output/system_errors.h"
+#include "file_output/whole_file.h"
 #include "pack_documents.h"
 #include "pack_file/pack_format.h"
 #include "pack_file/pack_text.h"
@@ -41,17 +40,31 @@ Status settle(Table& table) {
     return table.post();
 }
 
+Status writeFailed(const fs::path& path, const std::string& reason) {
+    return Status::failed(kWriteFailed + "\r" + path.string() + "\r" + reason);
+}
+
 Status savePackFile(const fs::path& file, const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines) {
         text += line;
         text += packfile::kLineEnd;
     }
-    QSaveFile out(QString::fromStdString(file.string()));
-    if (!out.open(QIODevice::WriteOnly) || out.write(text.data(), qint64(text.size())) != qint64(text.size()) ||
-        !out.commit())
-        return Status::failed(kWriteFailed + "\r" + file.string() + ": " + out.errorString().toStdString());
-    return Status::done();
+    const fileio::WriteResult written = fileio::writeWholeFile(file, text);
+    return written.ok() ? Status::done() : writeFailed(file, written.reason());
+}
+
+// A pack file whose documents could not be recorded as packed in it goes:
+// the next writer gives them its number again.
+Status withdrawPackFile(const fs::path& file, Status failure) {
+    std::error_code ec;
+    fs::remove(file, ec);
+    if (ec)
+        failure.setMessage(failure.message() + "\rФайл " + file.string() + " не удалось удалить. " +
+                           fileio::reasonText(ec));
+    else
+        (void)fileio::syncToDisk(file.parent_path());
+    return failure;
 }
 
 class Writer {
@@ -89,17 +102,24 @@ public:
         lines.push_back(packLine(payer_, numberText));
         lines.insert(lines.end(), pack.lines.begin(), pack.lines.end());
         if (Status s = makeFolder(); !s.ok()) return s;
-        if (Status s = savePackFile(folder_ / fileName, lines); !s.ok()) return s;
+        const fs::path file = folder_ / fileName;
+        if (Status s = savePackFile(file, lines); !s.ok()) return s;
 
+        Status s;
+        switch (record(pack, number, s)) {
+            case Recorded::No: return withdrawPackFile(file, s);
+            // The file stays while its documents may be marked as packed in
+            // it; if they are not, the next writer gives its number again.
+            case Recorded::Unknown: return s;
+            case Recorded::Yes: break;
+        }
         written_.insert(fileName);
         out_.packs.push_back({fileName, statisticsLine(pack)});
         if (number != 0) {
             taken_.take(number);
             if (!archive_) out_.registry.push_back({year_, number, pack.form});
-            if (Status s = setPackCounter(payerTable_, followingPackNumber(number)); !s.ok()) return s;
         }
-        if (!archive_)
-            if (Status s = markPacked(pack, std::to_string(number)); !s.ok()) return s;
+        if (!s.ok()) return s;
         return updateRegister(pack);
     }
 
@@ -109,21 +129,42 @@ private:
     Status makeFolder() const {
         std::error_code ec;
         fs::create_directories(folder_, ec);
-        if (ec) return Status::failed(kWriteFailed + "\r" + folder_.string() + ": " + ec.message());
-        return Status::done();
+        return ec ? writeFailed(folder_, fileio::reasonText(ec)) : Status::done();
     }
 
-    // The documents of a pack are marked in one transaction of their file,
-    // all of them or, on a failure, none. The view comes back to the record
-    // it showed before the marks are committed or rolled back, which keeps
-    // that record current.
-    Status markPacked(const PlannedPack& pack, const std::string& number) {
-        Table& documents = tables_.view(documentView(pack.form));
+    // What a saved pack file changes in the tables: the counter moves past
+    // a new number, and the working set's documents are marked as packed in
+    // it. One transaction over both files, so that either the pack is
+    // recorded whole or its number stays free and its documents unmarked.
+    // Whether the tables hold the pack: a commit reported failed may have
+    // reached them all the same, or may not be known to have.
+    enum class Recorded { Yes, No, Unknown };
+    Recorded record(const PlannedPack& pack, int number, Status& s) {
+        std::vector<Table*> changed;
+        if (number != 0) changed.push_back(&payerTable_);
+        Table* documents = archive_ ? nullptr : &tables_.view(documentView(pack.form));
+        if (documents) changed.push_back(documents);
+        if (changed.empty()) return Recorded::Yes;
+
         // The grids are not repainted while the writer moves through the table.
-        const dataset::ControlsFrozen frozen(documents);
+        dataset::ControlsFrozen frozen;
+        if (documents) frozen.freeze(*documents);
+        dataset::Batch batch(changed);
+        s = batch.started();
+        if (s.ok() && number != 0) s = setPackCounter(payerTable_, followingPackNumber(number));
+        if (s.ok() && documents) s = markPacked(*documents, pack, std::to_string(number));
+        if (!s.ok()) return Recorded::No;
+        s = batch.commit();
+        if (s.ok() || batch.savedDespiteFailure()) return Recorded::Yes;
+        return batch.outcomeUnknown() ? Recorded::Unknown : Recorded::No;
+    }
+
+    // The documents of a pack, all of them or, on a failure, none. The view
+    // comes back to the record it showed before the marks are committed or
+    // rolled back, which keeps that record current.
+    Status markPacked(Table& documents, const PlannedPack& pack, const std::string& number) {
         const dataset::Bookmark back = documents.bookmark();
-        dataset::Batch marks({&documents});
-        Status s = marks.started();
+        Status s;
         for (auto document = pack.begun.begin(); s.ok() && document != pack.begun.end(); ++document) {
             const dataset::Located at =
                 documents.locate(dataset::whereEqual(col::IPU, Value::integer((*document)->key)));
@@ -137,7 +178,7 @@ private:
         }
         if (documents.editing()) (void)documents.cancel();
         if (documents.bookmarkValid(back)) (void)documents.gotoBookmark(back);
-        return s.ok() ? marks.commit() : s;
+        return s;
     }
 
     Status updateRegister(const PlannedPack& pack) {

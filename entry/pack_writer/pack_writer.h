@@ -3,11 +3,13 @@
 // of the data folder. Everything to be written is read and its values
 // judged first, so that a value that would break a file stops the writer
 // before any file exists. Each pack is numbered from the payer's counter
-// (or, in the archive, carries its pack's stored number), saved through a
-// temporary file that replaces the target only once complete, and only
-// then counted, recorded for the archive mover, and its working-set
-// documents marked as packed ("D", the pack's number and year): all of
-// them at once, or none when one of them cannot be marked. Before the first
+// (or, in the archive, carries its pack's stored number), written whole
+// (file_output/whole_file.h), and only then counted, recorded for the
+// archive mover, and its working-set documents marked as packed ("D", the
+// pack's number and year). The counter and the marks are one transaction:
+// when it fails, the pack's file goes and its number stays free, so that a
+// file stays in the folder only while its documents are recorded as packed
+// in it; packs completed before it stay as they are. Before the first
 // pack is saved, the files of the packs that its documents were written in
 // before (a move cut short or declined) leave the folder, so that no
 // document stands in two files (superseded_packs.h).

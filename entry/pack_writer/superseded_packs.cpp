@@ -4,6 +4,7 @@
 #include <set>
 #include <unordered_set>
 
+#include "file_output/system_errors.h"
 #include "pack_file/pack_format.h"
 #include "pack_numbering.h"
 #include "pack_writer.h"
@@ -60,7 +61,7 @@ Status removeSupersededPackFiles(const tables::TableSet& tables, const FormDocum
         const std::filesystem::path file = folder / packfile::packFileName(number, tables.noPersonalNumbers());
         std::error_code ec;
         std::filesystem::remove(file, ec);
-        if (ec) return Status::failed("Ошибка записи файла!\r" + file.string() + ": " + ec.message());
+        if (ec) return Status::failed("Ошибка записи файла!\r" + file.string() + "\r" + fileio::reasonText(ec));
     }
     return Status::done();
 }

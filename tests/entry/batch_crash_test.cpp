@@ -11,7 +11,8 @@
 // at all: the next start finds either all of it or the folder as it was
 // before, a fresh one fresh again. Packs made again after a move cut short
 // stand beside the moved ones in the pack folder without holding any
-// document twice.
+// document twice. Packs made with the program stopped at any moment are
+// each recorded whole, with their files, or not at all.
 #include <gmock/gmock.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -348,6 +349,55 @@ TEST_F(BatchCrashTest, PacksMadeAgainAfterAMoveKilledAtAnyMomentHoldEachDocument
                 EXPECT_THAT(files, ::testing::SizeIs(1)) << line;
         });
     EXPECT_GT(moments, 10);
+}
+
+// Each pack is recorded whole, the counter past its number and its
+// documents marked as packed in it, or not at all: the numbers the marks
+// carry are those the counter has passed, and each has its file. Made
+// again to the end, each document stands in the one file its marks name,
+// and the folder holds no other file.
+TEST_F(BatchCrashTest, PacksMadeKilledAtAnyMomentAreEachRecordedWholeWithTheirFilesOrNotAtAll) {
+    twoPacks();
+    const auto packed = [&] {
+        std::map<std::string, int> out;  // surname, pack number
+        for (const TableId id : {TableId::OPU1, TableId::OPU3})
+            t(id).forEach(whereEqual("CSTATUS", Value::text("D")), Scope::AllRows, [&](const RowRef& document) {
+                out[codec::toUtf8(document.text("CFZL"))] = std::stoi(document.text("NOMPACH"));
+            });
+        return out;
+    };
+    const auto expectEachInItsFile = [&](const std::map<std::string, int>& marks) {
+        const auto documents = filesOfDocuments();
+        for (const auto& [surname, number] : marks) {
+            const auto line = std::find_if(documents.begin(), documents.end(),
+                                           [&](const auto& entry) { return entry.first.find(surname) != std::string::npos; });
+            ASSERT_NE(line, documents.end()) << surname << " is in no file";
+            EXPECT_THAT(line->second, ::testing::ElementsAre(packfile::packFileName(number, false))) << surname;
+        }
+    };
+
+    const int moments = everyMoment(
+        [&](DataModule& data) { return generateElectronicDocuments(data, {}).failure.ok(); },
+        [&] {
+            const int counter = int(t(TableId::OSV).value("NPACH").asInteger());
+            std::set<int> numbers;
+            for (const auto& [surname, number] : packed()) numbers.insert(number);
+            std::set<int> passed;
+            for (int n = 17; n < counter; ++n) passed.insert(n);
+            EXPECT_EQ(numbers, passed) << "the numbers the counter has passed";
+            expectEachInItsFile(packed());
+
+            ASSERT_OK(generate().failure);
+            const auto marks = packed();
+            EXPECT_EQ(marks.size(), 3u);
+            expectEachInItsFile(marks);
+            std::set<std::string> files;
+            for (const auto& entry : fs::directory_iterator(packFolder(run()))) files.insert(entry.path().filename().string());
+            std::set<std::string> named;
+            for (const auto& [surname, number] : marks) named.insert(packfile::packFileName(number, false));
+            EXPECT_EQ(files, named);
+        });
+    EXPECT_GT(moments, 5);
 }
 
 }  // namespace

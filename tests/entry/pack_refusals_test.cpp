@@ -1,9 +1,11 @@
 // What stops the pack writer: a value that would break a file (refused
-// before any file is written, naming the document and the field), and a
-// file that cannot be saved (the packs before it stay, its documents stay
-// unmarked and the counter where it was).
+// before any file is written, naming the document and the field), a file
+// that cannot be saved, and a pack whose counter or marks cannot be saved
+// after its file (the packs before it stay; its documents stay unmarked,
+// the counter where it was, and no file of it is left).
 #include <gmock/gmock.h>
 
+#include "file_size_limit.h"
 #include "pack_fixture.h"
 
 namespace pack_test {
@@ -126,8 +128,8 @@ TEST_F(PackRefusalTest, AFileThatCannotBeSavedEndsTheWriterAndLeavesWhatWasWritt
 
 // The documents of a saved pack are marked together: when one of them
 // cannot be marked, none of them is, in the table or in its file, and the
-// failure ends the writer with the pack written and counted. The view stays
-// on the user's record.
+// failure ends the writer with the pack's file gone and its number free.
+// The view stays on the user's record.
 TEST_F(PackRefusalTest, ADocumentThatCannotBeMarkedLeavesEveryDocumentOfItsPackUnmarked) {
     const std::int64_t first = pu1("Р", "АНКЕТОВ");
     const std::int64_t refused = pu1("Р", "БОРИСОВ");
@@ -141,9 +143,10 @@ TEST_F(PackRefusalTest, ADocumentThatCannotBeMarkedLeavesEveryDocumentOfItsPackU
 
     const Generation g = generate();
     EXPECT_EQ(g.failure.message(), "Запись не сохранена.");
-    EXPECT_THAT(fileNames(g), ElementsAre("00001.txt"));
-    EXPECT_EQ(g.registry.size(), 1u);
-    EXPECT_EQ(counter(), 2);
+    EXPECT_THAT(fileNames(g), IsEmpty());
+    EXPECT_THAT(g.registry, IsEmpty());
+    EXPECT_THAT(packFiles(), IsEmpty());
+    EXPECT_EQ(counter(), 1);
     EXPECT_EQ(documents.state(), State::Browse);
     EXPECT_EQ(documents.value("IPU").asInteger(), first);
     const auto unmarked = [&] { return t(TableId::OPU1).count(whereEqual("CSTATUS", Value::text("D")), Scope::AllRows) == 0; };
@@ -152,6 +155,129 @@ TEST_F(PackRefusalTest, ADocumentThatCannotBeMarkedLeavesEveryDocumentOfItsPackU
     module.reset();
     open();
     EXPECT_TRUE(unmarked());
+}
+
+// The disk fills while the file is written: the file of that name keeps
+// what it held, nothing else is left in the folder, the number stays free
+// and the document unmarked; with room again the same number is written.
+TEST_F(PackRefusalTest, AFileThatCannotBeWrittenWholeLeavesTheOldFileAndItsNumberFree) {
+    const std::int64_t individual = pu3("И", "ПЕТРОВ");
+    month(1, Value::integer(100), Value(), Value::integer(36));
+    service(date(2002, 1, 1), date(2002, 1, 31));
+    payer({{"NPACH", Value::integer(1)}});
+    fs::create_directories(packs());
+    std::ofstream(packs() / "00001.txt") << "old";
+
+    Generation g;
+    {
+        const test_support::FileSizeLimit full(0);
+        g = generate();
+    }
+    EXPECT_EQ(g.failure.message(), "Ошибка записи файла!\r" + (packs() / "00001.txt").string() +
+                                       "\rПревышен наибольший допустимый размер файла.");
+    EXPECT_THAT(g.packs, IsEmpty());
+    EXPECT_EQ(packFile("00001.txt"), "old");
+    EXPECT_THAT(packFiles(), ElementsAre("00001.txt"));
+    EXPECT_EQ(counter(), 1);
+    EXPECT_EQ(column(TableId::OPU3, individual, "CSTATUS"), "");
+
+    ASSERT_OK(generate().failure);
+    EXPECT_THAT(packFile("00001.txt"), ::testing::HasSubstr(codec::fromUtf8("ПЕТРОВ")));
+    EXPECT_EQ(column(TableId::OPU3, individual, "NOMPACH"), "1");
+}
+
+// Documents of two packs from the counter 1: АНКЕТОВ's questionnaire, then
+// ПЕТРОВ's ПУ-3; the data folder made afresh.
+struct TwoForms {
+    std::int64_t questionnaire = 0, individual = 0;
+};
+
+class PackRecordTest : public PackRefusalTest {
+protected:
+    TwoForms twoForms() {
+        module.reset();
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        open();
+        addPayer();
+        TwoForms forms;
+        forms.questionnaire = pu1("Р", "АНКЕТОВ");
+        forms.individual = pu3("И", "ПЕТРОВ");
+        month(1, Value::integer(100), Value(), Value::integer(36));
+        service(date(2002, 1, 1), date(2002, 1, 31));
+        payer({{"NPACH", Value::integer(1)}});
+        return forms;
+    }
+    // Each document stands in the one pack file its marks name, and no
+    // file holds a document that is not marked as packed in it.
+    void expectEachDocumentInItsFile(const TwoForms& forms) {
+        for (const auto& [id, key, surname] : {std::tuple{TableId::OPU1, forms.questionnaire, "АНКЕТОВ"},
+                                              std::tuple{TableId::OPU3, forms.individual, "ПЕТРОВ"}}) {
+            const std::string file = packfile::packFileName(column(id, key, "NOMPACH"), false);
+            for (const std::string& name : packFiles())
+                EXPECT_EQ(packFile(name).find(codec::fromUtf8(surname)) != std::string::npos, name == file)
+                    << surname << " in " << name;
+        }
+    }
+
+    void TearDown() override {
+        faulty_vfs::failWritesTo("");
+        faulty_vfs::failSyncsTo("");
+        PackRefusalTest::TearDown();
+    }
+};
+
+// The file is saved, and then the counter's file or the marks' file cannot
+// be written: that pack's file goes and its number is given again, while
+// the ПУ-1 pack written before it stays as it was.
+TEST_F(PackRecordTest, APackThatCannotBeRecordedAfterItsFileIsSavedLeavesNoFile) {
+    struct Case {
+        const char* failing;
+        std::vector<std::string> files;  // left by the failed run
+        int counter;
+    };
+    const Case cases[] = {
+        {"TableOSV", {}, 1},
+        {"TableOPU3", {"00001.txt"}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failing);
+        const TwoForms forms = twoForms();
+        module.reset();
+        faulty_vfs::failWritesTo(c.failing);
+        open();
+        const Generation g = generate();
+        faulty_vfs::failWritesTo("");
+        EXPECT_TRUE(g.failure.isFailed());
+        EXPECT_EQ(fileNames(g), c.files);
+        EXPECT_EQ(packFiles(), c.files);
+        EXPECT_EQ(counter(), c.counter);
+        EXPECT_EQ(column(TableId::OPU3, forms.individual, "CSTATUS"), "");
+        EXPECT_EQ(column(TableId::OPU1, forms.questionnaire, "CSTATUS"), c.files.empty() ? "" : "D");
+
+        module.reset();
+        open();
+        ASSERT_OK(generate().failure);
+        expectEachDocumentInItsFile(forms);
+    }
+}
+
+// A commit whose outcome cannot be read back may have reached the tables:
+// the file stays, so that marks that did reach them name a file that is
+// there. Opened again and made again, each document stands in one file.
+TEST_F(PackRecordTest, APackWhoseRecordIsNotKnownKeepsItsFile) {
+    const TwoForms forms = twoForms();
+    faulty_vfs::failSyncsTo("TableOSV");
+    const Generation g = generate();
+    faulty_vfs::failSyncsTo("");
+    EXPECT_TRUE(g.failure.isFailed());
+    EXPECT_THAT(g.packs, IsEmpty());
+    EXPECT_THAT(packFiles(), ElementsAre("00001.txt"));
+
+    module.reset();
+    open();
+    ASSERT_OK(generate().failure);
+    expectEachDocumentInItsFile(forms);
 }
 
 }  // namespace
