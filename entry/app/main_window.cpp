@@ -313,7 +313,7 @@ void MainWindow::activate() {
         if (!openTables()) return;
         findings_->setErrorFound(false);
         // The data mode, the page and the options the user left.
-        settings_->load(settings::Load::All);
+        loadSettings(settings::Load::All);
         data_->setPackCreationAllowed(false);
         if (firstRun_ && !data_->tables().noPersonalNumbers()) offerEarlierData();
         const dataset::Table& individuals = data_->view(tables::View::PU3);
@@ -344,9 +344,19 @@ bool MainWindow::openTables() {
     return true;
 }
 
-// Settings that cannot be written keep the file of the previous close; the
+// A settings file that cannot be read leaves the defaults in force; the
 // program goes on.
-void MainWindow::saveSettings() { (void)settings_->save(); }
+void MainWindow::loadSettings(settings::Load what) {
+    const QString notice = settings_->load(what);
+    if (!notice.isEmpty()) ask({notice.toStdString(), "Предупреждение", Icon::Warning, Buttons::Ok});
+}
+
+// Settings that cannot be written keep the file of the previous close; the
+// user is told, and the program goes on (a close still closes).
+void MainWindow::saveSettings() {
+    const QString failure = settings_->save();
+    if (!failure.isEmpty()) reportFailure(failure.toStdString());
+}
 
 void MainWindow::offerEarlierData() {
     const Answer answer = ask({"Хотите загрузить данные из прошлой версии программы?", "Вопрос", Icon::Question,

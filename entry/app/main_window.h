@@ -195,6 +195,7 @@ private:
     void prepareDataFolder();
     bool openTables();
     void offerEarlierData();
+    void loadSettings(settings::Load what);
     void saveSettings();
     void reportFailure(const std::string& utf8);
     // Modes and views.

@@ -91,7 +91,7 @@ void MainWindow::showWorkingSetMode() {
     showPacksPage(false);
     archivePage_->applyPackRule();
     pageChanged();
-    settings_->load(settings::Load::ColumnWidths);
+    loadSettings(settings::Load::ColumnWidths);
     closeErrorPanel();
 }
 
@@ -112,7 +112,7 @@ void MainWindow::showArchiveMode() {
     }
     archivePage_->applyPackRule();
     pageChanged();
-    settings_->load(settings::Load::ColumnWidths);
+    loadSettings(settings::Load::ColumnWidths);
     closeErrorPanel();
 }
 

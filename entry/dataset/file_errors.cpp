@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include "file_output/whole_file.h"
+
 namespace ambrel::dataset {
 namespace {
 
@@ -92,6 +94,11 @@ FileError engineError(int code, const std::filesystem::path& place, FailedOn on)
             "код ошибки SQLite " + std::to_string(code)};
 }
 
-std::string systemDetail(const std::error_code& ec) { return "код ошибки системы " + std::to_string(ec.value()); }
+std::string reasonMakingIn(const std::filesystem::path& folder, int error) {
+    fileio::WriteResult refused;
+    refused.error = error;
+    refused.folder = folder;
+    return refused.reason();
+}
 
 }  // namespace ambrel::dataset

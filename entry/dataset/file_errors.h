@@ -8,7 +8,6 @@
 
 #include <filesystem>
 #include <string>
-#include <system_error>
 
 namespace ambrel::dataset {
 
@@ -37,7 +36,9 @@ std::string inQuotes(const std::filesystem::path& path);
 // The failure a result code of the engine (primary or extended) reports.
 FileError engineError(int code, const std::filesystem::path& place, FailedOn on = FailedOn::File);
 
-// The detail of a failure the system reported.
-std::string systemDetail(const std::error_code& ec);
+// Why a file or folder could not be made in a folder, from the system's
+// error number, as a Russian sentence: a folder that may not be written in
+// or is not there is named.
+std::string reasonMakingIn(const std::filesystem::path& folder, int error);
 
 }  // namespace ambrel::dataset

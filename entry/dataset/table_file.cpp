@@ -1,6 +1,8 @@
 #include "table_file.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -10,6 +12,7 @@
 #include <strings.h>
 
 #include "codec/cp1251.h"
+#include "file_output/system_errors.h"
 #include "file_output/whole_file.h"
 
 namespace ambrel::dataset {
@@ -650,16 +653,28 @@ Status TableFile::create(const fs::path& path, const std::string& tableName, con
                          const RowSource& rows) {
     for (const auto& c : columns)
         if (!validColumnName(c.name)) return Status::failed("Недопустимое имя столбца " + c.name + ".");
+    // A file that is there is written anew, never said to be missing.
+    std::error_code ec;
+    const char* headline = fs::exists(path, ec) ? "Не удалось перезаписать файл таблицы " : "Не удалось создать файл таблицы ";
     const fs::path temp = fs::path(path.string() + ".new");
     removeWithCompanions(temp);
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     const auto fail = [&](const FileError& error) {
-        const std::string message = "Не удалось создать файл таблицы " + inQuotes(path) + ". " + error.text();
+        const std::string message = headline + inQuotes(path) + ". " + error.text();
         sqlite3_close_v2(db);
         removeWithCompanions(temp);
         return Status::failed(message);
     };
+    // The new file is made here, not by the engine, which would only say
+    // that it cannot open it: the system tells why, naming a folder that
+    // may not be written in. The engine takes the empty file as a new one.
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        const int error = errno;
+        return fail({FileProblem::Inaccessible, reasonMakingIn(fs::absolute(temp, ec).parent_path(), error), {}});
+    }
+    ::close(fd);
+    int rc = sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     const auto failOn = [&](int code) { return fail(errorFor(code, db, path)); };
     const auto failed = [&] { return failOn(sqlite3_extended_errcode(db)); };
     if (rc != SQLITE_OK) return failOn(rc);
@@ -721,14 +736,13 @@ Status TableFile::create(const fs::path& path, const std::string& tableName, con
     if (exec(db, "COMMIT") != SQLITE_OK) return failed();
     if (sqlite3_close(db) != SQLITE_OK) return failed();
     db = nullptr;
-    for (const char* suffix : kCompanions) {
-        std::error_code ec;
+    for (const char* suffix : kCompanions)
         if (fs::remove(companion(path, suffix), ec); ec)
-            return fail({FileProblem::Inaccessible, "Старый журнал таблицы не удаётся удалить.", systemDetail(ec)});
-    }
-    std::error_code ec;
+            return fail({FileProblem::Inaccessible, "Старый журнал таблицы не удаётся удалить. " + fileio::reasonText(ec), {}});
     fs::rename(temp, path, ec);
-    if (ec) return fail({FileProblem::Inaccessible, "Новый файл не удаётся поставить на место прежнего.", systemDetail(ec)});
+    if (ec)
+        return fail({FileProblem::Inaccessible,
+                     "Новый файл не удаётся поставить на место прежнего. " + fileio::reasonText(ec), {}});
     (void)fileio::syncToDisk(path.parent_path());
     return Status::done();
 }

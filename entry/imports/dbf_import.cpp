@@ -358,7 +358,7 @@ DbfFolderImport importDbfFolder(DataModule& module, const fs::path& folder, DbfR
         bool opened = false;
         const auto table = readSourceTable(path, error, &opened);
         result.found = result.found || opened;
-        const Status imported = table ? importDbfTable(module, *table, source.kind, keepAlive) : Status::failed(error + ".");
+        const Status imported = table ? importDbfTable(module, *table, source.kind, keepAlive) : Status::failed(error);
         if (!imported.ok()) result.problems.push_back("«" + path.string() + "»: " + imported.message());
     }
     if (firstLoad)

@@ -3,18 +3,19 @@
 #include <shapefil.h>
 #include <strings.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include "file_output/system_errors.h"
 
 namespace ambrel::imports {
 namespace {
 
 // shapelib reports through plain function pointers: the file to open and
-// the last error of the opening or read under way live here.
+// the system's error met by the opening or read under way live here.
 thread_local std::string tOpening;
-thread_local std::string tLastError;
+thread_local int tReadError = 0;
 
 // shapelib derives the name it opens from the one given (".dbf" or ".DBF",
 // then a code-page file beside it); the file found is opened whatever the
@@ -25,52 +26,46 @@ SAFile openFound(const char* name, const char*) {
     return reinterpret_cast<SAFile>(std::fopen(tOpening.c_str(), "rb"));
 }
 
-void keepError(const char* message) { tLastError = message ? message : ""; }
-
-// The library's own (English) words on a failure, marked as a detail after
-// the program's message; nothing when it said nothing.
-std::string libraryDetail() {
-    std::string_view said = tLastError;
-    while (!said.empty() && (said.back() == '.' || std::isspace(static_cast<unsigned char>(said.back()))))
-        said.remove_suffix(1);
-    return said.empty() ? std::string() : " (подробности: " + std::string(said) + ")";
+// A read that comes short has met the file's end (a file cut short) or a
+// failure of the disk; only the stream can tell which, so the system's
+// error is kept for the message.
+SAOffset readKeepingError(void* buffer, SAOffset size, SAOffset count, SAFile file) {
+    std::FILE* stream = reinterpret_cast<std::FILE*>(file);
+    const std::size_t got = std::fread(buffer, size, count, stream);
+    if (got < count && std::ferror(stream)) tReadError = errno != 0 ? errno : EIO;
+    return got;
 }
+
+// The library's own words are English; what went wrong is told from the
+// reads instead.
+void ignoreLibraryMessage(const char*) {}
 
 DBFHandle handleOf(void* h) { return static_cast<DBFHandle>(h); }
-
-// Why a file would not open, in the user's words where they are known.
-std::string openFailure(int error) {
-    switch (error) {
-        case EACCES:
-        case EPERM: return "нет права на его чтение";
-        case ENOENT: return "файла нет";
-        default: return std::strerror(error);
-    }
-}
 
 }  // namespace
 
 std::unique_ptr<DbfTable> DbfTable::open(const std::filesystem::path& path, std::string& error) {
     // A folder opens for reading like a file here; its reads would fail.
     if (std::error_code ec; std::filesystem::is_directory(path, ec)) {
-        error = "это папка, а не файл таблицы";
+        error = "это папка, а не файл таблицы.";
         return nullptr;
     }
     if (std::FILE* probe = std::fopen(path.c_str(), "rb")) {
         std::fclose(probe);
     } else {
-        error = "файл не открывается: " + openFailure(errno);
+        error = "файл не открывается. " + fileio::reasonText(errno);
         return nullptr;
     }
     SAHooks hooks;
     SASetupDefaultHooks(&hooks);
     hooks.FOpen = openFound;
-    hooks.Error = keepError;
+    hooks.FRead = readKeepingError;
+    hooks.Error = ignoreLibraryMessage;
     tOpening = path.string();
-    tLastError.clear();
+    tReadError = 0;
     const DBFHandle h = DBFOpenLL(path.c_str(), "rb", &hooks);
     if (!h) {
-        error = "файл не является таблицей DBF" + libraryDetail();
+        error = tReadError != 0 ? "файл не читается. " + fileio::reasonText(tReadError) : "файл не является таблицей DBF.";
         return nullptr;
     }
     std::unique_ptr<DbfTable> table(new DbfTable);
@@ -84,7 +79,7 @@ std::unique_ptr<DbfTable> DbfTable::open(const std::filesystem::path& path, std:
         field.name = name;
         field.type = DBFGetNativeFieldType(h, i);
         if (field.name.empty() || field.width <= 0) {
-            error = "файл не является таблицей DBF (неверное описание поля " + std::to_string(i + 1) + ")";
+            error = "файл не является таблицей DBF (неверное описание поля " + std::to_string(i + 1) + ").";
             return nullptr;
         }
         table->offsets_.push_back(offset);
@@ -92,7 +87,7 @@ std::unique_ptr<DbfTable> DbfTable::open(const std::filesystem::path& path, std:
         table->fields_.push_back(std::move(field));
     }
     if (table->fields_.empty() || table->records_ < 0) {
-        error = "файл не является таблицей DBF (нет полей)";
+        error = "файл не является таблицей DBF (нет полей).";
         return nullptr;
     }
     return table;
@@ -110,11 +105,11 @@ int fieldIndex(const std::vector<DbfField>& fields, std::string_view name) {
 }
 
 bool DbfTable::read(int record, std::string& error) {
-    tLastError.clear();
+    tReadError = 0;
     record_ = static_cast<const char*>(DBFReadTuple(handleOf(handle_), record));
     if (!record_) {
-        error = "запись " + std::to_string(record + 1) + " из " + std::to_string(records_) +
-                " не читается, файл повреждён или обрезан" + libraryDetail();
+        const std::string which = "запись " + std::to_string(record + 1) + " из " + std::to_string(records_) + " не читается";
+        error = tReadError != 0 ? which + ". " + fileio::reasonText(tReadError) : which + ": файл обрезан.";
         return false;
     }
     return true;

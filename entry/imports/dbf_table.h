@@ -25,7 +25,8 @@ int fieldIndex(const std::vector<DbfField>& fields, std::string_view name);
 class DbfTable {
 public:
     // Nothing when the file cannot be opened or is no dBase table; error
-    // then says why (UTF-8, without the file's name).
+    // then says why: UTF-8 text, with its full stop, to follow the file's
+    // name and a colon.
     static std::unique_ptr<DbfTable> open(const std::filesystem::path& path, std::string& error);
     ~DbfTable();
     DbfTable(const DbfTable&) = delete;
@@ -35,8 +36,8 @@ public:
     const std::vector<DbfField>& fields() const { return fields_; }
 
     // Makes record n (from 0) the one read, whether or not it is marked
-    // deleted; false, with the reason in error, when the file cannot give
-    // it (a file cut short).
+    // deleted; false, with the reason in error as open words it, when the
+    // file cannot give it: a file cut short, or a disk that fails.
     bool read(int record, std::string& error);
     // The bytes of a field in the record read, padding included.
     std::string_view raw(int field) const;

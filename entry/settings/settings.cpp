@@ -23,7 +23,7 @@ void Settings::setGrid(tables::View view, QTableView* grid, DefaultWidth default
     grids_[slotOf(view)] = {grid, std::move(defaultWidth)};
 }
 
-void Settings::load(Load what) {
+QString Settings::load(Load what) {
     const ini::IniFile file(file_);
     if (what == Load::All) {
         const MainSection main = readMain(file);
@@ -36,6 +36,18 @@ void Settings::load(Load what) {
     }
     for (std::size_t i = 0; i < kKeptGrids.size(); ++i)
         if (grids_[i].view) loadColumnWidths(file, gridSection(kKeptGrids[i]), *grids_[i].view, grids_[i].defaultWidth);
+    return noticeOfUnreadable(file);
+}
+
+// Once for as long as the file stays unreadable: every load and save meets
+// it again, and the user need not hear of it each time.
+QString Settings::noticeOfUnreadable(const ini::IniFile& file) {
+    const bool unreadable = !file.readFailure().isEmpty();
+    const bool tell = unreadable && !unreadableTold_;
+    unreadableTold_ = unreadable;
+    if (!tell) return {};
+    return QStringLiteral("Параметры программы взяты по умолчанию.\r") + file_ + u'\r' + file.readFailure() +
+           QStringLiteral("\rФайл не будет перезаписан, чтобы его содержимое не пропало.");
 }
 
 // With the archive, a later page than the packs' is reached as the user
@@ -51,12 +63,17 @@ void Settings::showStartPage(const MainSection& main) {
     host_.setActivePage(shown ? main.page : 0);
 }
 
-bool Settings::save() const {
+QString Settings::save() {
     ini::IniFile file(file_);
+    const bool unreadable = !file.readFailure().isEmpty();
+    if (unreadable && unreadableTold_) return {};
     writeMain(file, host_.activePage(), host_.archiveShown(), options());
     for (std::size_t i = 0; i < kKeptGrids.size(); ++i)
         if (grids_[i].view) saveColumnWidths(file, gridSection(kKeptGrids[i]), *grids_[i].view);
-    return file.save();
+    QString why;
+    if (file.save(&why)) return {};
+    unreadableTold_ = unreadable;  // the reason below says it is unreadable
+    return QStringLiteral("Невозможно записать параметры в файл\r") + file_ + u'\r' + why;
 }
 
 void Settings::editOptions() {

@@ -3,7 +3,8 @@
 // through SettingsHost. Loading everything happens when the window's
 // activation opens the tables; loading the column widths alone after each
 // switch between the working data and the archive; saving at close and
-// before the no-personal-number mode is switched.
+// before the no-personal-number mode is switched. What the user is to be
+// told of the file comes back as text for the window to show.
 #pragma once
 
 #include <QPointer>
@@ -62,9 +63,14 @@ public:
     // "Быстрое редактирование" applies to it.
     void setGrid(tables::View view, QTableView* grid, DefaultWidth defaultWidth);
 
-    void load(Load what);
-    // False when the file could not be written.
-    bool save() const;
+    // A file that is there but cannot be read gives the defaults; the first
+    // load that finds it so returns what the user is to be told of it, any
+    // other load nothing.
+    [[nodiscard]] QString load(Load what);
+    // What the user is to be told when the file was not written; nothing
+    // when it was, or when it is the unreadable file the user was told of:
+    // it is left as it is, since writing it would lose its keys.
+    [[nodiscard]] QString save();
 
     // "Настройки...": the dialog, then its options applied whether it was
     // accepted or not. Nothing is written here.
@@ -73,6 +79,7 @@ public:
 private:
     void showStartPage(const MainSection& main);
     void applyOptions(const Options& options);
+    QString noticeOfUnreadable(const ini::IniFile& file);
 
     QString file_;
     SettingsHost& host_;
@@ -82,6 +89,8 @@ private:
         DefaultWidth defaultWidth;
     };
     std::array<Grid, kKeptGrids.size()> grids_;
+    // The file was last found unreadable and the user has been told.
+    bool unreadableTold_ = false;
 };
 
 // "Быстрое редактирование" on a grid: the cell editor opens as soon as a

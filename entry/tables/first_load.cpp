@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "file_output/system_errors.h"
 #include "file_output/whole_file.h"
 #include "dataset/file_errors.h"
 #include "table_set.h"
@@ -16,6 +17,8 @@ using dataset::Status;
 namespace {
 
 constexpr char kMark[] = "unfinished";
+// A sync the system refused; it does not say why.
+constexpr char kNotOnDisk[] = "Ошибка записи на диск.";
 
 // The table files of the normal mode whose absence makes a first run.
 std::vector<TableId> firstRunTables() {
@@ -33,8 +36,9 @@ bool present(const fs::path& path) {
     return fs::exists(path, ec);
 }
 
+// The reason is the system's, as a sentence of its own.
 Status failedOn(const char* what, const fs::path& path, const std::string& reason) {
-    return Status::failed(std::string(what) + " " + dataset::inQuotes(path) + ": " + reason + ".");
+    return Status::failed(std::string(what) + " " + dataset::inQuotes(path) + ". " + reason);
 }
 
 // The table file and everything the database engine keeps beside it under
@@ -48,10 +52,10 @@ Status removeTableFiles(const fs::path& file) {
         if (entry != name && !entry.starts_with(name + "-")) continue;
         std::error_code removed;
         if (fs::remove(it->path(), removed); removed)
-            return failedOn("Не удаётся удалить файл", it->path(), removed.message());
+            return failedOn("Не удаётся удалить файл", it->path(), fileio::reasonText(removed));
     }
     if (ec && ec != std::errc::no_such_file_or_directory)
-        return failedOn("Не удаётся прочитать папку", file.parent_path(), ec.message());
+        return failedOn("Не удаётся прочитать папку", file.parent_path(), fileio::reasonText(ec));
     return Status::done();
 }
 
@@ -69,25 +73,25 @@ Status markFirstLoad(TableSet& tables) {
         return failedOn("Загрузка данных не начата: не удаётся записать", path, reason);
     };
     std::error_code ec;
-    if (fs::remove_all(load, ec); ec) return fail(load, ec.message());
+    if (fs::remove_all(load, ec); ec) return fail(load, fileio::reasonText(ec));
     std::vector<fs::path> written = {folder, load};
     for (const fs::path& sub : dataFolders(false)) {
-        if (fs::create_directories(load / sub, ec); ec) return fail(load / sub, ec.message());
+        if (fs::create_directories(load / sub, ec); ec) return fail(load / sub, fileio::reasonText(ec));
         written.push_back(load / sub);
     }
     for (TableId id : firstRunTables()) {
         const fs::path file = folder / relativeFile(id, false), copy = load / relativeFile(id, false);
         const dataset::Table& table = tables.table(id);
         const bool empty = table.isOpen() && tables.fileOf(id) == file && table.count({}, dataset::Scope::AllRows) == 0;
-        if (!empty && present(file) && !copySynced(file, copy, ec)) return fail(copy, ec.message());
+        if (!empty && present(file) && !copySynced(file, copy, ec)) return fail(copy, fileio::reasonText(ec));
     }
     for (const fs::path& f : written)
-        if (!fileio::syncToDisk(f)) return fail(f, "ошибка записи");
+        if (!fileio::syncToDisk(f)) return fail(f, kNotOnDisk);
     const fs::path mark = markOf(folder);
     const int fd = ::open(mark.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0) return fail(mark, std::error_code(errno, std::generic_category()).message());
+    if (fd < 0) return fail(mark, fileio::reasonText(errno));
     ::close(fd);
-    if (!fileio::syncToDisk(load)) return fail(load, "ошибка записи");
+    if (!fileio::syncToDisk(load)) return fail(load, kNotOnDisk);
     return Status::done();
 }
 
@@ -113,14 +117,14 @@ Status undoCutFirstLoad(const fs::path& dataFolder) {
         if (Status s = removeTableFiles(dataFolder / relativeFile(id, false)); !s.ok()) return s;
     for (TableId id : firstRunTables()) {
         const fs::path copy = load / relativeFile(id, false), file = dataFolder / relativeFile(id, false);
-        if (present(copy) && !copySynced(copy, file, ec)) return failedOn(restoring, file, ec.message());
+        if (present(copy) && !copySynced(copy, file, ec)) return failedOn(restoring, file, fileio::reasonText(ec));
     }
     for (const fs::path& sub : dataFolders(false))
         if (present(dataFolder / sub) && !fileio::syncToDisk(dataFolder / sub))
-            return failedOn(restoring, dataFolder / sub, "ошибка записи");
+            return failedOn(restoring, dataFolder / sub, kNotOnDisk);
     if (fs::remove(markOf(dataFolder), ec); ec || !fileio::syncToDisk(load))
         return failedOn("Не удаётся удалить отметку прерванной загрузки данных", markOf(dataFolder),
-                        ec ? ec.message() : "ошибка записи");
+                        ec ? fileio::reasonText(ec) : kNotOnDisk);
     fs::remove_all(load, ec);
     return Status::done();
 }
@@ -143,8 +147,8 @@ Status FirstLoad::end() {
     std::error_code ec;
     if (fs::remove(mark, ec); ec || !fileio::syncToDisk(loadFolder(folder_)))
         return failedOn("Не удаётся удалить отметку незавершённой загрузки данных", mark,
-                        (ec ? ec.message() : std::string("ошибка записи")) +
-                            "; пока она есть, при следующем запуске загруженные данные будут удалены");
+                        (ec ? fileio::reasonText(ec) : std::string(kNotOnDisk)) +
+                            " Пока она есть, при следующем запуске загруженные данные будут удалены.");
     fs::remove_all(loadFolder(folder_), ec);
     return Status::done();
 }

@@ -5,6 +5,7 @@
 #include "activity_kinds.h"
 #include "first_load.h"
 #include "codec/cp1251.h"
+#include "dataset/file_errors.h"
 #include "dataset/super_journals.h"
 
 namespace ambrel::tables {
@@ -109,8 +110,8 @@ Status TableSet::makeDataFolders(bool noPersonalNumbers) const {
         std::error_code ec;
         fs::create_directories(folder_ / sub, ec);
         if (ec)
-            return Status::failed("Не удаётся создать папку «" + (folder_ / sub).string() + "». Подробности: " +
-                                  ec.message() + ".");
+            return Status::failed("Не удаётся создать папку " + dataset::inQuotes(folder_ / sub) + ". " +
+                                  dataset::reasonMakingIn(folder_, ec.value()));
     }
     return Status::done();
 }

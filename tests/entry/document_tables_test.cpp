@@ -5,9 +5,12 @@
 #include <sqlite3.h>
 
 #include <fstream>
+#include <functional>
 #include <random>
 
 #include "codec/cp1251.h"
+#include "permissions_bind.h"
+#include "russian_text.h"
 #include "tables/activity_kinds.h"
 #include "tables/table_set.h"
 #include "test_status.h"
@@ -235,6 +238,54 @@ TEST_F(TableSetTest, ADamagedFileAmongTheTablesLeavesANoticeAndAnEmptyTable) {
     for (const auto& entry : fs::directory_iterator(dir / "OPER"))
         aside += entry.path().filename().string().find("TableOPU2.cds.damaged-") == 0;
     EXPECT_EQ(aside, 1);
+}
+
+// What the user reads when a folder may not be written: the folder is named,
+// in Russian, and a table file that is there is never said to be missing.
+TEST_F(TableSetTest, FoldersAndFilesThatCannotBeWrittenNameTheFolderInRussian) {
+    const std::string data = dir.string(), oper = (dir / "OPER").string(), kinds = (dir / "OPER/TableVIDD.cds").string();
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        std::function<Status()> act;
+        std::string told;
+    };
+    const auto readOnly = [](const fs::path& folder) {
+        fs::create_directories(folder);
+        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    };
+    TableSet set(dir);
+    const Case cases[] = {
+        {"the data folder may not be written", [&] { readOnly(dir); }, [&] { return set.makeDataFolders(false); },
+         "Не удаётся создать папку «" + oper + "». Нет прав на запись в папку «" + data + "»."},
+        {"a file where a folder should be", [&] { std::ofstream(dir / "OPER") << "not a folder"; },
+         [&] { return set.makeDataFolders(false); },
+         "Не удаётся создать папку «" + oper + "». Часть пути не является папкой."},
+        {"the kinds' file is there", [&] {
+             ASSERT_OK(set.makeDataFolders(false));
+             ASSERT_OK(writeDefaultActivityKinds(dir));
+             readOnly(dir / "OPER");
+         },
+         [&] { return writeDefaultActivityKinds(dir); },
+         "Не удалось перезаписать файл таблицы «" + kinds + "». Нет прав на запись в папку «" + oper + "»."},
+        {"the kinds' file is missing", [&] { readOnly(dir / "OPER"); }, [&] { return writeDefaultActivityKinds(dir); },
+         "Не удалось создать файл таблицы «" + kinds + "». Нет прав на запись в папку «" + oper + "»."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        c.arrange();
+        Status s;
+        {
+            const test_support::PermissionsBind bound;
+            s = c.act();
+        }
+        EXPECT_EQ(s.message(), c.told);
+        EXPECT_TRUE(saysInRussian(s.message()));
+        fs::permissions(dir, fs::perms::owner_all);
+        if (fs::is_directory(dir / "OPER")) fs::permissions(dir / "OPER", fs::perms::owner_all);
+    }
 }
 
 TEST_F(TableSetTest, OneSurnameTooLongForItsColumnKeepsEveryQuestionnaire) {

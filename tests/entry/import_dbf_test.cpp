@@ -13,6 +13,8 @@
 #include "imports/dbf_import.h"
 #include "imports/source_table.h"
 #include "import_dbf_files.h"
+#include "permissions_bind.h"
+#include "russian_text.h"
 
 namespace datamodule_test {
 namespace {
@@ -107,23 +109,32 @@ TEST_F(DbfImportTest, TextNumbersAndDatesAreReadAsTheFileHoldsThem) {
     EXPECT_EQ(table->field("NOSUCH"), -1);
 }
 
-TEST_F(DbfImportTest, AFileThatCannotBeReadWholeSaysWhy) {
+// Why a file gives nothing, in the reader's own words after the file's name:
+// a file cut short is not taken for one the disk fails to read, and none of
+// the library's or the system's English reaches the user.
+TEST_F(DbfImportTest, AFileThatCannotBeReadWholeSaysWhyInRussian) {
     DbfFile(old / "cut.dbf", dbf_files::layout("staj")).add({{"CNZL", "1"}}).add({{"CNZL", "2"}}).write();
     fs::resize_file(old / "cut.dbf", fs::file_size(old / "cut.dbf") - 60);
+    DbfFile(old / "locked.dbf", dbf_files::layout("staj")).add({{"CNZL", "1"}}).write();
+    fs::permissions(old / "locked.dbf", fs::perms::owner_write);
+    fs::create_symlink("/proc/self/mem", old / "failing.dbf");  // its first bytes give an input/output error
     std::ofstream(old / "text.dbf") << "ЗГЛВ=1.3=\r\n";
-    std::string error;
-    // The program's words; the library's own (English) text at most as a
-    // marked detail after them.
-    const auto said = [&](const std::string& message) {
-        if (error.rfind(message, 0) != 0) return false;
-        const std::string detail = error.substr(message.size());
-        return detail.empty() || (detail.rfind(" (подробности: ", 0) == 0 && detail.back() == ')');
+    fs::create_directories(old / "folder.dbf");
+    const std::pair<const char*, std::string> cases[] = {
+        {"cut.dbf", "запись 2 из 2 не читается: файл обрезан."},
+        {"failing.dbf", "файл не читается. Ошибка ввода-вывода на диске."},
+        {"locked.dbf", "файл не открывается. Нет прав доступа."},
+        {"none.dbf", "файл не открывается. Файл или папка не найдены."},
+        {"text.dbf", "файл не является таблицей DBF."},
+        {"folder.dbf", "это папка, а не файл таблицы."},
     };
-    EXPECT_FALSE(ambrel::imports::readSourceTable(old / "cut.dbf", error));
-    EXPECT_TRUE(said("запись 2 из 2 не читается, файл повреждён или обрезан")) << error;
-    EXPECT_FALSE(ambrel::imports::readSourceTable(old / "text.dbf", error));
-    EXPECT_TRUE(said("файл не является таблицей DBF")) << error;
-    EXPECT_FALSE(ambrel::imports::readSourceTable(old / "none.dbf", error));
+    const test_support::PermissionsBind bound;
+    for (const auto& [name, told] : cases) {
+        std::string error;
+        EXPECT_FALSE(ambrel::imports::readSourceTable(old / name, error)) << name;
+        EXPECT_EQ(error, told) << name;
+        EXPECT_TRUE(saysInRussian(error));
+    }
 }
 
 // ---- the first run: every kind of file ----------------------------------------
@@ -660,7 +671,24 @@ TEST_F(DbfImportTest, AFolderOrALinkToNothingNamedLikeATableSaysWhatItIs) {
     const auto result = import(DbfRun::Menu);
     EXPECT_FALSE(result.found);
     EXPECT_THAT(result.problems, ElementsAre("«" + (old / "anketa.dbf").string() + "»: это папка, а не файл таблицы.",
-                                             "«" + (old / "staj.dbf").string() + "»: файл не открывается: файла нет."));
+                                             "«" + (old / "staj.dbf").string() + "»: файл не открывается. Файл или папка не найдены."));
+}
+
+// The first run's load begins by keeping copies in the data folder; one that
+// may not be written stops it before anything is stored, told in Russian.
+TEST_F(DbfImportTest, AFirstLoadThatCannotBeginSaysWhyInRussian) {
+    file("OPER/anketa.dbf", "anketa").add({{"CFZL", "А"}}).write();
+    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+    ambrel::imports::DbfFolderImport result;
+    {
+        const test_support::PermissionsBind bound;
+        result = import();
+    }
+    fs::permissions(dir, fs::perms::owner_all);
+    ASSERT_EQ(result.problems.size(), 1u);
+    EXPECT_EQ(result.problems[0], "Загрузка данных не начата: не удаётся записать «" + (dir / "DBFLOAD/OPER").string() +
+                                      "». Нет прав доступа.");
+    EXPECT_TRUE(rows(TableId::OPU1).empty());
 }
 
 }  // namespace

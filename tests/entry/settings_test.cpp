@@ -13,7 +13,9 @@
 
 #include "cards_fixture.h"
 #include "dataset_widgets/table_model.h"
+#include "file_bytes.h"
 #include "ini/ini_file.h"
+#include "permissions_bind.h"
 #include "settings/settings.h"
 
 using namespace ambrel::settings;
@@ -88,7 +90,7 @@ using Calls = std::vector<std::string>;
 
 TEST_F(SettingsTest, WithoutAFileTheWorkingDataShowOnTheFirstPageWithEveryOptionOff) {
     settings->dialog().setOptions({true, true, true, true});
-    settings->load(Load::All);
+    EXPECT_EQ(settings->load(Load::All), QString());
     EXPECT_EQ(host.calls, (Calls{"recalc shown", "clearing hidden", "working", "page 0", "raised"}));
     EXPECT_EQ(settings->options(), Options{});
     EXPECT_FALSE(QFile::exists(path()));
@@ -114,7 +116,7 @@ TEST_F(SettingsTest, TheStartPageFollowsTheDataShown) {
     for (const Case& c : cases) {
         writeFile(std::string("[MAIN]\r\nnDataBase=") + c.dataBase + "\r\nnPage=" + c.page + "\r\n");
         host.calls.clear();
-        settings->load(Load::All);
+        EXPECT_EQ(settings->load(Load::All), QString());
         const Calls mode(host.calls.begin() + 2, host.calls.end() - 1);
         EXPECT_EQ(mode, c.calls) << c.dataBase << " " << c.page;
     }
@@ -164,7 +166,7 @@ TEST_F(SettingsTest, LoadingEverythingAppliesTheHandSetKeysAndTheOptions) {
     writeFile("[MAIN]\r\nnButtonCalc=0\r\nnClearZL=1\r\nEditMode=1\r\nButFlat=1\r\nNotShowErrGrid=1\r\n");
     QTableView grid;
     settings->setGrid(View::PU3, &grid, [](int) { return 100; });
-    settings->load(Load::All);
+    EXPECT_EQ(settings->load(Load::All), QString());
     EXPECT_EQ(host.calls, (Calls{"recalc hidden", "clearing shown", "working", "page 0", "flat"}));
     EXPECT_EQ(settings->options(), (Options{true, false, true, true}));
     EXPECT_TRUE(settings->dialog().editModeBox()->isChecked());
@@ -173,7 +175,7 @@ TEST_F(SettingsTest, LoadingEverythingAppliesTheHandSetKeysAndTheOptions) {
 
 TEST_F(SettingsTest, LoadingTheWidthsAloneLeavesTheWindowAlone) {
     writeFile("[MAIN]\r\nnDataBase=2\r\nEditMode=1\r\n");
-    settings->load(Load::ColumnWidths);
+    EXPECT_EQ(settings->load(Load::ColumnWidths), QString());
     EXPECT_TRUE(host.calls.empty());
     EXPECT_EQ(settings->options(), Options{});
 }
@@ -183,7 +185,7 @@ TEST_F(SettingsTest, SavingWritesTheProgramsKeysAndKeepsEveryOtherLine) {
     host.page = 3;
     host.archive = true;
     settings->dialog().setOptions({true, false, true, false});
-    ASSERT_TRUE(settings->save());
+    ASSERT_EQ(settings->save(), QString());
     EXPECT_EQ(fileText(),
               "; заметка\r\n[MAIN]\r\nnButtonCalc=0\r\nСвой=Значение\r\nnPage=3\r\nnDataBase=2\r\nEditMode=1\r\n"
               "TabEnter=0\r\nButFlat=1\r\nNotShowErrGrid=0\r\n[Другое]\r\nКлюч=1\r\n");
@@ -191,14 +193,57 @@ TEST_F(SettingsTest, SavingWritesTheProgramsKeysAndKeepsEveryOtherLine) {
     // And back: the same state after a restart.
     RecordingHost restarted;
     Settings again(path(), restarted, &window);
-    again.load(Load::All);
+    EXPECT_EQ(again.load(Load::All), QString());
     EXPECT_EQ(restarted.calls, (Calls{"recalc hidden", "clearing hidden", "archive", "page 1", "next page", "flat"}));
     EXPECT_EQ(again.options(), (Options{true, false, true, false}));
 }
 
-TEST_F(SettingsTest, AFileThatCannotBeWrittenIsReported) {
-    settings = std::make_unique<Settings>(QString::fromStdString((dir / "missing" / kFileName).string()), host, &window);
-    EXPECT_FALSE(settings->save());
+TEST_F(SettingsTest, AFileThatCannotBeWrittenSaysWhyNamingTheFile) {
+    const QString file = QString::fromStdString((dir / "missing" / kFileName).string());
+    settings = std::make_unique<Settings>(file, host, &window);
+    EXPECT_EQ(settings->save(), QStringLiteral("Невозможно записать параметры в файл\r%1\rПапка «%2» не найдена.")
+                                    .arg(file, QString::fromStdString((dir / "missing").string())));
+}
+
+// Writing from the defaults would lose the keys the user set by hand: the
+// file is left alone, and the user hears of it once, whatever the reads and
+// writes that follow.
+TEST_F(SettingsTest, AFileThatCannotBeReadIsToldOnceAndLeftAsItIs) {
+    writeFile("[MAIN]\r\nnButtonCalc=0\r\nnClearZL=1\r\n");
+    const QByteArray before = test_support::readBytes(path());
+    QFile::setPermissions(path(), QFile::WriteOwner);
+    {
+        const test_support::PermissionsBind bound;
+        EXPECT_EQ(settings->load(Load::All), QStringLiteral("Параметры программы взяты по умолчанию.\r%1\r"
+                                                            "Файл не удаётся прочитать. Нет прав доступа.\r"
+                                                            "Файл не будет перезаписан, чтобы его содержимое не пропало.")
+                                                 .arg(path()));
+        EXPECT_EQ(host.calls, (Calls{"recalc shown", "clearing hidden", "working", "page 0", "raised"}));
+        EXPECT_EQ(settings->load(Load::ColumnWidths), QString());
+        EXPECT_EQ(settings->save(), QString());
+        EXPECT_EQ(settings->load(Load::All), QString());
+    }
+    QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(test_support::readBytes(path()), before);
+}
+
+// A file that could be read at the start and no longer can at closing.
+TEST_F(SettingsTest, AFileFirstFoundUnreadableBySavingIsToldThereOnce) {
+    writeFile("[MAIN]\r\nnButtonCalc=0\r\n");
+    const QByteArray before = test_support::readBytes(path());
+    EXPECT_EQ(settings->load(Load::All), QString());
+    QFile::setPermissions(path(), QFile::WriteOwner);
+    {
+        const test_support::PermissionsBind bound;
+        EXPECT_EQ(settings->save(), QStringLiteral("Невозможно записать параметры в файл\r%1\r"
+                                                   "Файл не удаётся прочитать. Нет прав доступа. "
+                                                   "Чтобы его содержимое не пропало, он не перезаписан.")
+                                        .arg(path()));
+        EXPECT_EQ(settings->save(), QString());
+        EXPECT_EQ(settings->load(Load::ColumnWidths), QString());
+    }
+    QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(test_support::readBytes(path()), before);
 }
 
 // The column widths of grids over the program's tables, whose columns are
@@ -248,7 +293,7 @@ TEST_F(ColumnWidthTest, AStoredWidthNarrowsAColumnButNeverWidensIt) {
     pu2.setColumnWidth(column(*pu2Model, "CTIPF"), 77);
     writeFile("[GRID_PU1]\r\nCFZL=" + std::to_string(surname + 100) + "\r\nCIZL=" + std::to_string(name - 20) +
               "\r\nCOZL=широко\r\nCPZL=-5\r\n");
-    settings->load(Load::ColumnWidths);
+    EXPECT_EQ(settings->load(Load::ColumnWidths), QString());
     EXPECT_EQ(width(pu1, *pu1Model, "CFZL"), surname);
     EXPECT_EQ(width(pu1, *pu1Model, "CIZL"), name - 20);
     EXPECT_EQ(width(pu1, *pu1Model, "COZL"), patronymic);  // no number: the default
@@ -260,7 +305,7 @@ TEST_F(ColumnWidthTest, AStoredWidthNarrowsAColumnButNeverWidensIt) {
 TEST_F(ColumnWidthTest, WidthsAreSavedByFieldNameAndSurviveARestart) {
     const int narrower = defaultWidthOf(*pu1Model, "CFZL") - 20;
     pu1.setColumnWidth(column(*pu1Model, "CFZL"), narrower);
-    ASSERT_TRUE(settings->save());
+    ASSERT_EQ(settings->save(), QString());
     EXPECT_EQ(stored("GRID_PU1", "CFZL"), QString::number(narrower));
     EXPECT_EQ(stored("GRID_PU1", "DSSSRZL"), QString::number(width(pu1, *pu1Model, "DSSSRZL")));
     EXPECT_FALSE(stored("GRID_PU1", "IPU"));  // hidden in the grid
@@ -273,7 +318,7 @@ TEST_F(ColumnWidthTest, WidthsAreSavedByFieldNameAndSurviveARestart) {
     RecordingHost otherHost;
     Settings again(path(), otherHost, &window);
     again.setGrid(View::PU1, &restarted, defaultWidth);
-    again.load(Load::ColumnWidths);
+    EXPECT_EQ(again.load(Load::ColumnWidths), QString());
     EXPECT_EQ(width(restarted, model, "CFZL"), narrower);
     EXPECT_EQ(width(restarted, model, "CIZL"), defaultWidthOf(model, "CIZL"));
     restarted.setModel(nullptr);
@@ -282,7 +327,7 @@ TEST_F(ColumnWidthTest, WidthsAreSavedByFieldNameAndSurviveARestart) {
 TEST_F(ColumnWidthTest, AGridWhoseTableIsClosedKeepsItsStoredWidths) {
     writeFile("[GRID_PU2]\r\nCTIPF=33\r\n");
     table(TableId::OPU2).close();
-    ASSERT_TRUE(settings->save());
+    ASSERT_EQ(settings->save(), QString());
     EXPECT_EQ(stored("GRID_PU2", "CTIPF"), QStringLiteral("33"));
     EXPECT_FALSE(stored("GRID_PU2", "GOD"));
     EXPECT_TRUE(stored("GRID_PU1", "CFZL"));

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <utility>
 
 #include "app/data_grid.h"
 #include "app/main_window.h"
@@ -40,6 +41,7 @@ class WindowFixture : public ::testing::Test {
 protected:
     fs::path dir;
     std::vector<Message> shown;
+    std::vector<Message> shownAtStart;  // what the last start() showed
     std::deque<Answer> answers;
     // The program's own message boxes, each closed with Enter once it is up,
     // in place of the answers.
@@ -65,7 +67,7 @@ protected:
             [] { return dataset::makeDateTime(*dataset::makeDate(2003, 3, 15), 10, 0, 0); });
         cards_test::showActive(*window);
         [&] { QTRY_VERIFY(window->data().table(TableId::OSV).isOpen() || window->terminating()); }();
-        shown.clear();
+        shownAtStart = std::exchange(shown, {});
         return *window;
     }
 

@@ -10,6 +10,9 @@
 
 #include <fstream>
 
+#include "file_bytes.h"
+#include "file_size_limit.h"
+#include "permissions_bind.h"
 #include "settings/options_dialog.h"
 #include "window_fixture.h"
 
@@ -31,6 +34,21 @@ protected:
         g->horizontalHeader()->resizeSection(g->tableModel()->modelColumn(g->table()->columnIndex(column)), width);
     }
     void writeSettings(const std::string& text) { std::ofstream(dir / "Ambrel.ini") << text; }
+    QString settingsPath() const { return QString::fromStdString((dir / "Ambrel.ini").string()); }
+    QByteArray settingsBytes() const { return test_support::readBytes(settingsPath()); }
+    // The messages that speak of the settings file (a fresh folder also
+    // brings the first run's question).
+    std::vector<Message> ofSettings(const std::vector<Message>& messages) const {
+        std::vector<Message> out;
+        for (const Message& m : messages)
+            if (m.text.find((dir / "Ambrel.ini").string()) != std::string::npos) out.push_back(m);
+        return out;
+    }
+    std::vector<std::string> textsOfSettings() const {
+        std::vector<std::string> out;
+        for (const Message& m : ofSettings(shown)) out.push_back(m.text);
+        return out;
+    }
     std::string settingsText() const {
         std::ifstream in(dir / "Ambrel.ini");
         return {std::istreambuf_iterator<char>(in), {}};
@@ -98,6 +116,77 @@ TEST_F(WindowSettingsTest, SwitchingTheNoPersonalNumberModeWritesTheSettingsFirs
     action("MNotLN")->trigger();
     EXPECT_THAT(settingsText(), ::testing::HasSubstr("nPage=4"));
     EXPECT_EQ(window->pages()->currentIndex(), app::kPu3Page);  // read back when the tables reopened
+}
+
+// The keys set by hand are kept whatever the program does: the user hears
+// of the file once, the defaults serve, and nothing is written over it.
+TEST_F(WindowSettingsTest, AFileThatCannotBeReadIsToldOnceAndNeverWrittenOver) {
+    writeSettings("[MAIN]\r\nnButtonCalc=0\r\nnClearZL=1\r\nnPage=3\r\n");
+    const QByteArray before = settingsBytes();
+    fs::permissions(dir / "Ambrel.ini", fs::perms::owner_write);
+    {
+        const test_support::PermissionsBind bound;
+        start();
+        const std::vector<Message> told = ofSettings(shownAtStart);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].text, "Параметры программы взяты по умолчанию.\r" + (dir / "Ambrel.ini").string() +
+                                    "\rФайл не удаётся прочитать. Нет прав доступа."
+                                    "\rФайл не будет перезаписан, чтобы его содержимое не пропало.");
+        EXPECT_EQ(told[0].caption, "Предупреждение");
+        EXPECT_EQ(window->pages()->currentIndex(), app::kPayerPage);
+        EXPECT_FALSE(window->findChild<QPushButton*>(QStringLiteral("ButtonCalc"))->isHidden());
+
+        // The switches read and write it again, and say nothing more of it.
+        addPack("ПУ-1");
+        action("MArxiv")->trigger();
+        action("MOper")->trigger();
+        action("MNotLN")->trigger();
+        action("MNotLN")->trigger();
+        ASSERT_TRUE(window->close());
+        EXPECT_THAT(textsOfSettings(), ::testing::IsEmpty());
+    }
+    fs::permissions(dir / "Ambrel.ini", fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(settingsBytes(), before);
+}
+
+// A full disk at closing: the old file stays whole, the user learns why the
+// settings were not kept, and the window closes all the same.
+TEST_F(WindowSettingsTest, SettingsThatCannotBeWrittenAtCloseAreToldWithTheReason) {
+    writeSettings("[MAIN]\r\nnPage=0\r\n");
+    const QByteArray before = settingsBytes();
+    start();
+    clickPage(app::kPu3Page);
+    {
+        const test_support::FileSizeLimit full(rlim_t(before.size()));
+        EXPECT_TRUE(window->close());
+    }
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(settingsBytes(), before);
+    ASSERT_EQ(shown.size(), 1u) << ::testing::PrintToString(texts());  // nothing else failed
+    EXPECT_EQ(shown[0].text, "Невозможно записать параметры в файл\r" + (dir / "Ambrel.ini").string() +
+                                 "\rПревышен наибольший допустимый размер файла.");
+    EXPECT_EQ(shown[0].caption, "Ошибка");
+}
+
+// Both saves, before the no-personal-number switch and at closing, say so.
+TEST_F(WindowSettingsTest, ASettingsFileOnlyForReadingIsToldAtEverySave) {
+    writeSettings("[MAIN]\r\nnPage=0\r\n");
+    const QByteArray before = settingsBytes();
+    fs::permissions(dir / "Ambrel.ini", fs::perms::owner_read);
+    const std::string told = "Невозможно записать параметры в файл\r" + (dir / "Ambrel.ini").string() +
+                             "\rФайл доступен только для чтения.";
+    {
+        const test_support::PermissionsBind bound;
+        start();
+        EXPECT_THAT(ofSettings(shownAtStart), ::testing::IsEmpty());
+        action("MNotLN")->trigger();
+        EXPECT_TRUE(window->noPersonalNumbers());
+        EXPECT_THAT(textsOfSettings(), ::testing::ElementsAre(told));
+        ASSERT_TRUE(window->close());
+        EXPECT_THAT(textsOfSettings(), ::testing::ElementsAre(told, told));
+    }
+    fs::permissions(dir / "Ambrel.ini", fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(settingsBytes(), before);
 }
 
 TEST_F(WindowSettingsTest, WithEnterMovingOnEnterGoesToTheNextColumnAndTheNextPayerField) {
