@@ -31,6 +31,7 @@
 #include <QScrollArea>
 #include <QStringListModel>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -205,10 +206,23 @@ bool MainWindow::event(QEvent* event) {
             const int errors = ui_->LabelErr->sizeHint().height() + 70;
             ui_->Splitter1->setSizes({sizes.value(0) + sizes.value(1) - errors, errors});
         }
-        paramDialog_->loadSettings();
+        tellUnreadableSettings(paramDialog_->loadSettings());
         applyToolBarLook(paramDialog_->flatButtons());
     }
     return QMainWindow::event(event);
+}
+
+// A settings file that is there but cannot be read is told once a run, the
+// first time it is found so; its keys read as their defaults meanwhile, and
+// it is never written over.
+void MainWindow::tellUnreadableSettings(const QString& why) {
+    if (why.isEmpty() || settingsUnreadableTold_) return;
+    settingsUnreadableTold_ = true;
+    // After the activation that found it.
+    QTimer::singleShot(0, this, [this, why] {
+        message(QMessageBox::Critical, QStringLiteral("Ошибка"),
+                QStringLiteral("Невозможно прочитать параметры из файла\n%1\n%2").arg(options_.settingsFile, why));
+    });
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -319,9 +333,20 @@ void MainWindow::takeFile(const QString& fileName, LoadedDocument document) {
     saveDialog_->setDefaultSuffix(info.suffix());
     openDialog_->setDirectory(info.absolutePath());
     ui_->PageControl1->setTabVisible(ui_->PageControl1->indexOf(ui_->TabSheet2), true);
-    if (!saveFilePath(options_.settingsFile, withSeparator(info.absolutePath())))
-        message(QMessageBox::Critical, QStringLiteral("Ошибка"),
-                QStringLiteral("Невозможно записать параметры в файл\n%1").arg(options_.settingsFile));
+    rememberFolder(info.absolutePath());
+}
+
+// The folder of the file opened is remembered after every open; a settings
+// file that cannot be read, and so is not written, is told only once a run.
+void MainWindow::rememberFolder(const QString& folder) {
+    const SettingsSave saved = saveFilePath(options_.settingsFile, withSeparator(folder));
+    if (saved.ok()) return;
+    if (saved.unreadable) {
+        if (settingsUnreadableTold_) return;
+        settingsUnreadableTold_ = true;
+    }
+    message(QMessageBox::Critical, QStringLiteral("Ошибка"),
+            QStringLiteral("Невозможно записать параметры в файл\n%1\n%2").arg(options_.settingsFile, saved.failure));
 }
 
 MainWindow::LoadOutcome MainWindow::takeDocument(const QString& fileName, LoadedDocument document) {
@@ -332,7 +357,9 @@ MainWindow::LoadOutcome MainWindow::takeDocument(const QString& fileName, Loaded
         case LoadStatus::CannotOpen: text = QStringLiteral("Невозможно открыть файл\n%1").arg(fileName); break;
         case LoadStatus::CannotDeleteCopy: text = QStringLiteral("Невозможно удалить временный файл!"); break;
         case LoadStatus::UnknownFormat: text = QStringLiteral("Неизвестный формат файла"); break;
-        default: text = QStringLiteral("Невозможно записать временный файл\n%1").arg(copyPath()); break;
+        default:
+            text = QStringLiteral("Невозможно записать временный файл\n%1\n%2").arg(copyPath(), document.failure);
+            break;
         }
         message(QMessageBox::Critical, QStringLiteral("Ошибка"), text);
         return document.status == LoadStatus::CannotOpen ? LoadOutcome::Unreadable : LoadOutcome::Failed;
@@ -393,8 +420,9 @@ void MainWindow::saveFile() {
         ask.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
         if (ask.exec() != QMessageBox::Yes) return;
     }
-    if (!saveCopy(copyPath(), target))
-        message(QMessageBox::Critical, QStringLiteral("Ошибка"), QStringLiteral("Невозможно сохранить файл\n%1").arg(target));
+    if (QString why; !saveCopy(copyPath(), target, &why))
+        message(QMessageBox::Critical, QStringLiteral("Ошибка"),
+                QStringLiteral("Невозможно сохранить файл\n%1\n%2").arg(target, why));
 }
 
 void MainWindow::showCaretPosition() {

@@ -93,6 +93,8 @@ private:
     bool entersErrorList(Qt::FocusReason reason) const;
     void showRecordForm();
     void showParams();
+    void tellUnreadableSettings(const QString& why);
+    void rememberFolder(const QString& folder);
     void applyToolBarLook(bool flat);
     void showErrorRows(const QStringList& rows);
     void selectLineStart(int line);
@@ -133,6 +135,7 @@ private:
     QStringList errorRows_;
     ErrorIndex errorIndex_;
     bool laidOut_ = false;
+    bool settingsUnreadableTold_ = false;
 };
 
 }  // namespace veskor

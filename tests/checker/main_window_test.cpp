@@ -4,9 +4,12 @@
 #include "codec/cp1251_qt.h"
 #include "document_text_view.h"
 #include "file_bytes.h"
+#include "file_output/system_errors.h"
+#include "file_size_limit.h"
 #include "help_window.h"
 #include "main_window.h"
 #include "nortak.h"
+#include "permissions_bind.h"
 #include "single_instance/single_instance.h"
 #include "watchdog.h"
 
@@ -42,10 +45,16 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cerrno>
 #include <deque>
 #include <functional>
 
 #include <sys/stat.h>
+
+QT_BEGIN_NAMESPACE
+// Texts in failures as they read.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+QT_END_NAMESPACE
 
 namespace veskor {
 namespace {
@@ -56,6 +65,11 @@ QString fixture(const char* name) {
 
 using test_support::readBytes;
 using test_support::writeBytes;
+
+// Why a file operation failed, as the program tells it.
+QString reasonOf(int error) {
+    return QString::fromStdString(fileio::reasonText(error));
+}
 
 // Types text into a widget key by key; Cyrillic letters included.
 void typeText(QWidget* widget, const QString& text) {
@@ -1348,6 +1362,44 @@ TEST_F(SaveTest, AFailedSaveIsSaidSo) {
     EXPECT_FALSE(QFile::exists(data.filePath(QStringLiteral("saved.txt"))));
 }
 
+// A disk that fills while the file is written leaves the file replaced as
+// it was, and the user is told that it was not saved and why.
+TEST_F(SaveTest, AFullDiskKeepsTheFileItWasToReplace) {
+    openCheckedClean("pack_1251.txt");
+    const QString target = data.filePath(QStringLiteral("existing.txt"));
+    writeBytes(target, "keep me");
+    Shown question, seen;
+    {
+        const test_support::FileSizeLimit full(16);
+        save(target, [&] {
+            answers.expectMessage(&question, QStringLiteral("Да"));
+            answers.expectMessage(&seen);
+        });
+    }
+    ASSERT_TRUE(answers.allAnswered());
+    EXPECT_EQ(readBytes(target), QByteArray("keep me"));
+    EXPECT_EQ(seen.caption, QStringLiteral("Ошибка"));
+    EXPECT_EQ(seen.icon, QMessageBox::Critical);
+    EXPECT_EQ(seen.text, QStringLiteral("Невозможно сохранить файл\n%1\n%2").arg(target, reasonOf(EFBIG)));
+}
+
+// The copy that the text view shows is written whole or not at all: on a
+// full disk the load says why and shows nothing.
+TEST_F(MainWindowTest, ACopyThatCannotBeWrittenIsSaidSoWithItsReason) {
+    create();
+    Shown seen;
+    {
+        // Room for the settings file, not for the copy of the pack.
+        const test_support::FileSizeLimit full(200);
+        seen = openToMessage(fixture("pack_1251.txt"));
+    }
+    EXPECT_EQ(seen.caption, QStringLiteral("Ошибка"));
+    EXPECT_EQ(seen.text, QStringLiteral("Невозможно записать временный файл\n%1\n%2").arg(copyPath(), reasonOf(EFBIG)));
+    EXPECT_TRUE(text()->toPlainText().isEmpty());
+    EXPECT_FALSE(action("MCheck")->isEnabled());
+    EXPECT_FALSE(QFile::exists(copyPath()));
+}
+
 TEST_F(MainWindowTest, ClosingDeletesTheCopy) {
     create();
     open(fixture("pack_1251.txt"));
@@ -1375,6 +1427,22 @@ protected:
         for (QPushButton* b : d->findChildren<QPushButton*>())
             if (b->text() == QString::fromUtf8(text)) return b;
         return nullptr;
+    }
+    // Clicks a button of the dialog and answers the message that the click
+    // opens: the answers wait for the dialog's own one to return.
+    static Shown clickToMessage(QAbstractButton* button) {
+        Shown seen;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                watch.stop();
+                seen = {box->windowTitle(), box->text(), box->icon()};
+                box->accept();
+            }
+        });
+        watch.start(5);
+        QTest::mouseClick(button, Qt::LeftButton);
+        return seen;
     }
     bool toolBarFlat() const {
         const auto buttons = find<QToolBar>("ToolBar1")->findChildren<QToolButton*>();
@@ -1444,6 +1512,76 @@ TEST_F(ParamTest, CancelAndEscapeWriteNothing) {
         QTest::keyClick(boss, Qt::Key_Escape);
     });
     EXPECT_EQ(readBytes(iniPath()), QByteArray("[MAIN]\r\nBossName=A\r\n"));
+}
+
+// A settings file that is there but cannot be read keeps its keys: neither
+// the folder remembered after each open nor "OK" writes over it. The user
+// is told once, when it is first found so; an "OK" that cannot save is
+// told each time, and the dialog keeps what was typed.
+TEST_F(ParamTest, ASettingsFileThatCannotBeReadIsNeverWrittenOver) {
+    const QByteArray keys = "[MAIN]\r\nBossName=A\r\nPrinterScale=80\r\n";
+    writeBytes(iniPath(), keys);
+    ASSERT_TRUE(QFile::setPermissions(iniPath(), QFile::WriteOwner));
+    {
+        const test_support::PermissionsBind bound;
+        Shown unreadable;
+        answers.expectMessage(&unreadable);
+        create();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answers.allAnswered(); }, 10'000));
+        EXPECT_EQ(unreadable.caption, QStringLiteral("Ошибка"));
+        EXPECT_EQ(unreadable.text, QStringLiteral("Невозможно прочитать параметры из файла\n%1\n"
+                                                  "Файл не удаётся прочитать. Нет прав доступа.")
+                                       .arg(iniPath()));
+        for (int i = 0; i < 2; ++i) open(fixture("pack_1251.txt"));
+        EXPECT_TRUE(answers.allAnswered()) << "told once";
+        for (int i = 0; i < 2; ++i) {
+            Shown refused;
+            withParams([&](QDialog* d) {
+                refused = clickToMessage(button(d, "OK"));
+                EXPECT_TRUE(d->isVisible());
+                QTest::mouseClick(button(d, "Отмена"), Qt::LeftButton);
+            });
+            EXPECT_EQ(refused.text, QStringLiteral("Невозможно записать параметры в файл\n%1\n"
+                                                   "Файл не удаётся прочитать. Нет прав доступа. "
+                                                   "Чтобы его содержимое не пропало, он не перезаписан.")
+                                        .arg(iniPath()));
+        }
+    }
+    ASSERT_TRUE(QFile::setPermissions(iniPath(), QFile::ReadOwner | QFile::WriteOwner));
+    EXPECT_EQ(readBytes(iniPath()), keys);
+}
+
+// Settings that cannot be written whole are told with the reason, after
+// every open as after "OK"; the file keeps what it held.
+TEST_F(ParamTest, SettingsThatCannotBeSavedAreToldWhy) {
+    // Longer than the room left, where the copy of a pack fits.
+    const QByteArray keys = "[MAIN]\r\nBossName=" + QByteArray(500, 'A') + "\r\n";
+    writeBytes(iniPath(), keys);
+    create();
+    const QString told = QStringLiteral("Невозможно записать параметры в файл\n%1\n%2").arg(iniPath(), reasonOf(EFBIG));
+    for (int i = 0; i < 2; ++i) {
+        Shown seen;
+        answers.expectFileDialog(fixture("pack_1251.txt"));
+        answers.expectMessage(&seen);
+        {
+            const test_support::FileSizeLimit full(400);
+            press(Qt::Key_F3);
+            waitForLoad();
+        }
+        EXPECT_EQ(seen.caption, QStringLiteral("Ошибка"));
+        EXPECT_EQ(seen.text, told);
+    }
+    Shown seen;
+    withParams([&](QDialog* d) {
+        {
+            const test_support::FileSizeLimit full(16);
+            seen = clickToMessage(button(d, "OK"));
+        }
+        EXPECT_TRUE(d->isVisible());
+        QTest::mouseClick(button(d, "Отмена"), Qt::LeftButton);
+    });
+    EXPECT_EQ(seen.text, told);
+    EXPECT_EQ(readBytes(iniPath()), keys);
 }
 
 TEST_F(ParamTest, TheWindowFollowsTheFileWhenActivated) {
