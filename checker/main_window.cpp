@@ -463,7 +463,7 @@ void MainWindow::runCheck() {
         const std::string folder = codec::fromQString(reportFolder);
         result = options_.checkFile(file.c_str(), folder.c_str());
     }
-    const CheckOutcome outcome = decodeCheckResult(result, sourceFileName_);
+    const CheckOutcome outcome = decodeCheckResult(result, sourceFileName_, reportFolder);
     setOutputEnabled(false);
     if (!outcome.completed) {
         showErrorRows({});

@@ -1186,6 +1186,35 @@ TEST_F(MainWindowTest, TheLibrarySaysWhenTheFileIsGone) {
     EXPECT_EQ(rows(), QStringList{QString()});
 }
 
+// A check that could not be completed because its report could not be
+// written names the folder and why; when the folder takes files, the
+// general message stays.
+TEST_F(MainWindowTest, ACheckThatCannotWriteItsReportSaysWhereAndWhy) {
+    check.result = -4.0;
+    check.writesReport = false;
+    create();
+    open(fixture("pack_1251.txt"));
+    const QString told = QStringLiteral("Проверку файла не удалось завершить\n"
+                                        "Невозможно записать файлы отчёта в папку\n%1\n%2");
+    {
+        ASSERT_TRUE(QFile::setPermissions(data.path(), QFile::ReadOwner | QFile::ExeOwner));
+        const test_support::PermissionsBind bound;
+        const Shown seen = runCheck();
+        EXPECT_EQ(seen.caption, QStringLiteral("Ошибка"));
+        EXPECT_EQ(seen.text, told.arg(data.path(), reasonOf(EACCES)));
+    }
+    ASSERT_TRUE(QFile::setPermissions(data.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    {
+        const test_support::FileSizeLimit full(1024);
+        EXPECT_EQ(runCheck().text, told.arg(data.path(), reasonOf(EFBIG)));
+    }
+    EXPECT_EQ(runCheck().text, QStringLiteral("Проверку файла не удалось завершить"));
+    EXPECT_TRUE(answers.allAnswered());
+    EXPECT_EQ(QDir(data.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("file.tmp"), QStringLiteral("veskor.INI")}))
+        << "nothing is left of what tried the folder";
+}
+
 // ---- Through the library's own check --------------------------------------
 
 // Packs the library judges as the test runs: their fill dates are today's,
@@ -1283,6 +1312,25 @@ TEST_F(LibraryCheckTest, AFileThatChangedToAnUnknownFormatIsSaidSo) {
     const Shown seen = runCheck();
     EXPECT_EQ(seen.caption, QStringLiteral("Ошибка"));
     EXPECT_EQ(seen.text, QStringLiteral("Неизвестный формат файла"));
+    expectOutput(false);
+}
+
+// The library's own check cannot write its report into a folder that takes
+// no files: the folder is named with the reason.
+TEST_F(LibraryCheckTest, ACheckInAFolderThatTakesNoFilesSaysWhereAndWhy) {
+    create({}, true);
+    open(writePack("pack", false));
+    ASSERT_TRUE(QFile::setPermissions(data.path(), QFile::ReadOwner | QFile::ExeOwner));
+    Shown seen;
+    {
+        const test_support::PermissionsBind bound;
+        seen = runCheck();
+    }
+    ASSERT_TRUE(QFile::setPermissions(data.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    EXPECT_EQ(seen.caption, QStringLiteral("Ошибка"));
+    EXPECT_EQ(seen.text, QStringLiteral("Проверку файла не удалось завершить\n"
+                                        "Невозможно записать файлы отчёта в папку\n%1\n%2")
+                             .arg(data.path(), reasonOf(EACCES)));
     expectOutput(false);
 }
 
