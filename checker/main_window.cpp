@@ -493,12 +493,14 @@ void MainWindow::runCheck() {
     gotoError(0);
 }
 
-// A new list: what the field display showed belonged to the old one.
+// A new list: what the field display and the form in sight showed belonged
+// to the old one.
 void MainWindow::showErrorRows(const QStringList& rows) {
     errorRows_ = rows;
     errorIndex_ = ErrorIndex(rows);
     clearFieldDisplay();
     recordForms_->clearCurrentError();
+    showRecordForm();
     const QSignalBlocker quiet(ui_->ErrorsGr->selectionModel());
     // The list always has a row to stand on, empty when there is nothing.
     errorList_->setStringList(rows.isEmpty() ? QStringList{QString()} : rows);

@@ -847,6 +847,29 @@ TEST_F(FormFindingsTest, OnlyTheChosenFindingIsMaroon) {
     expectMarks({}, {"CTELNAN", "DDOC", row3});
 }
 
+// Each check takes away the marks of the checks before it: the form in
+// sight shows only what the last check found.
+TEST_F(FormFindingsTest, ACheckLeavesOnlyItsOwnMarksOnTheForm) {
+    openChecked();
+    clickPage("TabSheet2");
+    clickRow(kFillDate);
+    ASSERT_EQ(frameShown(), QStringLiteral("FramePU31"));
+    ASSERT_EQ(marks().value(QStringLiteral("CNZL")), QStringLiteral("pink"));
+
+    check.result = 0.0;
+    check.report.clear();
+    EXPECT_EQ(runCheck().text, QStringLiteral("Ошибок не обнаружено."));
+    ASSERT_EQ(pages()->currentWidget(), find<QWidget>("TabSheet2"));
+    EXPECT_EQ(frameShown(), QStringLiteral("FramePU31"));
+    EXPECT_EQ(marks(), (QMap<QString, QString>{}));
+
+    // A check that finds what the one before did not marks it at once.
+    check.result = 0.00001;
+    check.report = QByteArray::fromStdString(codec::fromUtf8("Н [9:3] Предупреждение: Проверьте поле \"Выплат\"\r\n"));
+    runCheck();
+    EXPECT_EQ(marks(), (QMap<QString, QString>{{QStringLiteral("GridNCHSL[4,1]"), QStringLiteral("maroon")}}));
+}
+
 // In a window too small for the whole form, the chosen finding's field or
 // cell is scrolled into sight.
 TEST_F(FormFindingsTest, TheChosenFindingIsScrolledIntoSight) {
