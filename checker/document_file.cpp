@@ -59,6 +59,7 @@ bool removeCopy(const QString& copyPath) {
 
 LoadedDocument loadDocument(const QString& fileName, const QString& copyPath, const std::function<bool()>& cancelled) {
     const auto wanted = [&cancelled] { return !cancelled || !cancelled(); };
+    const std::optional<FileIdentity> identity = identityOf(fileName);
     const std::optional<QByteArray> read = readRegularFile(fileName);
     if (!read) return failure(LoadStatus::CannotOpen);
     const QByteArray& data = *read;
@@ -90,6 +91,7 @@ LoadedDocument loadDocument(const QString& fileName, const QString& copyPath, co
 
     LoadedDocument loaded;
     loaded.status = LoadStatus::Loaded;
+    loaded.identity = identity;
     // Asked once in so many lines: often enough to stop at once, seldom
     // enough to cost nothing.
     constexpr qsizetype kLinesBetweenAsking = 4096;

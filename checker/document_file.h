@@ -3,12 +3,14 @@
 // folder); the copy is what the text view shows and what "Сохранить" writes.
 #pragma once
 
+#include "file_identity.h"
 #include "record_runs.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace veskor {
 
@@ -29,6 +31,9 @@ struct LoadedDocument {
     frames::RecordRuns records;   // the record of every line
     int nulLine = 0;              // the line (from 1) of a NUL character, 0 for none
     QString failure;              // why the copy could not be written, in the user's words
+    // The file as it was before it was read: a change to it from then on
+    // shows against this.
+    std::optional<FileIdentity> identity;
 };
 
 // Reads `fileName`, recognises its code page from the first line (Windows-1251

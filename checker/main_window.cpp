@@ -10,6 +10,7 @@
 #include "error_rows.h"
 #include "help_topics.h"
 #include "help_window.h"
+#include "input_file/input_file.h"
 #include "nortak.h"
 #include "param_dialog.h"
 #include "print_command.h"
@@ -272,14 +273,18 @@ void MainWindow::setOutputEnabled(bool enabled) {
 
 void MainWindow::openFile() {
     if (openDialog_->exec() != QDialog::Accepted || openDialog_->selectedFiles().isEmpty()) return;
-    const QString chosen = openDialog_->selectedFiles().front();
-    stopLoading();
+    readFile(openDialog_->selectedFiles().front(), Reading::Open);
+}
 
+// Nothing of the document shown stays while a file is read in its place.
+void MainWindow::readFile(const QString& fileName, Reading purpose) {
+    stopLoading();
     ui_->RichEdit1->clear();
     records_ = {};
     showErrorRows({});
     recordForms_->forgetDocument();
-    startLoading(chosen);
+    reading_ = purpose;
+    startLoading(fileName);
 }
 
 // The file is read beside the window, which keeps painting and answering
@@ -300,7 +305,22 @@ void MainWindow::loadingEnded() {
     showLoading(false);
     QFuture<LoadedDocument> done = loading_->future();
     if (done.isCanceled() || done.resultCount() == 0) return;
-    command([&] { takeFile(loadingFile_, done.takeResult()); });
+    command([&] { takeRead(loadingFile_, done.takeResult()); });
+}
+
+// A file read again because it changed on disk is told so; one read for its
+// check is then checked.
+void MainWindow::takeRead(const QString& fileName, LoadedDocument document) {
+    if (reading_ == Reading::Open) return takeFile(fileName, std::move(document));
+    if (takeDocument(fileName, std::move(document)) != LoadOutcome::Loaded) return;
+    if (reading_ == Reading::BeforePrint) {
+        message(QMessageBox::Warning, QStringLiteral("Предупреждение"),
+                QStringLiteral("Файл изменён после проверки и прочитан заново.\nПроверьте его ещё раз.\n%1").arg(fileName));
+        return;
+    }
+    message(QMessageBox::Information, QStringLiteral("Информация"),
+            QStringLiteral("Файл изменён после того, как был открыт, и прочитан заново.\n%1").arg(fileName));
+    runCheck();
 }
 
 // A load still running is given up and waited for: it writes the copy,
@@ -366,6 +386,7 @@ MainWindow::LoadOutcome MainWindow::takeDocument(const QString& fileName, Loaded
     }
 
     sourceFileName_ = fileName;
+    identity_ = document.identity;
     ui_->RichEdit1->setLines(std::move(document.lines));
     records_ = std::move(document.records);
     ui_->MCheck->setEnabled(true);
@@ -387,12 +408,22 @@ MainWindow::LoadOutcome MainWindow::takeDocument(const QString& fileName, Loaded
 // A failed load leaves nothing of the file before it to check, save or print.
 void MainWindow::forgetDocument() {
     sourceFileName_.clear();
+    identity_.reset();
     shortFileName_.clear();
     ui_->PanelFName->clear();
     ui_->MCheck->setEnabled(false);
     setOutputEnabled(false);
     clearFieldDisplay();
     recordForms_->forgetDocument();
+}
+
+// The check and the control number read the file on disk, the text view
+// and "Сохранить" the copy taken when it was read: the file has to be read
+// again once it changes. One that can no longer be read is left to the
+// check and the control number, which say so.
+bool MainWindow::changedOnDisk() const {
+    return identityOf(sourceFileName_) != identity_ &&
+           fileio::InputFile::open(QFile::encodeName(sourceFileName_).toStdString()).has_value();
 }
 
 int MainWindow::lineCount() const {
@@ -439,6 +470,7 @@ void MainWindow::showRecordForm() {
 }
 
 void MainWindow::printPack() {
+    if (changedOnDisk()) return readFile(sourceFileName_, Reading::BeforePrint);
     const ParamSettings names = ParamSettings::load(options_.settingsFile);
     report::PrintRequest request;
     for (int line = 0; line < lineCount(); ++line) request.lines.append(lineText(line));
@@ -452,6 +484,7 @@ void MainWindow::printPack() {
 // ---- The check and its errors ---------------------------------------------
 
 void MainWindow::runCheck() {
+    if (changedOnDisk()) return readFile(sourceFileName_, Reading::BeforeCheck);
     const QString reportFolder = withSeparator(options_.dataFolder);
     const QString reportFile = reportFolder + QLatin1String(kErrorsFileName);
     // A failed check must not leave an earlier report to be read as its own.
@@ -468,6 +501,13 @@ void MainWindow::runCheck() {
     if (!outcome.completed) {
         showErrorRows({});
         message(QMessageBox::Critical, QStringLiteral("Ошибка"), outcome.failure);
+        return;
+    }
+    // What was checked may not be what the view shows.
+    if (identityOf(sourceFileName_) != identity_) {
+        showErrorRows({});
+        message(QMessageBox::Warning, QStringLiteral("Предупреждение"),
+                QStringLiteral("Файл изменён во время проверки.\nПроверьте его ещё раз.\n%1").arg(sourceFileName_));
         return;
     }
 

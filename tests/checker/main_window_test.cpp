@@ -49,6 +49,7 @@
 #include <deque>
 #include <functional>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 QT_BEGIN_NAMESPACE
@@ -181,12 +182,14 @@ struct FakeCheck {
     bool writesReport = true;
     int calls = 0;
     std::string file, folder;
+    std::function<void()> during;  // what else happens while it checks
 
     CheckFunction function() {
         return [this](const char* fileName, const char* reportFolder) {
             ++calls;
             file = fileName;
             folder = reportFolder;
+            if (during) during();
             if (writesReport) {
                 QFile out(codec::toQString(reportFolder) + QStringLiteral("errors.txt"));
                 if (out.open(QIODevice::WriteOnly)) out.write(report);
@@ -868,6 +871,28 @@ TEST_F(FormFindingsTest, ACheckLeavesOnlyItsOwnMarksOnTheForm) {
     check.report = QByteArray::fromStdString(codec::fromUtf8("Н [9:3] Предупреждение: Проверьте поле \"Выплат\"\r\n"));
     runCheck();
     EXPECT_EQ(marks(), (QMap<QString, QString>{{QStringLiteral("GridNCHSL[4,1]"), QStringLiteral("maroon")}}));
+
+    // The pack put right on disk is read again before its check; its form
+    // shows no mark.
+    writeBytes(data.filePath(QStringLiteral("00001.txt")),
+               mixedPack().replace(QByteArray::fromStdString(codec::fromUtf8("=ИВАНОВ=И=И=")),
+                                   QByteArray::fromStdString(codec::fromUtf8("=ИВАНОВА=И=И="))));
+    check.result = 0.0;
+    check.report.clear();
+    Shown told, seen;
+    answers.expectMessage(&told);
+    answers.expectMessage(&seen);
+    press(Qt::Key_F9);
+    waitForLoad();
+    ASSERT_TRUE(answers.allAnswered());
+    EXPECT_EQ(seen.text, QStringLiteral("Ошибок не обнаружено."));
+    caretToLine(9);
+    clickPage("TabSheet2");
+    ASSERT_EQ(frameShown(), QStringLiteral("FramePU31"));
+    auto* surname = forms()->currentWidget()->findChild<QLineEdit*>(QStringLiteral("CFZL"));
+    ASSERT_NE(surname, nullptr);
+    EXPECT_EQ(surname->text(), QStringLiteral("ИВАНОВА"));
+    EXPECT_EQ(marks(), (QMap<QString, QString>{}));
 }
 
 // In a window too small for the whole form, the chosen finding's field or
@@ -1194,19 +1219,28 @@ TEST_F(MainWindowTest, AMissingReportIsSaidSo) {
     EXPECT_EQ(rows(), QStringList{QString()});
 }
 
-// Through the library itself: a file that is gone by the time of the check.
+// Through the library itself: a file that is gone by the time of the
+// check, or that may no longer be read, is one it cannot open.
 TEST_F(MainWindowTest, TheLibrarySaysWhenTheFileIsGone) {
     const QString file = data.filePath(QStringLiteral("00001.txt"));
-    QFile::copy(fixture("pack_1251.txt"), file);
-    create({}, true);
-    open(file);
-    ASSERT_TRUE(QFile::remove(file));
-    const Shown seen = runCheck();
-    EXPECT_EQ(seen.caption, QStringLiteral("Ошибка"));
-    // Named as when it cannot be opened for reading.
-    EXPECT_EQ(seen.text, QStringLiteral("Невозможно открыть файл\n") + file);
-    expectOutput(false);
-    EXPECT_EQ(rows(), QStringList{QString()});
+    const std::function<void()> ways[] = {
+        [&] { ASSERT_TRUE(QFile::remove(file)); },
+        [&] { ASSERT_TRUE(QFile::setPermissions(file, QFile::WriteOwner)); },
+    };
+    for (const auto& takeAway : ways) {
+        QFile::remove(file);
+        QFile::copy(fixture("pack_1251.txt"), file);
+        create({}, true);
+        open(file);
+        takeAway();
+        const test_support::PermissionsBind bound;
+        const Shown seen = runCheck();
+        EXPECT_EQ(seen.caption, QStringLiteral("Ошибка"));
+        EXPECT_EQ(seen.text, QStringLiteral("Невозможно открыть файл\n") + file);
+        expectOutput(false);
+        EXPECT_EQ(rows(), QStringList{QString()});
+        EXPECT_EQ(text()->lineCount(), kPackLines.size()) << "the text opened stays";
+    }
 }
 
 // A check that could not be completed because its report could not be
@@ -1236,6 +1270,69 @@ TEST_F(MainWindowTest, ACheckThatCannotWriteItsReportSaysWhereAndWhy) {
     EXPECT_EQ(QDir(data.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
               (QStringList{QStringLiteral("file.tmp"), QStringLiteral("veskor.INI")}))
         << "nothing is left of what tried the folder";
+}
+
+// The text shown, the check and the save concern one content: a file
+// changed on disk since it was opened is read again before it is checked,
+// and the user is told.
+TEST_F(MainWindowTest, AFileChangedDuringItsCheckMustBeCheckedAgain) {
+    const QString path = data.filePath(QStringLiteral("00001.txt"));
+    QFile::copy(fixture("pack_1251.txt"), path);
+    QStringList changed = kPackLines;
+    changed[4].replace(QStringLiteral("ПЕТРОВ="), QStringLiteral("ПЕТРОВСКИЙ="));
+    const QByteArray changedBytes = QByteArray::fromStdString(codec::fromQString(changed.join(QStringLiteral("\r\n"))));
+    check.result = 0.0;
+    check.during = [&] { writeBytes(path, changedBytes); };
+    create();
+    open(path);
+    Shown seen = runCheck();
+    ASSERT_TRUE(answers.allAnswered());
+    EXPECT_EQ(seen.caption, QStringLiteral("Предупреждение"));
+    EXPECT_EQ(seen.text, QStringLiteral("Файл изменён во время проверки.\nПроверьте его ещё раз.\n") + path);
+    expectOutput(false);
+    EXPECT_TRUE(action("MCheck")->isEnabled());
+
+    // Checked again, it is read first.
+    check.during = {};
+    Shown told;
+    answers.expectMessage(&told);
+    answers.expectMessage(&seen);
+    press(Qt::Key_F9);
+    waitForLoad();
+    ASSERT_TRUE(answers.allAnswered());
+    EXPECT_EQ(told.caption, QStringLiteral("Информация"));
+    EXPECT_EQ(told.icon, QMessageBox::Information);
+    EXPECT_EQ(told.text, QStringLiteral("Файл изменён после того, как был открыт, и прочитан заново.\n") + path);
+    EXPECT_EQ(seen.text, QStringLiteral("Ошибок не обнаружено."));
+    EXPECT_EQ(text()->toPlainText().split(u'\n'), changed);
+    EXPECT_EQ(readBytes(copyPath()), changedBytes);
+    expectOutput(true);
+    EXPECT_EQ(check.calls, 2);
+}
+
+// The printout's control number is read from the file on disk: a file
+// changed since its check is not printed with the text checked, but read
+// again, to be checked again.
+TEST_F(MainWindowTest, AFileChangedSinceItsCheckIsNotPrinted) {
+    const QString path = data.filePath(QStringLiteral("00001.txt"));
+    QFile::copy(fixture("pack_1251.txt"), path);
+    check.result = 0.0;
+    create();
+    open(path);
+    runCheck();
+    ASSERT_TRUE(action("MPrint")->isEnabled());
+    const QStringList changed = kPackLines.mid(0, 3);
+    writeBytes(path, QByteArray::fromStdString(codec::fromQString(changed.join(QStringLiteral("\r\n")))));
+    Shown told;
+    answers.expectMessage(&told);
+    press(Qt::Key_F6);
+    waitForLoad();
+    ASSERT_TRUE(answers.allAnswered()) << "no preview";
+    EXPECT_EQ(told.caption, QStringLiteral("Предупреждение"));
+    EXPECT_EQ(told.text, QStringLiteral("Файл изменён после проверки и прочитан заново.\nПроверьте его ещё раз.\n") + path);
+    EXPECT_EQ(text()->toPlainText().split(u'\n'), changed);
+    expectOutput(false);
+    EXPECT_TRUE(action("MCheck")->isEnabled());
 }
 
 // ---- Through the library's own check --------------------------------------
@@ -1332,10 +1429,17 @@ TEST_F(LibraryCheckTest, AFileThatChangedToAnUnknownFormatIsSaidSo) {
     const QString path = writePack("changed", false);
     open(path);
     writeBytes(path, "not a pack\r\n");
-    const Shown seen = runCheck();
+    // Read again before its check, it is refused as it would be when opened.
+    Shown seen;
+    answers.expectMessage(&seen);
+    press(Qt::Key_F9);
+    waitForLoad();
+    ASSERT_TRUE(answers.allAnswered());
     EXPECT_EQ(seen.caption, QStringLiteral("Ошибка"));
     EXPECT_EQ(seen.text, QStringLiteral("Неизвестный формат файла"));
     expectOutput(false);
+    EXPECT_TRUE(text()->toPlainText().isEmpty()) << "nothing of the pack before it is left to check";
+    EXPECT_FALSE(action("MCheck")->isEnabled());
 }
 
 // The library's own check cannot write its report into a folder that takes
@@ -1355,6 +1459,66 @@ TEST_F(LibraryCheckTest, ACheckInAFolderThatTakesNoFilesSaysWhereAndWhy) {
                                         "Невозможно записать файлы отчёта в папку\n%1\n%2")
                              .arg(data.path(), reasonOf(EACCES)));
     expectOutput(false);
+}
+
+// Writes new bytes of the same length over a file and sets its times back
+// to what they were, so that only the time of the change tells. A change
+// within the tick of the file system's clock would not show even there, so
+// the write is done again until it does.
+void replaceKeepingTimes(const QString& path, const QByteArray& bytes) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat before {}, after {};
+    ASSERT_EQ(stat(name.constData(), &before), 0);
+    ASSERT_EQ(qint64(before.st_size), bytes.size());
+    const auto sameTime = [](const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; };
+    do {
+        writeBytes(path, bytes);
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(utimensat(AT_FDCWD, name.constData(), times, 0), 0);
+        ASSERT_EQ(stat(name.constData(), &after), 0);
+    } while (sameTime(after.st_ctim, before.st_ctim));
+    ASSERT_EQ(after.st_size, before.st_size);
+    ASSERT_EQ(after.st_ino, before.st_ino);
+    ASSERT_TRUE(sameTime(after.st_mtim, before.st_mtim));
+}
+
+// A clean pack copied over one with errors after it was opened: the check
+// reads the file again first, so that the text shown, the check's result
+// and the copy saved are all the clean pack's. Neither the same length nor
+// the time of the last write set back hides the change.
+TEST_F(LibraryCheckTest, AFileReplacedAfterItWasOpenedIsReadAgainBeforeItsCheck) {
+    const QByteArray clean = QByteArray::fromStdString(codec::fromQString(pack(false)));
+    for (const bool sameLength : {false, true}) {
+        SCOPED_TRACE(sameLength ? "same length, time set back" : "another length");
+        create({}, true);
+        const QString path = writePack(sameLength ? "same" : "other", true);
+        if (sameLength)
+            writeBytes(path, QByteArray::fromStdString(
+                                 codec::fromQString(pack(false).replace(QStringLiteral("=ПЕТРОВ="), QStringLiteral("=ПЕТР0В=")))));
+        open(path);
+        ASSERT_TRUE(text()->toPlainText().contains(sameLength ? QStringLiteral("ПЕТР0В") : QStringLiteral("ПЕТРОВ2")));
+        if (sameLength)
+            replaceKeepingTimes(path, clean);
+        else
+            writeBytes(path, clean);
+
+        Shown told, seen;
+        answers.expectMessage(&told);
+        answers.expectMessage(&seen);
+        press(Qt::Key_F9);
+        waitForLoad();
+        ASSERT_TRUE(answers.allAnswered());
+        EXPECT_EQ(told.text, QStringLiteral("Файл изменён после того, как был открыт, и прочитан заново.\n") + path);
+        EXPECT_EQ(seen.text, QStringLiteral("Ошибок не обнаружено."));
+        EXPECT_EQ(text()->toPlainText(), pack(false).trimmed().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        expectOutput(true);
+
+        const QString target = data.filePath(QStringLiteral("saved %1.txt").arg(sameLength));
+        answers.expectFileDialog(target);
+        press(Qt::Key_F2);
+        ASSERT_TRUE(answers.allAnswered());
+        EXPECT_EQ(readBytes(target), clean);
+    }
 }
 
 class SaveTest : public MainWindowTest {
