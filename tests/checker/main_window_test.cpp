@@ -1470,7 +1470,9 @@ void replaceKeepingTimes(const QString& path, const QByteArray& bytes) {
     struct stat before {}, after {};
     ASSERT_EQ(stat(name.constData(), &before), 0);
     ASSERT_EQ(qint64(before.st_size), bytes.size());
-    const auto sameTime = [](const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; };
+    const auto sameTime = [](const timespec& a, const timespec& b) {
+        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    };
     do {
         writeBytes(path, bytes);
         const timespec times[2] = {before.st_atim, before.st_mtim};
@@ -1492,9 +1494,11 @@ TEST_F(LibraryCheckTest, AFileReplacedAfterItWasOpenedIsReadAgainBeforeItsCheck)
         SCOPED_TRACE(sameLength ? "same length, time set back" : "another length");
         create({}, true);
         const QString path = writePack(sameLength ? "same" : "other", true);
-        if (sameLength)
-            writeBytes(path, QByteArray::fromStdString(
-                                 codec::fromQString(pack(false).replace(QStringLiteral("=ПЕТРОВ="), QStringLiteral("=ПЕТР0В=")))));
+        if (sameLength) {
+            // A digit for a letter: an error of the same length.
+            const QString faulty = pack(false).replace(QStringLiteral("=ПЕТРОВ="), QStringLiteral("=ПЕТР0В="));
+            writeBytes(path, QByteArray::fromStdString(codec::fromQString(faulty)));
+        }
         open(path);
         ASSERT_TRUE(text()->toPlainText().contains(sameLength ? QStringLiteral("ПЕТР0В") : QStringLiteral("ПЕТРОВ2")));
         if (sameLength)
