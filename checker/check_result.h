@@ -14,7 +14,9 @@ struct CheckOutcome {
 };
 
 // `fileName`: the file checked, named by the message of a file that could
-// not be opened.
-CheckOutcome decodeCheckResult(double result, const QString& fileName);
+// not be opened. `reportFolder`: the folder the check writes its report
+// files into; a check that could not be completed names it, with why, when
+// it takes no files.
+CheckOutcome decodeCheckResult(double result, const QString& fileName, const QString& reportFolder);
 
 }  // namespace veskor

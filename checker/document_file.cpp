@@ -2,11 +2,11 @@
 
 #include "codec/cp1251.h"
 #include "codec/cp1251_qt.h"
+#include "file_output/whole_file.h"
 #include "input_file/input_file.h"
 #include "pack_file/pack_text.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <optional>
 
@@ -41,10 +41,11 @@ std::optional<QByteArray> readRegularFile(const QString& fileName) {
     return data;
 }
 
-bool writeAtomically(const QString& path, const QByteArray& data) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    return file.write(data) == data.size() && file.commit();
+// Why the file could not be written whole, in the user's words; empty
+// when it was.
+QString writeWhole(const QString& path, const QByteArray& data) {
+    const fileio::WriteResult written = fileio::writeWholeFile(QFile::encodeName(path).toStdString(), bytesOf(data));
+    return written.ok() ? QString() : QString::fromStdString(written.reason());
 }
 
 }  // namespace
@@ -58,6 +59,7 @@ bool removeCopy(const QString& copyPath) {
 
 LoadedDocument loadDocument(const QString& fileName, const QString& copyPath, const std::function<bool()>& cancelled) {
     const auto wanted = [&cancelled] { return !cancelled || !cancelled(); };
+    const std::optional<FileIdentity> identity = identityOf(fileName);
     const std::optional<QByteArray> read = readRegularFile(fileName);
     if (!read) return failure(LoadStatus::CannotOpen);
     const QByteArray& data = *read;
@@ -81,10 +83,15 @@ LoadedDocument loadDocument(const QString& fileName, const QString& copyPath, co
         copy = data;
     }
     if (!wanted()) return failure(LoadStatus::Cancelled);
-    if (!writeAtomically(copyPath, copy)) return failure(LoadStatus::CannotWriteCopy);
+    if (QString why = writeWhole(copyPath, copy); !why.isEmpty()) {
+        LoadedDocument unwritten = failure(LoadStatus::CannotWriteCopy);
+        unwritten.failure = std::move(why);
+        return unwritten;
+    }
 
     LoadedDocument loaded;
     loaded.status = LoadStatus::Loaded;
+    loaded.identity = identity;
     // Asked once in so many lines: often enough to stop at once, seldom
     // enough to cost nothing.
     constexpr qsizetype kLinesBetweenAsking = 4096;
@@ -111,12 +118,14 @@ LoadedDocument loadDocument(const QString& fileName, const QString& copyPath, co
     return loaded;
 }
 
-bool saveCopy(const QString& copyPath, const QString& target) {
+bool saveCopy(const QString& copyPath, const QString& target, QString* why) {
     QFile copy(copyPath);
-    if (!copy.open(QIODevice::ReadOnly)) return false;
-    const QByteArray data = copy.readAll();
-    if (copy.error() != QFileDevice::NoError) return false;
-    return writeAtomically(target, data);
+    QByteArray data;
+    if (copy.open(QIODevice::ReadOnly)) data = copy.readAll();
+    *why = copy.error() == QFileDevice::NoError
+               ? writeWhole(target, data)
+               : QStringLiteral("Не удаётся прочитать временный файл «%1».").arg(copyPath);
+    return why->isEmpty();
 }
 
 }  // namespace veskor

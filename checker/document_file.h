@@ -3,12 +3,14 @@
 // folder); the copy is what the text view shows and what "Сохранить" writes.
 #pragma once
 
+#include "file_identity.h"
 #include "record_runs.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace veskor {
 
@@ -28,6 +30,10 @@ struct LoadedDocument {
     QStringList lines;            // the copy's lines; empty unless loaded
     frames::RecordRuns records;   // the record of every line
     int nulLine = 0;              // the line (from 1) of a NUL character, 0 for none
+    QString failure;              // why the copy could not be written, in the user's words
+    // The file as it was before it was read: a change to it from then on
+    // shows against this.
+    std::optional<FileIdentity> identity;
 };
 
 // Reads `fileName`, recognises its code page from the first line (Windows-1251
@@ -43,8 +49,9 @@ LoadedDocument loadDocument(const QString& fileName, const QString& copyPath,
 // is left.
 bool removeCopy(const QString& copyPath);
 
-// Writes the copy to `target` through a temporary file that replaces the
-// target only once it is complete. False when it could not be done.
-bool saveCopy(const QString& copyPath, const QString& target);
+// Writes the copy to `target` whole (file_output/whole_file.h): a target
+// that is there stays as it was unless the whole copy took its place.
+// False, and why in the user's words, when it could not be done.
+bool saveCopy(const QString& copyPath, const QString& target, QString* why);
 
 }  // namespace veskor

@@ -10,6 +10,7 @@
 #include "error_rows.h"
 #include "help_topics.h"
 #include "help_window.h"
+#include "input_file/input_file.h"
 #include "nortak.h"
 #include "param_dialog.h"
 #include "print_command.h"
@@ -31,6 +32,7 @@
 #include <QScrollArea>
 #include <QStringListModel>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -205,10 +207,23 @@ bool MainWindow::event(QEvent* event) {
             const int errors = ui_->LabelErr->sizeHint().height() + 70;
             ui_->Splitter1->setSizes({sizes.value(0) + sizes.value(1) - errors, errors});
         }
-        paramDialog_->loadSettings();
+        tellUnreadableSettings(paramDialog_->loadSettings());
         applyToolBarLook(paramDialog_->flatButtons());
     }
     return QMainWindow::event(event);
+}
+
+// A settings file that is there but cannot be read is told once a run, the
+// first time it is found so; its keys read as their defaults meanwhile, and
+// it is never written over.
+void MainWindow::tellUnreadableSettings(const QString& why) {
+    if (why.isEmpty() || settingsUnreadableTold_) return;
+    settingsUnreadableTold_ = true;
+    // After the activation that found it.
+    QTimer::singleShot(0, this, [this, why] {
+        message(QMessageBox::Critical, QStringLiteral("Ошибка"),
+                QStringLiteral("Невозможно прочитать параметры из файла\n%1\n%2").arg(options_.settingsFile, why));
+    });
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -258,14 +273,18 @@ void MainWindow::setOutputEnabled(bool enabled) {
 
 void MainWindow::openFile() {
     if (openDialog_->exec() != QDialog::Accepted || openDialog_->selectedFiles().isEmpty()) return;
-    const QString chosen = openDialog_->selectedFiles().front();
-    stopLoading();
+    readFile(openDialog_->selectedFiles().front(), Reading::Open);
+}
 
+// Nothing of the document shown stays while a file is read in its place.
+void MainWindow::readFile(const QString& fileName, Reading purpose) {
+    stopLoading();
     ui_->RichEdit1->clear();
     records_ = {};
     showErrorRows({});
     recordForms_->forgetDocument();
-    startLoading(chosen);
+    reading_ = purpose;
+    startLoading(fileName);
 }
 
 // The file is read beside the window, which keeps painting and answering
@@ -286,7 +305,22 @@ void MainWindow::loadingEnded() {
     showLoading(false);
     QFuture<LoadedDocument> done = loading_->future();
     if (done.isCanceled() || done.resultCount() == 0) return;
-    command([&] { takeFile(loadingFile_, done.takeResult()); });
+    command([&] { takeRead(loadingFile_, done.takeResult()); });
+}
+
+// A file read again because it changed on disk is told so; one read for its
+// check is then checked.
+void MainWindow::takeRead(const QString& fileName, LoadedDocument document) {
+    if (reading_ == Reading::Open) return takeFile(fileName, std::move(document));
+    if (takeDocument(fileName, std::move(document)) != LoadOutcome::Loaded) return;
+    if (reading_ == Reading::BeforePrint) {
+        message(QMessageBox::Warning, QStringLiteral("Предупреждение"),
+                QStringLiteral("Файл изменён после проверки и прочитан заново.\nПроверьте его ещё раз.\n%1").arg(fileName));
+        return;
+    }
+    message(QMessageBox::Information, QStringLiteral("Информация"),
+            QStringLiteral("Файл изменён после того, как был открыт, и прочитан заново.\n%1").arg(fileName));
+    runCheck();
 }
 
 // A load still running is given up and waited for: it writes the copy,
@@ -319,9 +353,20 @@ void MainWindow::takeFile(const QString& fileName, LoadedDocument document) {
     saveDialog_->setDefaultSuffix(info.suffix());
     openDialog_->setDirectory(info.absolutePath());
     ui_->PageControl1->setTabVisible(ui_->PageControl1->indexOf(ui_->TabSheet2), true);
-    if (!saveFilePath(options_.settingsFile, withSeparator(info.absolutePath())))
-        message(QMessageBox::Critical, QStringLiteral("Ошибка"),
-                QStringLiteral("Невозможно записать параметры в файл\n%1").arg(options_.settingsFile));
+    rememberFolder(info.absolutePath());
+}
+
+// The folder of the file opened is remembered after every open; a settings
+// file that cannot be read, and so is not written, is told only once a run.
+void MainWindow::rememberFolder(const QString& folder) {
+    const SettingsSave saved = saveFilePath(options_.settingsFile, withSeparator(folder));
+    if (saved.ok()) return;
+    if (saved.unreadable) {
+        if (settingsUnreadableTold_) return;
+        settingsUnreadableTold_ = true;
+    }
+    message(QMessageBox::Critical, QStringLiteral("Ошибка"),
+            QStringLiteral("Невозможно записать параметры в файл\n%1\n%2").arg(options_.settingsFile, saved.failure));
 }
 
 MainWindow::LoadOutcome MainWindow::takeDocument(const QString& fileName, LoadedDocument document) {
@@ -332,13 +377,16 @@ MainWindow::LoadOutcome MainWindow::takeDocument(const QString& fileName, Loaded
         case LoadStatus::CannotOpen: text = QStringLiteral("Невозможно открыть файл\n%1").arg(fileName); break;
         case LoadStatus::CannotDeleteCopy: text = QStringLiteral("Невозможно удалить временный файл!"); break;
         case LoadStatus::UnknownFormat: text = QStringLiteral("Неизвестный формат файла"); break;
-        default: text = QStringLiteral("Невозможно записать временный файл\n%1").arg(copyPath()); break;
+        default:
+            text = QStringLiteral("Невозможно записать временный файл\n%1\n%2").arg(copyPath(), document.failure);
+            break;
         }
         message(QMessageBox::Critical, QStringLiteral("Ошибка"), text);
         return document.status == LoadStatus::CannotOpen ? LoadOutcome::Unreadable : LoadOutcome::Failed;
     }
 
     sourceFileName_ = fileName;
+    identity_ = document.identity;
     ui_->RichEdit1->setLines(std::move(document.lines));
     records_ = std::move(document.records);
     ui_->MCheck->setEnabled(true);
@@ -360,12 +408,22 @@ MainWindow::LoadOutcome MainWindow::takeDocument(const QString& fileName, Loaded
 // A failed load leaves nothing of the file before it to check, save or print.
 void MainWindow::forgetDocument() {
     sourceFileName_.clear();
+    identity_.reset();
     shortFileName_.clear();
     ui_->PanelFName->clear();
     ui_->MCheck->setEnabled(false);
     setOutputEnabled(false);
     clearFieldDisplay();
     recordForms_->forgetDocument();
+}
+
+// The check and the control number read the file on disk, the text view
+// and "Сохранить" the copy taken when it was read: the file has to be read
+// again once it changes. One that can no longer be read is left to the
+// check and the control number, which say so.
+bool MainWindow::changedOnDisk() const {
+    return identityOf(sourceFileName_) != identity_ &&
+           fileio::InputFile::open(QFile::encodeName(sourceFileName_).toStdString()).has_value();
 }
 
 int MainWindow::lineCount() const {
@@ -393,8 +451,9 @@ void MainWindow::saveFile() {
         ask.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
         if (ask.exec() != QMessageBox::Yes) return;
     }
-    if (!saveCopy(copyPath(), target))
-        message(QMessageBox::Critical, QStringLiteral("Ошибка"), QStringLiteral("Невозможно сохранить файл\n%1").arg(target));
+    if (QString why; !saveCopy(copyPath(), target, &why))
+        message(QMessageBox::Critical, QStringLiteral("Ошибка"),
+                QStringLiteral("Невозможно сохранить файл\n%1\n%2").arg(target, why));
 }
 
 void MainWindow::showCaretPosition() {
@@ -411,6 +470,7 @@ void MainWindow::showRecordForm() {
 }
 
 void MainWindow::printPack() {
+    if (changedOnDisk()) return readFile(sourceFileName_, Reading::BeforePrint);
     const ParamSettings names = ParamSettings::load(options_.settingsFile);
     report::PrintRequest request;
     for (int line = 0; line < lineCount(); ++line) request.lines.append(lineText(line));
@@ -424,6 +484,7 @@ void MainWindow::printPack() {
 // ---- The check and its errors ---------------------------------------------
 
 void MainWindow::runCheck() {
+    if (changedOnDisk()) return readFile(sourceFileName_, Reading::BeforeCheck);
     const QString reportFolder = withSeparator(options_.dataFolder);
     const QString reportFile = reportFolder + QLatin1String(kErrorsFileName);
     // A failed check must not leave an earlier report to be read as its own.
@@ -435,11 +496,18 @@ void MainWindow::runCheck() {
         const std::string folder = codec::fromQString(reportFolder);
         result = options_.checkFile(file.c_str(), folder.c_str());
     }
-    const CheckOutcome outcome = decodeCheckResult(result, sourceFileName_);
+    const CheckOutcome outcome = decodeCheckResult(result, sourceFileName_, reportFolder);
     setOutputEnabled(false);
     if (!outcome.completed) {
         showErrorRows({});
         message(QMessageBox::Critical, QStringLiteral("Ошибка"), outcome.failure);
+        return;
+    }
+    // What was checked may not be what the view shows.
+    if (identityOf(sourceFileName_) != identity_) {
+        showErrorRows({});
+        message(QMessageBox::Warning, QStringLiteral("Предупреждение"),
+                QStringLiteral("Файл изменён во время проверки.\nПроверьте его ещё раз.\n%1").arg(sourceFileName_));
         return;
     }
 
@@ -465,12 +533,14 @@ void MainWindow::runCheck() {
     gotoError(0);
 }
 
-// A new list: what the field display showed belonged to the old one.
+// A new list: what the field display and the form in sight showed belonged
+// to the old one.
 void MainWindow::showErrorRows(const QStringList& rows) {
     errorRows_ = rows;
     errorIndex_ = ErrorIndex(rows);
     clearFieldDisplay();
     recordForms_->clearCurrentError();
+    showRecordForm();
     const QSignalBlocker quiet(ui_->ErrorsGr->selectionModel());
     // The list always has a row to stand on, empty when there is nothing.
     errorList_->setStringList(rows.isEmpty() ? QStringList{QString()} : rows);

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QFileDialog;
 class QLabel;
@@ -76,15 +77,21 @@ protected:
 
 private:
     enum class LoadOutcome { Loaded, Failed, Unreadable };
+    // What a file is read for: opened by the user, or read again because it
+    // changed on disk before its check or its printout.
+    enum class Reading { Open, BeforeCheck, BeforePrint };
 
     void openFile();
+    void readFile(const QString& fileName, Reading purpose);
     void startLoading(const QString& fileName);
     void loadingEnded();
+    void takeRead(const QString& fileName, LoadedDocument document);
     void stopLoading();
     void showLoading(bool busy);
     void takeFile(const QString& fileName, LoadedDocument document);
     LoadOutcome takeDocument(const QString& fileName, LoadedDocument document);
     void forgetDocument();
+    bool changedOnDisk() const;
     void saveFile();
     void runCheck();
     void printPack();
@@ -93,6 +100,8 @@ private:
     bool entersErrorList(Qt::FocusReason reason) const;
     void showRecordForm();
     void showParams();
+    void tellUnreadableSettings(const QString& why);
+    void rememberFolder(const QString& folder);
     void applyToolBarLook(bool flat);
     void showErrorRows(const QStringList& rows);
     void selectLineStart(int line);
@@ -124,15 +133,18 @@ private:
     // The file being read beside the window, and its name.
     QFutureWatcher<LoadedDocument>* loading_;
     QString loadingFile_;
+    Reading reading_ = Reading::Open;
     bool busy_ = false;
 
     QString sourceFileName_;
+    std::optional<FileIdentity> identity_;  // the file shown, as it was before it was read
     QString shortFileName_;
     QString formatVersion_ = QStringLiteral("1.3");
     frames::RecordRuns records_;
     QStringList errorRows_;
     ErrorIndex errorIndex_;
     bool laidOut_ = false;
+    bool settingsUnreadableTold_ = false;
 };
 
 }  // namespace veskor

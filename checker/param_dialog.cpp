@@ -23,7 +23,7 @@ ParamDialog::ParamDialog(QString settingsFile, QWidget* parent)
 
 ParamDialog::~ParamDialog() = default;
 
-void ParamDialog::loadSettings() {
+QString ParamDialog::loadSettings() {
     const ParamSettings s = ParamSettings::load(settingsFile_);
     ui_->EditBossD->setText(s.bossStatus);
     ui_->EditBossN->setText(s.bossName);
@@ -32,6 +32,7 @@ void ParamDialog::loadSettings() {
     ui_->EditZapolnil->setText(s.zaplName);
     ui_->EditScale->setValue(s.printerScale);
     ui_->CheckBoxBut->setChecked(s.flatButtons);
+    return s.readFailure;
 }
 
 bool ParamDialog::flatButtons() const {
@@ -61,10 +62,10 @@ void ParamDialog::done(int result) {
         s.zaplName = ui_->EditZapolnil->text();
         s.flatButtons = ui_->CheckBoxBut->isChecked();
         s.printerScale = ui_->EditScale->value();
-        if (!s.save(settingsFile_)) {
+        if (const SettingsSave saved = s.save(settingsFile_); !saved.ok()) {
             // The entries stay in the dialog, so nothing typed is lost.
             QMessageBox box(QMessageBox::Critical, QStringLiteral("Ошибка"),
-                            QStringLiteral("Невозможно записать параметры в файл\n%1").arg(settingsFile_),
+                            QStringLiteral("Невозможно записать параметры в файл\n%1\n%2").arg(settingsFile_, saved.failure),
                             QMessageBox::Ok, this);
             box.exec();
             return;

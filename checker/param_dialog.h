@@ -20,7 +20,9 @@ public:
     ~ParamDialog() override;
 
     // Puts the file's values into the controls, undoing unsaved changes.
-    void loadSettings();
+    // Returns why the file could not be read, in the user's words; empty
+    // when it was read or is missing.
+    QString loadSettings();
 
     // The state of "Не выделять кнопки" as the controls show it.
     bool flatButtons() const;

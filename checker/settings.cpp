@@ -45,6 +45,12 @@ void setKey(ini::IniFile& file, SettingId id, const QString& value) {
     file.setValue(kSection, QLatin1String(keyOf(int(id))->name), value);
 }
 
+SettingsSave saveFile(const ini::IniFile& file) {
+    SettingsSave result;
+    if (!file.save(&result.failure)) result.unreadable = !file.readFailure().isEmpty();
+    return result;
+}
+
 }  // namespace
 
 QString settingsFileFor(const QString& dataFolder, const QString& executablePath) {
@@ -71,10 +77,11 @@ ParamSettings ParamSettings::load(const QString& settingsFile) {
     s.zaplName = valueOf(file, SettingId::ZaplName);
     s.flatButtons = valueOf(file, SettingId::ButFlat) == u"1";
     s.printerScale = scaleOf(valueOf(file, SettingId::PrinterScale));
+    s.readFailure = file.readFailure();
     return s;
 }
 
-bool ParamSettings::save(const QString& settingsFile) const {
+SettingsSave ParamSettings::save(const QString& settingsFile) const {
     ini::IniFile file(settingsFile);
     setKey(file, SettingId::BossName, bossName);
     setKey(file, SettingId::BuxName, buxName);
@@ -83,13 +90,13 @@ bool ParamSettings::save(const QString& settingsFile) const {
     setKey(file, SettingId::BossStatus, bossStatus);
     setKey(file, SettingId::ButFlat, flatButtons ? QStringLiteral("1") : QStringLiteral("0"));
     setKey(file, SettingId::PrinterScale, QString::number(std::clamp(printerScale, kMinScale, kMaxScale)));
-    return file.save();
+    return saveFile(file);
 }
 
-bool saveFilePath(const QString& settingsFile, const QString& folder) {
+SettingsSave saveFilePath(const QString& settingsFile, const QString& folder) {
     ini::IniFile file(settingsFile);
     setKey(file, SettingId::FilePath, folder);
-    return file.save();
+    return saveFile(file);
 }
 
 }  // namespace veskor

@@ -32,18 +32,29 @@ QString readSetting(const QString& settingsFile, int id);
 // kept within kMinScale..kMaxScale.
 int printerScale(const QString& settingsFile);
 
+// How writing the settings went. A file that is there but could not be
+// read is never written over: its keys would be lost.
+struct SettingsSave {
+    QString failure;          // why they were not written, in the user's words; empty when written
+    bool unreadable = false;  // not written because the file could not be read
+
+    bool ok() const { return failure.isEmpty(); }
+};
+
 // The keys that the dialog "Параметры" edits.
 struct ParamSettings {
     QString bossStatus, bossName, buxName, sdalName, zaplName;
     bool flatButtons = true;
     int printerScale = kMaxScale;
+    // Why the file could not be read, in the user's words; the keys then
+    // hold their defaults. Empty when it was read or is missing.
+    QString readFailure;
 
     static ParamSettings load(const QString& settingsFile);
-    bool save(const QString& settingsFile) const;
+    SettingsSave save(const QString& settingsFile) const;
 };
 
-// Remembers the folder of the last opened file. False when it could not be
-// written.
-bool saveFilePath(const QString& settingsFile, const QString& folder);
+// Remembers the folder of the last opened file.
+SettingsSave saveFilePath(const QString& settingsFile, const QString& folder);
 
 }  // namespace veskor

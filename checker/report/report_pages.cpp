@@ -2,15 +2,18 @@
 
 #include "report_layout.h"
 
+#include "file_output/system_errors.h"
+#include "file_output/whole_file.h"
+
 #include <QDataStream>
 #include <QFile>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPicture>
-#include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <vector>
 
 namespace veskor::report {
@@ -78,10 +81,9 @@ QImage ReportPages::pageImage(int index, int dotsPerInch) const {
     return image;
 }
 
-bool ReportPages::save(const QString& fileName) const {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    QDataStream out(&file);
+bool ReportPages::save(const QString& fileName, QString* why) const {
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
     out.setVersion(QDataStream::Qt_6_0);
     out << kSavedReportMagic << kSavedReportVersion << qint32(pageCount());
     for (int i = 0; i < pageCount(); ++i) {
@@ -91,7 +93,15 @@ bool ReportPages::save(const QString& fileName) const {
         painter.end();
         out << picture;
     }
-    return out.status() == QDataStream::Ok && file.commit();
+    // The pages are gathered in memory first: only that can fail here.
+    if (out.status() != QDataStream::Ok) {
+        *why = QString::fromStdString(fileio::reasonText(ENOMEM));
+        return false;
+    }
+    const fileio::WriteResult written = fileio::writeWholeFile(QFile::encodeName(fileName).toStdString(),
+                                                               {bytes.constData(), std::size_t(bytes.size())});
+    *why = written.ok() ? QString() : QString::fromStdString(written.reason());
+    return written.ok();
 }
 
 std::unique_ptr<ReportPages> loadReport(const QString& fileName) {

@@ -32,8 +32,11 @@ public:
     // One page as a picture, white paper, at a resolution in dots per inch.
     QImage pageImage(int index, int dotsPerInch) const;
 
-    // Writes the pages as a saved report file. False when it cannot be written.
-    bool save(const QString& fileName) const;
+    // Writes the pages as a saved report file, whole
+    // (file_output/whole_file.h): a file that is there stays as it was
+    // unless the whole report took its place. False, and why in the user's
+    // words, when it could not be written.
+    bool save(const QString& fileName, QString* why) const;
 };
 
 // The pages of a saved report file; null when the file cannot be read or

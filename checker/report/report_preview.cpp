@@ -233,16 +233,16 @@ void ReportPreview::saveReport() {
     const SaveTarget target = saveTarget(dialog.selectedFiles().constFirst(),
                                          dialog.selectedNameFilter() == QString::fromUtf8(kSavedReportFilter));
     if (!waitForPages()) return;
-    bool written = false;
     if (target.savedReport) {
-        written = shown_->save(target.fileName);
-    } else {
-        QPdfWriter writer(target.fileName);
-        writer.setTitle(windowTitle());
-        writer.setCreator(QStringLiteral("Veskor"));
-        written = shown_->print(writer);
+        if (QString why; !shown_->save(target.fileName, &why))
+            QMessageBox::critical(this, QStringLiteral("Ошибка"),
+                                  QStringLiteral("Невозможно сохранить файл\n%1\n%2").arg(target.fileName, why));
+        return;
     }
-    if (!written) printerError();
+    QPdfWriter writer(target.fileName);
+    writer.setTitle(windowTitle());
+    writer.setCreator(QStringLiteral("Veskor"));
+    if (!shown_->print(writer)) printerError();
 }
 
 void ReportPreview::loadSavedReport() {

@@ -217,18 +217,23 @@ TEST_F(LoadDocument, StopsWhenTheEarlierCopyCannotBeDeleted) {
 
 TEST_F(LoadDocument, SavesTheCopyUnderANewName) {
     ASSERT_EQ(loadDocument(fixture("pack_866.txt"), copy()).status, LoadStatus::Loaded);
-    ASSERT_TRUE(saveCopy(copy(), file("saved.txt")));
+    QString why;
+    ASSERT_TRUE(saveCopy(copy(), file("saved.txt"), &why));
+    EXPECT_TRUE(why.isEmpty());
     EXPECT_EQ(readBytes(file("saved.txt")), readBytes(fixture("pack_1251.txt")));
 
     writeBytes(file("existing.txt"), "something else");
-    ASSERT_TRUE(saveCopy(copy(), file("existing.txt")));
+    ASSERT_TRUE(saveCopy(copy(), file("existing.txt"), &why));
     EXPECT_EQ(readBytes(file("existing.txt")), readBytes(fixture("pack_1251.txt")));
 }
 
 TEST_F(LoadDocument, ASaveThatFailsLeavesTheTargetAlone) {
     ASSERT_EQ(loadDocument(fixture("pack_1251.txt"), copy()).status, LoadStatus::Loaded);
-    EXPECT_FALSE(saveCopy(copy(), dir.filePath(QStringLiteral("no such folder/saved.txt"))));
-    EXPECT_FALSE(saveCopy(file("no copy.tmp"), file("saved.txt")));
+    QString why;
+    EXPECT_FALSE(saveCopy(copy(), dir.filePath(QStringLiteral("no such folder/saved.txt")), &why));
+    EXPECT_EQ(why, QStringLiteral("Папка «%1» не найдена.").arg(dir.filePath(QStringLiteral("no such folder"))));
+    EXPECT_FALSE(saveCopy(file("no copy.tmp"), file("saved.txt"), &why));
+    EXPECT_EQ(why, QStringLiteral("Не удаётся прочитать временный файл «%1».").arg(file("no copy.tmp")));
     EXPECT_FALSE(QFile::exists(file("saved.txt")));
 }
 

@@ -1,11 +1,15 @@
 #include "check_result.h"
 #include "error_display.h"
 #include "error_rows.h"
+#include "file_output/system_errors.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 namespace veskor {
 namespace {
@@ -114,8 +118,11 @@ TEST(CheckResult, SplitsErrorsAndWarnings) {
         {-0.5, false, 0, 0, "Проверку файла не удалось завершить"},
         {std::nan(""), false, 0, 0, "Проверку файла не удалось завершить"},
     };
+    // A report folder that takes files: the library's failure is told as
+    // it is.
+    const QTemporaryDir reports;
     for (const ResultCase& c : cases) {
-        const CheckOutcome o = decodeCheckResult(c.result, QStringLiteral("/data/00001.txt"));
+        const CheckOutcome o = decodeCheckResult(c.result, QStringLiteral("/data/00001.txt"), reports.path());
         EXPECT_EQ(o.completed, c.completed) << c.result;
         EXPECT_EQ(o.errors, c.errors) << c.result;
         EXPECT_EQ(o.warnings, c.warnings) << c.result;
@@ -123,11 +130,24 @@ TEST(CheckResult, SplitsErrorsAndWarnings) {
     }
 }
 
+// A check that could not be completed while its report folder takes no
+// files is told with the folder and why; the folder is left as it was.
+TEST(CheckResult, AnUnfinishedCheckNamesAReportFolderThatTakesNoFiles) {
+    const QTemporaryDir reports;
+    const QString missing = reports.filePath(QStringLiteral("gone"));
+    EXPECT_EQ(decodeCheckResult(-4.0, QString(), missing + u'/').failure,
+              QStringLiteral("Проверку файла не удалось завершить\nНевозможно записать файлы отчёта в папку\n%1\n%2")
+                  .arg(missing, QString::fromStdString(fileio::reasonText(ENOENT))));
+    EXPECT_EQ(decodeCheckResult(-4.0, QString(), reports.path()).failure,
+              QStringLiteral("Проверку файла не удалось завершить"));
+    EXPECT_TRUE(QDir(reports.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
 TEST(CheckResult, RecoversEveryWarningCount) {
     // Truncating instead of rounding loses one warning for some counts.
     for (int errors : {0, 1, 3, 250})
         for (int warnings = 0; warnings < 100000; warnings += 7) {
-            const CheckOutcome o = decodeCheckResult(errors + warnings / 100000.0, QString());
+            const CheckOutcome o = decodeCheckResult(errors + warnings / 100000.0, QString(), QString());
             ASSERT_EQ(o.errors, errors);
             ASSERT_EQ(o.warnings, warnings);
         }

@@ -4,9 +4,12 @@
 #include "codec/cp1251_qt.h"
 #include "document_text_view.h"
 #include "file_bytes.h"
+#include "file_output/system_errors.h"
+#include "file_size_limit.h"
 #include "help_window.h"
 #include "main_window.h"
 #include "nortak.h"
+#include "permissions_bind.h"
 #include "single_instance/single_instance.h"
 #include "watchdog.h"
 
@@ -42,10 +45,17 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cerrno>
 #include <deque>
 #include <functional>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+
+QT_BEGIN_NAMESPACE
+// Texts in failures as they read.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+QT_END_NAMESPACE
 
 namespace veskor {
 namespace {
@@ -56,6 +66,11 @@ QString fixture(const char* name) {
 
 using test_support::readBytes;
 using test_support::writeBytes;
+
+// Why a file operation failed, as the program tells it.
+QString reasonOf(int error) {
+    return QString::fromStdString(fileio::reasonText(error));
+}
 
 // Types text into a widget key by key; Cyrillic letters included.
 void typeText(QWidget* widget, const QString& text) {
@@ -167,12 +182,14 @@ struct FakeCheck {
     bool writesReport = true;
     int calls = 0;
     std::string file, folder;
+    std::function<void()> during;  // what else happens while it checks
 
     CheckFunction function() {
         return [this](const char* fileName, const char* reportFolder) {
             ++calls;
             file = fileName;
             folder = reportFolder;
+            if (during) during();
             if (writesReport) {
                 QFile out(codec::toQString(reportFolder) + QStringLiteral("errors.txt"));
                 if (out.open(QIODevice::WriteOnly)) out.write(report);
@@ -833,6 +850,51 @@ TEST_F(FormFindingsTest, OnlyTheChosenFindingIsMaroon) {
     expectMarks({}, {"CTELNAN", "DDOC", row3});
 }
 
+// Each check takes away the marks of the checks before it: the form in
+// sight shows only what the last check found.
+TEST_F(FormFindingsTest, ACheckLeavesOnlyItsOwnMarksOnTheForm) {
+    openChecked();
+    clickPage("TabSheet2");
+    clickRow(kFillDate);
+    ASSERT_EQ(frameShown(), QStringLiteral("FramePU31"));
+    ASSERT_EQ(marks().value(QStringLiteral("CNZL")), QStringLiteral("pink"));
+
+    check.result = 0.0;
+    check.report.clear();
+    EXPECT_EQ(runCheck().text, QStringLiteral("Ошибок не обнаружено."));
+    ASSERT_EQ(pages()->currentWidget(), find<QWidget>("TabSheet2"));
+    EXPECT_EQ(frameShown(), QStringLiteral("FramePU31"));
+    EXPECT_EQ(marks(), (QMap<QString, QString>{}));
+
+    // A check that finds what the one before did not marks it at once.
+    check.result = 0.00001;
+    check.report = QByteArray::fromStdString(codec::fromUtf8("Н [9:3] Предупреждение: Проверьте поле \"Выплат\"\r\n"));
+    runCheck();
+    EXPECT_EQ(marks(), (QMap<QString, QString>{{QStringLiteral("GridNCHSL[4,1]"), QStringLiteral("maroon")}}));
+
+    // The pack put right on disk is read again before its check; its form
+    // shows no mark.
+    writeBytes(data.filePath(QStringLiteral("00001.txt")),
+               mixedPack().replace(QByteArray::fromStdString(codec::fromUtf8("=ИВАНОВ=И=И=")),
+                                   QByteArray::fromStdString(codec::fromUtf8("=ИВАНОВА=И=И="))));
+    check.result = 0.0;
+    check.report.clear();
+    Shown told, seen;
+    answers.expectMessage(&told);
+    answers.expectMessage(&seen);
+    press(Qt::Key_F9);
+    waitForLoad();
+    ASSERT_TRUE(answers.allAnswered());
+    EXPECT_EQ(seen.text, QStringLiteral("Ошибок не обнаружено."));
+    caretToLine(9);
+    clickPage("TabSheet2");
+    ASSERT_EQ(frameShown(), QStringLiteral("FramePU31"));
+    auto* surname = forms()->currentWidget()->findChild<QLineEdit*>(QStringLiteral("CFZL"));
+    ASSERT_NE(surname, nullptr);
+    EXPECT_EQ(surname->text(), QStringLiteral("ИВАНОВА"));
+    EXPECT_EQ(marks(), (QMap<QString, QString>{}));
+}
+
 // In a window too small for the whole form, the chosen finding's field or
 // cell is scrolled into sight.
 TEST_F(FormFindingsTest, TheChosenFindingIsScrolledIntoSight) {
@@ -1157,19 +1219,120 @@ TEST_F(MainWindowTest, AMissingReportIsSaidSo) {
     EXPECT_EQ(rows(), QStringList{QString()});
 }
 
-// Through the library itself: a file that is gone by the time of the check.
+// Through the library itself: a file that is gone by the time of the
+// check, or that may no longer be read, is one it cannot open.
 TEST_F(MainWindowTest, TheLibrarySaysWhenTheFileIsGone) {
     const QString file = data.filePath(QStringLiteral("00001.txt"));
-    QFile::copy(fixture("pack_1251.txt"), file);
-    create({}, true);
-    open(file);
-    ASSERT_TRUE(QFile::remove(file));
-    const Shown seen = runCheck();
-    EXPECT_EQ(seen.caption, QStringLiteral("Ошибка"));
-    // Named as when it cannot be opened for reading.
-    EXPECT_EQ(seen.text, QStringLiteral("Невозможно открыть файл\n") + file);
+    const std::function<void()> ways[] = {
+        [&] { ASSERT_TRUE(QFile::remove(file)); },
+        [&] { ASSERT_TRUE(QFile::setPermissions(file, QFile::WriteOwner)); },
+    };
+    for (const auto& takeAway : ways) {
+        QFile::remove(file);
+        QFile::copy(fixture("pack_1251.txt"), file);
+        create({}, true);
+        open(file);
+        takeAway();
+        const test_support::PermissionsBind bound;
+        const Shown seen = runCheck();
+        EXPECT_EQ(seen.caption, QStringLiteral("Ошибка"));
+        EXPECT_EQ(seen.text, QStringLiteral("Невозможно открыть файл\n") + file);
+        expectOutput(false);
+        EXPECT_EQ(rows(), QStringList{QString()});
+        EXPECT_EQ(text()->lineCount(), kPackLines.size()) << "the text opened stays";
+    }
+}
+
+// A check that could not be completed because its report could not be
+// written names the folder and why; when the folder takes files, the
+// general message stays.
+TEST_F(MainWindowTest, ACheckThatCannotWriteItsReportSaysWhereAndWhy) {
+    check.result = -4.0;
+    check.writesReport = false;
+    create();
+    open(fixture("pack_1251.txt"));
+    const QString told = QStringLiteral("Проверку файла не удалось завершить\n"
+                                        "Невозможно записать файлы отчёта в папку\n%1\n%2");
+    {
+        ASSERT_TRUE(QFile::setPermissions(data.path(), QFile::ReadOwner | QFile::ExeOwner));
+        const test_support::PermissionsBind bound;
+        const Shown seen = runCheck();
+        EXPECT_EQ(seen.caption, QStringLiteral("Ошибка"));
+        EXPECT_EQ(seen.text, told.arg(data.path(), reasonOf(EACCES)));
+    }
+    ASSERT_TRUE(QFile::setPermissions(data.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    {
+        const test_support::FileSizeLimit full(1024);
+        EXPECT_EQ(runCheck().text, told.arg(data.path(), reasonOf(EFBIG)));
+    }
+    EXPECT_EQ(runCheck().text, QStringLiteral("Проверку файла не удалось завершить"));
+    EXPECT_TRUE(answers.allAnswered());
+    EXPECT_EQ(QDir(data.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("file.tmp"), QStringLiteral("veskor.INI")}))
+        << "nothing is left of what tried the folder";
+}
+
+// The text shown, the check and the save concern one content: a file
+// changed on disk since it was opened is read again before it is checked,
+// and the user is told.
+TEST_F(MainWindowTest, AFileChangedDuringItsCheckMustBeCheckedAgain) {
+    const QString path = data.filePath(QStringLiteral("00001.txt"));
+    QFile::copy(fixture("pack_1251.txt"), path);
+    QStringList changed = kPackLines;
+    changed[4].replace(QStringLiteral("ПЕТРОВ="), QStringLiteral("ПЕТРОВСКИЙ="));
+    const QByteArray changedBytes = QByteArray::fromStdString(codec::fromQString(changed.join(QStringLiteral("\r\n"))));
+    check.result = 0.0;
+    check.during = [&] { writeBytes(path, changedBytes); };
+    create();
+    open(path);
+    Shown seen = runCheck();
+    ASSERT_TRUE(answers.allAnswered());
+    EXPECT_EQ(seen.caption, QStringLiteral("Предупреждение"));
+    EXPECT_EQ(seen.text, QStringLiteral("Файл изменён во время проверки.\nПроверьте его ещё раз.\n") + path);
     expectOutput(false);
-    EXPECT_EQ(rows(), QStringList{QString()});
+    EXPECT_TRUE(action("MCheck")->isEnabled());
+
+    // Checked again, it is read first.
+    check.during = {};
+    Shown told;
+    answers.expectMessage(&told);
+    answers.expectMessage(&seen);
+    press(Qt::Key_F9);
+    waitForLoad();
+    ASSERT_TRUE(answers.allAnswered());
+    EXPECT_EQ(told.caption, QStringLiteral("Информация"));
+    EXPECT_EQ(told.icon, QMessageBox::Information);
+    EXPECT_EQ(told.text, QStringLiteral("Файл изменён после того, как был открыт, и прочитан заново.\n") + path);
+    EXPECT_EQ(seen.text, QStringLiteral("Ошибок не обнаружено."));
+    EXPECT_EQ(text()->toPlainText().split(u'\n'), changed);
+    EXPECT_EQ(readBytes(copyPath()), changedBytes);
+    expectOutput(true);
+    EXPECT_EQ(check.calls, 2);
+}
+
+// The printout's control number is read from the file on disk: a file
+// changed since its check is not printed with the text checked, but read
+// again, to be checked again.
+TEST_F(MainWindowTest, AFileChangedSinceItsCheckIsNotPrinted) {
+    const QString path = data.filePath(QStringLiteral("00001.txt"));
+    QFile::copy(fixture("pack_1251.txt"), path);
+    check.result = 0.0;
+    create();
+    open(path);
+    runCheck();
+    ASSERT_TRUE(action("MPrint")->isEnabled());
+    const QStringList changed = kPackLines.mid(0, 3);
+    writeBytes(path, QByteArray::fromStdString(codec::fromQString(changed.join(QStringLiteral("\r\n")))));
+    Shown told;
+    answers.expectMessage(&told);
+    press(Qt::Key_F6);
+    waitForLoad();
+    ASSERT_TRUE(answers.allAnswered()) << "no preview";
+    EXPECT_EQ(told.caption, QStringLiteral("Предупреждение"));
+    EXPECT_EQ(told.text, QStringLiteral("Файл изменён после проверки и прочитан заново.\nПроверьте его ещё раз.\n") + path);
+    EXPECT_EQ(text()->toPlainText().split(u'\n'), changed);
+    expectOutput(false);
+    EXPECT_TRUE(action("MCheck")->isEnabled());
 }
 
 // ---- Through the library's own check --------------------------------------
@@ -1266,10 +1429,100 @@ TEST_F(LibraryCheckTest, AFileThatChangedToAnUnknownFormatIsSaidSo) {
     const QString path = writePack("changed", false);
     open(path);
     writeBytes(path, "not a pack\r\n");
-    const Shown seen = runCheck();
+    // Read again before its check, it is refused as it would be when opened.
+    Shown seen;
+    answers.expectMessage(&seen);
+    press(Qt::Key_F9);
+    waitForLoad();
+    ASSERT_TRUE(answers.allAnswered());
     EXPECT_EQ(seen.caption, QStringLiteral("Ошибка"));
     EXPECT_EQ(seen.text, QStringLiteral("Неизвестный формат файла"));
     expectOutput(false);
+    EXPECT_TRUE(text()->toPlainText().isEmpty()) << "nothing of the pack before it is left to check";
+    EXPECT_FALSE(action("MCheck")->isEnabled());
+}
+
+// The library's own check cannot write its report into a folder that takes
+// no files: the folder is named with the reason.
+TEST_F(LibraryCheckTest, ACheckInAFolderThatTakesNoFilesSaysWhereAndWhy) {
+    create({}, true);
+    open(writePack("pack", false));
+    ASSERT_TRUE(QFile::setPermissions(data.path(), QFile::ReadOwner | QFile::ExeOwner));
+    Shown seen;
+    {
+        const test_support::PermissionsBind bound;
+        seen = runCheck();
+    }
+    ASSERT_TRUE(QFile::setPermissions(data.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    EXPECT_EQ(seen.caption, QStringLiteral("Ошибка"));
+    EXPECT_EQ(seen.text, QStringLiteral("Проверку файла не удалось завершить\n"
+                                        "Невозможно записать файлы отчёта в папку\n%1\n%2")
+                             .arg(data.path(), reasonOf(EACCES)));
+    expectOutput(false);
+}
+
+// Writes new bytes of the same length over a file and sets its times back
+// to what they were, so that only the time of the change tells. A change
+// within the tick of the file system's clock would not show even there, so
+// the write is done again until it does.
+void replaceKeepingTimes(const QString& path, const QByteArray& bytes) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat before {}, after {};
+    ASSERT_EQ(stat(name.constData(), &before), 0);
+    ASSERT_EQ(qint64(before.st_size), bytes.size());
+    const auto sameTime = [](const timespec& a, const timespec& b) {
+        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    };
+    do {
+        writeBytes(path, bytes);
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(utimensat(AT_FDCWD, name.constData(), times, 0), 0);
+        ASSERT_EQ(stat(name.constData(), &after), 0);
+    } while (sameTime(after.st_ctim, before.st_ctim));
+    ASSERT_EQ(after.st_size, before.st_size);
+    ASSERT_EQ(after.st_ino, before.st_ino);
+    ASSERT_TRUE(sameTime(after.st_mtim, before.st_mtim));
+}
+
+// A clean pack copied over one with errors after it was opened: the check
+// reads the file again first, so that the text shown, the check's result
+// and the copy saved are all the clean pack's. Neither the same length nor
+// the time of the last write set back hides the change.
+TEST_F(LibraryCheckTest, AFileReplacedAfterItWasOpenedIsReadAgainBeforeItsCheck) {
+    const QByteArray clean = QByteArray::fromStdString(codec::fromQString(pack(false)));
+    for (const bool sameLength : {false, true}) {
+        SCOPED_TRACE(sameLength ? "same length, time set back" : "another length");
+        create({}, true);
+        const QString path = writePack(sameLength ? "same" : "other", true);
+        if (sameLength) {
+            // A digit for a letter: an error of the same length.
+            const QString faulty = pack(false).replace(QStringLiteral("=ПЕТРОВ="), QStringLiteral("=ПЕТР0В="));
+            writeBytes(path, QByteArray::fromStdString(codec::fromQString(faulty)));
+        }
+        open(path);
+        ASSERT_TRUE(text()->toPlainText().contains(sameLength ? QStringLiteral("ПЕТР0В") : QStringLiteral("ПЕТРОВ2")));
+        if (sameLength)
+            replaceKeepingTimes(path, clean);
+        else
+            writeBytes(path, clean);
+
+        Shown told, seen;
+        answers.expectMessage(&told);
+        answers.expectMessage(&seen);
+        press(Qt::Key_F9);
+        waitForLoad();
+        ASSERT_TRUE(answers.allAnswered());
+        EXPECT_EQ(told.text, QStringLiteral("Файл изменён после того, как был открыт, и прочитан заново.\n") + path);
+        EXPECT_EQ(seen.text, QStringLiteral("Ошибок не обнаружено."));
+        EXPECT_EQ(text()->toPlainText(), pack(false).trimmed().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        expectOutput(true);
+
+        const QString target = data.filePath(QStringLiteral("saved %1.txt").arg(sameLength));
+        answers.expectFileDialog(target);
+        press(Qt::Key_F2);
+        ASSERT_TRUE(answers.allAnswered());
+        EXPECT_EQ(readBytes(target), clean);
+    }
 }
 
 class SaveTest : public MainWindowTest {
@@ -1348,6 +1601,44 @@ TEST_F(SaveTest, AFailedSaveIsSaidSo) {
     EXPECT_FALSE(QFile::exists(data.filePath(QStringLiteral("saved.txt"))));
 }
 
+// A disk that fills while the file is written leaves the file replaced as
+// it was, and the user is told that it was not saved and why.
+TEST_F(SaveTest, AFullDiskKeepsTheFileItWasToReplace) {
+    openCheckedClean("pack_1251.txt");
+    const QString target = data.filePath(QStringLiteral("existing.txt"));
+    writeBytes(target, "keep me");
+    Shown question, seen;
+    {
+        const test_support::FileSizeLimit full(16);
+        save(target, [&] {
+            answers.expectMessage(&question, QStringLiteral("Да"));
+            answers.expectMessage(&seen);
+        });
+    }
+    ASSERT_TRUE(answers.allAnswered());
+    EXPECT_EQ(readBytes(target), QByteArray("keep me"));
+    EXPECT_EQ(seen.caption, QStringLiteral("Ошибка"));
+    EXPECT_EQ(seen.icon, QMessageBox::Critical);
+    EXPECT_EQ(seen.text, QStringLiteral("Невозможно сохранить файл\n%1\n%2").arg(target, reasonOf(EFBIG)));
+}
+
+// The copy that the text view shows is written whole or not at all: on a
+// full disk the load says why and shows nothing.
+TEST_F(MainWindowTest, ACopyThatCannotBeWrittenIsSaidSoWithItsReason) {
+    create();
+    Shown seen;
+    {
+        // Room for the settings file, not for the copy of the pack.
+        const test_support::FileSizeLimit full(200);
+        seen = openToMessage(fixture("pack_1251.txt"));
+    }
+    EXPECT_EQ(seen.caption, QStringLiteral("Ошибка"));
+    EXPECT_EQ(seen.text, QStringLiteral("Невозможно записать временный файл\n%1\n%2").arg(copyPath(), reasonOf(EFBIG)));
+    EXPECT_TRUE(text()->toPlainText().isEmpty());
+    EXPECT_FALSE(action("MCheck")->isEnabled());
+    EXPECT_FALSE(QFile::exists(copyPath()));
+}
+
 TEST_F(MainWindowTest, ClosingDeletesTheCopy) {
     create();
     open(fixture("pack_1251.txt"));
@@ -1375,6 +1666,22 @@ protected:
         for (QPushButton* b : d->findChildren<QPushButton*>())
             if (b->text() == QString::fromUtf8(text)) return b;
         return nullptr;
+    }
+    // Clicks a button of the dialog and answers the message that the click
+    // opens: the answers wait for the dialog's own one to return.
+    static Shown clickToMessage(QAbstractButton* button) {
+        Shown seen;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                watch.stop();
+                seen = {box->windowTitle(), box->text(), box->icon()};
+                box->accept();
+            }
+        });
+        watch.start(5);
+        QTest::mouseClick(button, Qt::LeftButton);
+        return seen;
     }
     bool toolBarFlat() const {
         const auto buttons = find<QToolBar>("ToolBar1")->findChildren<QToolButton*>();
@@ -1444,6 +1751,76 @@ TEST_F(ParamTest, CancelAndEscapeWriteNothing) {
         QTest::keyClick(boss, Qt::Key_Escape);
     });
     EXPECT_EQ(readBytes(iniPath()), QByteArray("[MAIN]\r\nBossName=A\r\n"));
+}
+
+// A settings file that is there but cannot be read keeps its keys: neither
+// the folder remembered after each open nor "OK" writes over it. The user
+// is told once, when it is first found so; an "OK" that cannot save is
+// told each time, and the dialog keeps what was typed.
+TEST_F(ParamTest, ASettingsFileThatCannotBeReadIsNeverWrittenOver) {
+    const QByteArray keys = "[MAIN]\r\nBossName=A\r\nPrinterScale=80\r\n";
+    writeBytes(iniPath(), keys);
+    ASSERT_TRUE(QFile::setPermissions(iniPath(), QFile::WriteOwner));
+    {
+        const test_support::PermissionsBind bound;
+        Shown unreadable;
+        answers.expectMessage(&unreadable);
+        create();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answers.allAnswered(); }, 10'000));
+        EXPECT_EQ(unreadable.caption, QStringLiteral("Ошибка"));
+        EXPECT_EQ(unreadable.text, QStringLiteral("Невозможно прочитать параметры из файла\n%1\n"
+                                                  "Файл не удаётся прочитать. Нет прав доступа.")
+                                       .arg(iniPath()));
+        for (int i = 0; i < 2; ++i) open(fixture("pack_1251.txt"));
+        EXPECT_TRUE(answers.allAnswered()) << "told once";
+        for (int i = 0; i < 2; ++i) {
+            Shown refused;
+            withParams([&](QDialog* d) {
+                refused = clickToMessage(button(d, "OK"));
+                EXPECT_TRUE(d->isVisible());
+                QTest::mouseClick(button(d, "Отмена"), Qt::LeftButton);
+            });
+            EXPECT_EQ(refused.text, QStringLiteral("Невозможно записать параметры в файл\n%1\n"
+                                                   "Файл не удаётся прочитать. Нет прав доступа. "
+                                                   "Чтобы его содержимое не пропало, он не перезаписан.")
+                                        .arg(iniPath()));
+        }
+    }
+    ASSERT_TRUE(QFile::setPermissions(iniPath(), QFile::ReadOwner | QFile::WriteOwner));
+    EXPECT_EQ(readBytes(iniPath()), keys);
+}
+
+// Settings that cannot be written whole are told with the reason, after
+// every open as after "OK"; the file keeps what it held.
+TEST_F(ParamTest, SettingsThatCannotBeSavedAreToldWhy) {
+    // Longer than the room left, where the copy of a pack fits.
+    const QByteArray keys = "[MAIN]\r\nBossName=" + QByteArray(500, 'A') + "\r\n";
+    writeBytes(iniPath(), keys);
+    create();
+    const QString told = QStringLiteral("Невозможно записать параметры в файл\n%1\n%2").arg(iniPath(), reasonOf(EFBIG));
+    for (int i = 0; i < 2; ++i) {
+        Shown seen;
+        answers.expectFileDialog(fixture("pack_1251.txt"));
+        answers.expectMessage(&seen);
+        {
+            const test_support::FileSizeLimit full(400);
+            press(Qt::Key_F3);
+            waitForLoad();
+        }
+        EXPECT_EQ(seen.caption, QStringLiteral("Ошибка"));
+        EXPECT_EQ(seen.text, told);
+    }
+    Shown seen;
+    withParams([&](QDialog* d) {
+        {
+            const test_support::FileSizeLimit full(16);
+            seen = clickToMessage(button(d, "OK"));
+        }
+        EXPECT_TRUE(d->isVisible());
+        QTest::mouseClick(button(d, "Отмена"), Qt::LeftButton);
+    });
+    EXPECT_EQ(seen.text, told);
+    EXPECT_EQ(readBytes(iniPath()), keys);
 }
 
 TEST_F(ParamTest, TheWindowFollowsTheFileWhenActivated) {

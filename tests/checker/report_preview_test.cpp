@@ -6,6 +6,9 @@
 #include "report_page_view.h"
 #include "report_preview.h"
 #include "report_test_support.h"
+#include "file_bytes.h"
+#include "file_output/system_errors.h"
+#include "file_size_limit.h"
 
 #include <QApplication>
 #include <QFile>
@@ -25,6 +28,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <cerrno>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -310,6 +314,37 @@ TEST_F(Preview, ASavedReportLoadsBackIntoThePreview) {
     QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 5000);
     EXPECT_EQ(shown, QStringLiteral("Неизвестный формат файла"));
     EXPECT_EQ(window.pageCount(), savedPages);
+}
+
+// A saved report written over an earlier one on a disk that fills keeps
+// the earlier one whole, and the user is told that it was not saved and why.
+TEST_F(Preview, AFullDiskKeepsTheSavedReportItWasToReplace) {
+    ReportPreview window(contentOf(pu1Pack(1)), {}, 100, printer_);
+    window.show();
+    ASSERT_TRUE(pagesShown(window));
+    const QString saved = dir_.filePath(QStringLiteral("kept.zrp"));
+    test_support::writeBytes(saved, "the report before");
+    whenModal<QFileDialog>([&](QFileDialog* dialog) {
+        dialog->setDirectory(dir_.path());
+        dialog->selectNameFilter(QString::fromUtf8(kSavedReportFilter));
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(QStringLiteral("kept"));
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    QString shown;
+    whenModal<QMessageBox>([&](QMessageBox* box) {
+        shown = box->windowTitle() + QLatin1Char('|') + box->text();
+        box->accept();
+    });
+    {
+        const test_support::FileSizeLimit full(1024);
+        QTest::mouseClick(button(window, "ButtonSave"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 10000);
+    }
+    EXPECT_EQ(shown, QStringLiteral("Ошибка|Невозможно сохранить файл\n%1\n%2")
+                         .arg(saved, QString::fromStdString(fileio::reasonText(EFBIG))));
+    EXPECT_EQ(test_support::readBytes(saved), QByteArray("the report before"));
 }
 
 TEST_F(Preview, APrinterThatFailsIsReported) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "file_bytes.h"
+#include "permissions_bind.h"
 
 namespace veskor {
 namespace {
@@ -76,7 +77,7 @@ TEST_F(Settings, SavesTheDialogsKeysAndKeepsTheRest) {
     s.bossName = QStringLiteral("Иванов И.И.");
     s.flatButtons = false;
     s.printerScale = 75;
-    ASSERT_TRUE(s.save(path));
+    ASSERT_TRUE(s.save(path).ok());
 
     const ParamSettings read = ParamSettings::load(path);
     EXPECT_EQ(read.bossStatus, s.bossStatus);
@@ -91,9 +92,30 @@ TEST_F(Settings, SavesTheDialogsKeysAndKeepsTheRest) {
 }
 
 TEST_F(Settings, RemembersTheLastFolder) {
-    ASSERT_TRUE(saveFilePath(path, QStringLiteral("/data/ЭЗУЛ/")));
+    ASSERT_TRUE(saveFilePath(path, QStringLiteral("/data/ЭЗУЛ/")).ok());
     EXPECT_EQ(readSetting(path, int(SettingId::FilePath)), QStringLiteral("/data/ЭЗУЛ/"));
-    EXPECT_FALSE(saveFilePath(dir.filePath(QStringLiteral("missing/veskor.INI")), QStringLiteral("/x/")));
+    const SettingsSave missing = saveFilePath(dir.filePath(QStringLiteral("missing/veskor.INI")), QStringLiteral("/x/"));
+    EXPECT_EQ(missing.failure, QStringLiteral("Папка «%1» не найдена.").arg(dir.filePath(QStringLiteral("missing"))));
+    EXPECT_FALSE(missing.unreadable);
+}
+
+// A file that is there but cannot be read reads as the defaults, says why,
+// and is not written over by either writer.
+TEST_F(Settings, AFileThatCannotBeReadIsToldAndKept) {
+    write("[MAIN]\r\nPrinterScale=80\r\n");
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::WriteOwner));
+    {
+        const test_support::PermissionsBind bound;
+        const ParamSettings read = ParamSettings::load(path);
+        EXPECT_EQ(read.printerScale, 100);
+        EXPECT_EQ(read.readFailure, QStringLiteral("Файл не удаётся прочитать. Нет прав доступа."));
+        for (const SettingsSave& saved : {read.save(path), saveFilePath(path, QStringLiteral("/x/"))}) {
+            EXPECT_TRUE(saved.unreadable);
+            EXPECT_TRUE(saved.failure.startsWith(read.readFailure)) << saved.failure.toStdString();
+        }
+    }
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+    EXPECT_EQ(contents(), QByteArray("[MAIN]\r\nPrinterScale=80\r\n"));
 }
 
 }  // namespace
