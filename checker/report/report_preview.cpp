@@ -5,6 +5,7 @@
 #include "report_pages.h"
 #include "ui_report_preview.h"
 
+#include <QBuffer>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -19,6 +20,8 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <exception>
+
+#include "file_output/whole_file.h"
 
 namespace veskor::report {
 
@@ -233,16 +236,30 @@ void ReportPreview::saveReport() {
     const SaveTarget target = saveTarget(dialog.selectedFiles().constFirst(),
                                          dialog.selectedNameFilter() == QString::fromUtf8(kSavedReportFilter));
     if (!waitForPages()) return;
-    if (target.savedReport) {
-        if (QString why; !shown_->save(target.fileName, &why))
-            QMessageBox::critical(this, QStringLiteral("Ошибка"),
-                                  QStringLiteral("Невозможно сохранить файл\n%1\n%2").arg(target.fileName, why));
-        return;
+    QString why;
+    if (!target.savedReport) savePdf(target.fileName);
+    else if (!shown_->save(target.fileName, &why)) cannotSave(target.fileName, why);
+}
+
+// The document is made in memory and written whole, so that a file cut
+// short never takes the place of one the user had.
+void ReportPreview::savePdf(const QString& fileName) {
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&pdf);
+        writer.setTitle(windowTitle());
+        writer.setCreator(QStringLiteral("Veskor"));
+        if (!shown_->print(writer)) return printerError();
     }
-    QPdfWriter writer(target.fileName);
-    writer.setTitle(windowTitle());
-    writer.setCreator(QStringLiteral("Veskor"));
-    if (!shown_->print(writer)) printerError();
+    const QByteArray& bytes = pdf.data();
+    const fileio::WriteResult written =
+        fileio::writeWholeFile(QFile::encodeName(fileName).toStdString(), {bytes.constData(), std::size_t(bytes.size())});
+    if (!written.ok()) cannotSave(fileName, QString::fromStdString(written.reason()));
+}
+
+void ReportPreview::cannotSave(const QString& fileName, const QString& why) {
+    QMessageBox::critical(this, QStringLiteral("Ошибка"), QStringLiteral("Невозможно сохранить файл\n%1\n%2").arg(fileName, why));
 }
 
 void ReportPreview::loadSavedReport() {

@@ -58,6 +58,8 @@ private:
     void printReport();
     void setupPrinter();
     void saveReport();
+    void savePdf(const QString& fileName);
+    void cannotSave(const QString& fileName, const QString& why);
     void loadSavedReport();
     void goToPage(int page);
     void showPageState();

@@ -64,7 +64,7 @@ int writeAll(int fd, std::string_view content) {
 int fill(int fd, std::string_view content) {
     if (const int error = writeAll(fd, content)) return error;
     // A file system that cannot sync at all says so with EINVAL.
-    if (::fsync(fd) != 0 && errno != EINVAL) return errno;
+    if (::fdatasync(fd) != 0 && errno != EINVAL) return errno;
     return 0;
 }
 

@@ -318,33 +318,39 @@ TEST_F(Preview, ASavedReportLoadsBackIntoThePreview) {
 
 // A saved report written over an earlier one on a disk that fills keeps
 // the earlier one whole, and the user is told that it was not saved and why.
-TEST_F(Preview, AFullDiskKeepsTheSavedReportItWasToReplace) {
+// Either kind of file the preview saves is written whole: on a full disk
+// the file it was to replace keeps its bytes, and the user is told why.
+TEST_F(Preview, AFullDiskKeepsTheSavedFileItWasToReplace) {
     ReportPreview window(contentOf(pu1Pack(1)), {}, 100, printer_);
     window.show();
     ASSERT_TRUE(pagesShown(window));
-    const QString saved = dir_.filePath(QStringLiteral("kept.zrp"));
-    test_support::writeBytes(saved, "the report before");
-    whenModal<QFileDialog>([&](QFileDialog* dialog) {
-        dialog->setDirectory(dir_.path());
-        dialog->selectNameFilter(QString::fromUtf8(kSavedReportFilter));
-        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        ASSERT_NE(name, nullptr);
-        name->setText(QStringLiteral("kept"));
-        QMetaObject::invokeMethod(dialog, "accept");
-    });
-    QString shown;
-    whenModal<QMessageBox>([&](QMessageBox* box) {
-        shown = box->windowTitle() + QLatin1Char('|') + box->text();
-        box->accept();
-    });
-    {
-        const test_support::FileSizeLimit full(1024);
-        QTest::mouseClick(button(window, "ButtonSave"), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 10000);
+    for (const char* filter : {kSavedReportFilter, kPdfFilter}) {
+        const bool report = filter == kSavedReportFilter;
+        SCOPED_TRACE(report ? "saved report" : "PDF");
+        const QString saved = dir_.filePath(report ? QStringLiteral("kept.zrp") : QStringLiteral("kept.pdf"));
+        test_support::writeBytes(saved, "the file before");
+        whenModal<QFileDialog>([&](QFileDialog* dialog) {
+            dialog->setDirectory(dir_.path());
+            dialog->selectNameFilter(QString::fromUtf8(filter));
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setText(QStringLiteral("kept"));
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        QString shown;
+        whenModal<QMessageBox>([&](QMessageBox* box) {
+            shown = box->windowTitle() + QLatin1Char('|') + box->text();
+            box->accept();
+        });
+        {
+            const test_support::FileSizeLimit full(10);
+            QTest::mouseClick(button(window, "ButtonSave"), Qt::LeftButton);
+            QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 10000);
+        }
+        EXPECT_EQ(shown, QStringLiteral("Ошибка|Невозможно сохранить файл\n%1\n%2")
+                             .arg(saved, QString::fromStdString(fileio::reasonText(EFBIG))));
+        EXPECT_EQ(test_support::readBytes(saved), QByteArray("the file before"));
     }
-    EXPECT_EQ(shown, QStringLiteral("Ошибка|Невозможно сохранить файл\n%1\n%2")
-                         .arg(saved, QString::fromStdString(fileio::reasonText(EFBIG))));
-    EXPECT_EQ(test_support::readBytes(saved), QByteArray("the report before"));
 }
 
 TEST_F(Preview, APrinterThatFailsIsReported) {
