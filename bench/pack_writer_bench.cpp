@@ -6,7 +6,8 @@
 // ten times as many ПУ-3 documents, whose time must grow tenfold, not a
 // hundredfold. The writer's time beyond that is reading the tables, laying
 // out the lines and marking every document written (one post each, a
-// pack's documents and the counter in one transaction). Then the
+// pack's documents in one transaction of their table's file, then the
+// counter). Then the
 // packs written moved into the archive, as "Yes" to the archive question
 // does.
 #include <benchmark/benchmark.h>

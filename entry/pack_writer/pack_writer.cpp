@@ -69,7 +69,9 @@ Status withdrawPackFile(const fs::path& file, Status failure) {
 
 class Writer {
 public:
-    Writer(data_module::DataModule& data, const RegisterHooks& hooks, const Payer& payer, Generation& out)
+    // `live`: numbers that packs of documents not written now carry.
+    Writer(data_module::DataModule& data, const RegisterHooks& hooks, const Payer& payer, const std::set<int>& live,
+           Generation& out)
         : tables_(data.tables()),
           payerTable_(data.table(TableId::OSV)),
           hooks_(hooks),
@@ -81,6 +83,7 @@ public:
           year_(std::to_string(dataset::civil(data.today()).year)) {
         const Table& packs = data.table(TableId::APach);
         if (archive_ && packs.isOpen() && !packs.isEmpty()) archivedNumber_ = packs.text(col::NOMPACH);
+        for (const int number : live) taken_.take(number);
     }
 
     Status write(const PlannedPack& pack) {
@@ -106,13 +109,19 @@ public:
         if (Status s = savePackFile(file, lines); !s.ok()) return s;
 
         Status s;
-        switch (record(pack, number, s)) {
+        std::vector<Marked> before;
+        switch (markPacked(pack, number, before, s)) {
             case Recorded::No: return withdrawPackFile(file, s);
             // The file stays while its documents may be marked as packed in
             // it; if they are not, the next writer gives its number again.
             case Recorded::Unknown: return s;
             case Recorded::Yes: break;
         }
+        if (number != 0)
+            if (Status c = setPackCounter(payerTable_, followingPackNumber(number)); !c.ok()) {
+                if (payerTable_.editing()) (void)payerTable_.cancel();
+                return withdrawPack(pack, file, before, c);
+            }
         written_.insert(fileName);
         out_.packs.push_back({fileName, statisticsLine(pack)});
         if (number != 0) {
@@ -132,37 +141,61 @@ private:
         return ec ? writeFailed(folder_, fileio::reasonText(ec)) : Status::done();
     }
 
-    // What a saved pack file changes in the tables: the counter moves past
-    // a new number, and the working set's documents are marked as packed in
-    // it. One transaction over both files, so that either the pack is
-    // recorded whole or its number stays free and its documents unmarked.
-    // Whether the tables hold the pack: a commit reported failed may have
+    // What a document held before it was marked as packed.
+    struct Marked {
+        std::int64_t key;
+        Value status, pack, year;
+    };
+
+    // Whether the tables hold the marks: a commit reported failed may have
     // reached them all the same, or may not be known to have.
     enum class Recorded { Yes, No, Unknown };
-    Recorded record(const PlannedPack& pack, int number, Status& s) {
-        std::vector<Table*> changed;
-        if (number != 0) changed.push_back(&payerTable_);
-        Table* documents = archive_ ? nullptr : &tables_.view(documentView(pack.form));
-        if (documents) changed.push_back(documents);
-        if (changed.empty()) return Recorded::Yes;
 
-        // The grids are not repainted while the writer moves through the table.
-        dataset::ControlsFrozen frozen;
-        if (documents) frozen.freeze(*documents);
-        dataset::Batch batch(changed);
-        s = batch.started();
-        if (s.ok() && number != 0) s = setPackCounter(payerTable_, followingPackNumber(number));
-        if (s.ok() && documents) s = markPacked(*documents, pack, std::to_string(number));
+    // The working set's documents of a saved pack are marked as packed in
+    // it, all of them in one transaction of their file or, on a failure,
+    // none; `before` gets what they held. In the archive nothing is marked.
+    Recorded markPacked(const PlannedPack& pack, int number, std::vector<Marked>& before, Status& s) {
+        if (archive_) return Recorded::Yes;
+        Table& documents = tables_.view(documentView(pack.form));
+        const dataset::ControlsFrozen frozen(documents);
+        dataset::Batch marks({&documents});
+        s = marks.started();
+        if (s.ok())
+            s = setMarks(documents, pack, [&](const Table& document) {
+                before.push_back({document.value(col::IPU).asInteger(), document.value(col::CSTATUS),
+                                  document.value(col::NOMPACH), document.value(col::GODPACH)});
+                return Marked{0, Value::text(kPacked), Value::text(std::to_string(number)), Value::text(year_)};
+            });
         if (!s.ok()) return Recorded::No;
-        s = batch.commit();
-        if (s.ok() || batch.savedDespiteFailure()) return Recorded::Yes;
-        return batch.outcomeUnknown() ? Recorded::Unknown : Recorded::No;
+        s = marks.commit();
+        if (s.ok() || marks.savedDespiteFailure()) return Recorded::Yes;
+        return marks.outcomeUnknown() ? Recorded::Unknown : Recorded::No;
     }
 
-    // The documents of a pack, all of them or, on a failure, none. The view
-    // comes back to the record it showed before the marks are committed or
-    // rolled back, which keeps that record current.
-    Status markPacked(Table& documents, const PlannedPack& pack, const std::string& number) {
+    // The counter could not pass the pack's number: its documents get back
+    // what they held and its file goes, so that the number stays free. When
+    // they cannot, the pack stays as it is, recorded in its documents.
+    Status withdrawPack(const PlannedPack& pack, const fs::path& file, const std::vector<Marked>& before,
+                        Status failure) {
+        Table& documents = tables_.view(documentView(pack.form));
+        const dataset::ControlsFrozen frozen(documents);
+        dataset::Batch unmarks({&documents});
+        std::size_t next = 0;
+        Status s = unmarks.started();
+        if (s.ok()) s = setMarks(documents, pack, [&](const Table&) { return before[next++]; });
+        if (s.ok()) s = unmarks.commit();
+        if (!s.ok()) {
+            failure.setMessage(failure.message() + "\r" + s.message());
+            return failure;
+        }
+        return withdrawPackFile(file, failure);
+    }
+
+    // Gives each document of the pack the values `change` returns for it,
+    // posting them one by one. The view comes back to the record it showed
+    // before the batch is committed or rolled back, which keeps that record
+    // current.
+    Status setMarks(Table& documents, const PlannedPack& pack, const std::function<Marked(const Table&)>& change) {
         const dataset::Bookmark back = documents.bookmark();
         Status s;
         for (auto document = pack.begun.begin(); s.ok() && document != pack.begun.end(); ++document) {
@@ -170,10 +203,12 @@ private:
                 documents.locate(dataset::whereEqual(col::IPU, Value::integer((*document)->key)));
             s = at.status;
             if (s.ok() && !at.found) s = Status::failed("Документ не найден.");
-            if (s.ok()) s = documents.edit();
-            if (s.ok()) s = documents.setValue(col::NOMPACH, Value::text(number));
-            if (s.ok()) s = documents.setValue(col::GODPACH, Value::text(year_));
-            if (s.ok()) s = documents.setValue(col::CSTATUS, Value::text(kPacked));
+            if (!s.ok()) break;
+            const Marked marked = change(documents);
+            s = documents.edit();
+            if (s.ok()) s = documents.setValue(col::NOMPACH, marked.pack);
+            if (s.ok()) s = documents.setValue(col::GODPACH, marked.year);
+            if (s.ok()) s = documents.setValue(col::CSTATUS, marked.status);
             if (s.ok()) s = documents.post();
         }
         if (documents.editing()) (void)documents.cancel();
@@ -239,10 +274,14 @@ Generation generateElectronicDocuments(data_module::DataModule& data, FormChoice
     for (std::size_t i = 0; i < kForms.size() && out.failure.ok(); ++i)
         if (forms.includes(kForms[i])) out.failure = readPackDocuments(tables, kForms[i], payer, documents[i]);
     if (out.failure.ok()) out.failure = startPackCounter(data.table(TableId::OSV));
-    if (out.failure.ok() && !tables.archiveShown()) out.failure = removeSupersededPackFiles(tables, documents);
+    std::set<int> live;
+    if (out.failure.ok() && !tables.archiveShown()) {
+        live = livePackNumbers(tables, documents);
+        out.failure = removeSupersededPackFiles(tables, documents, live);
+    }
     if (!out.failure.ok()) return out;
 
-    Writer writer(data, hooks, payer, out);
+    Writer writer(data, hooks, payer, live, out);
     for (std::size_t i = 0; i < kForms.size(); ++i)
         for (const PlannedPack& pack : planPacks(kForms[i], documents[i]))
             if (out.failure = writer.write(pack); !out.failure.ok()) return out;

@@ -32,30 +32,32 @@ std::set<int> earlierPacks(const FormDocuments& documents) {
     return out;
 }
 
-// Takes out the numbers whose files stay: archived packs' numbers, and
-// those of documents marked packed that are not written now.
-void keepLiveFiles(const tables::TableSet& tables, const FormDocuments& documents, std::set<int>& numbers) {
-    const TakenPackNumbers archived(tables.table(TableId::APach));
-    std::erase_if(numbers, [&](int number) { return archived.taken(number); });
-    for (std::size_t i = 0; i < kForms.size() && !numbers.empty(); ++i) {
+}  // namespace
+
+std::set<int> livePackNumbers(const tables::TableSet& tables, const FormDocuments& documents) {
+    std::set<int> out;
+    for (std::size_t i = 0; i < kForms.size(); ++i) {
         std::unordered_set<std::int64_t> written;
         for (const PackDocument& document : documents[i]) written.insert(document.key);
         const dataset::Table& table = tables.table(tables.viewTable(documentView(kForms[i])));
         const int key = table.columnIndex(col::IPU), pack = table.columnIndex(col::NOMPACH);
         table.forEach(dataset::whereEqual(col::CSTATUS, Value::text(kPacked)), dataset::Scope::AllRows,
                       [&](const RowRef& row) {
-                          if (!written.contains(row.value(key).asInteger()))
-                              numbers.erase(storedPackNumber(row.text(pack)));
+                          if (!written.contains(row.value(key).asInteger())) out.insert(storedPackNumber(row.text(pack)));
                       });
     }
+    out.erase(0);
+    return out;
 }
 
-}  // namespace
-
-Status removeSupersededPackFiles(const tables::TableSet& tables, const FormDocuments& documents) {
+Status removeSupersededPackFiles(const tables::TableSet& tables, const FormDocuments& documents,
+                                 const std::set<int>& live) {
     std::set<int> numbers = earlierPacks(documents);
     if (numbers.empty()) return Status::done();
-    keepLiveFiles(tables, documents, numbers);
+    // The files of archived packs and of documents left alone stay.
+    const TakenPackNumbers archived(tables.table(TableId::APach));
+    std::erase_if(numbers, [&](int number) { return archived.taken(number); });
+    for (const int number : live) numbers.erase(number);
     const std::filesystem::path folder = packFolder(tables.dataFolder());
     for (const int number : numbers) {
         const std::filesystem::path file = folder / packfile::packFileName(number, tables.noPersonalNumbers());

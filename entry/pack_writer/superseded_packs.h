@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <set>
 #include <vector>
 
 #include "dataset/status.h"
@@ -23,7 +24,15 @@ using FormDocuments = std::array<std::vector<PackDocument>, kForms.size()>;
 // generation stops early (it is written again the next time). A file stays
 // when its number is an archived pack's (the file is that pack's) or when
 // a document marked packed that this generation leaves alone carries it
-// (the file is that document's only one). The working set only.
-dataset::Status removeSupersededPackFiles(const tables::TableSet& tables, const FormDocuments& documents);
+// (the file is that document's only one: `live`, see livePackNumbers).
+// The working set only.
+dataset::Status removeSupersededPackFiles(const tables::TableSet& tables, const FormDocuments& documents,
+                                          const std::set<int>& live);
+
+// The numbers that working-set documents marked packed carry, those of the
+// documents about to be written left out: their files stay, and a new pack
+// must not take one of their numbers, also when the counter has not passed
+// it (a generation stopped between a pack's marks and its counter).
+std::set<int> livePackNumbers(const tables::TableSet& tables, const FormDocuments& documents);
 
 }  // namespace ambrel::pack_writer

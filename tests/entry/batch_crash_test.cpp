@@ -351,10 +351,11 @@ TEST_F(BatchCrashTest, PacksMadeAgainAfterAMoveKilledAtAnyMomentHoldEachDocument
     EXPECT_GT(moments, 10);
 }
 
-// Each pack is recorded whole, the counter past its number and its
-// documents marked as packed in it, or not at all: the numbers the marks
-// carry are those the counter has passed, and each has its file. Made
-// again to the end, each document stands in the one file its marks name,
+// Each pack's documents are marked as packed in it all together or not at
+// all, and marks name a file that holds them; the counter passes only the
+// numbers of packs so recorded (it may lag behind the last of them, whose
+// number a new pack then must not take). Made again, the ПУ-3 alone and
+// then everything, each document stands in the one file its marks name,
 // and the folder holds no other file.
 TEST_F(BatchCrashTest, PacksMadeKilledAtAnyMomentAreEachRecordedWholeWithTheirFilesOrNotAtAll) {
     twoPacks();
@@ -382,11 +383,13 @@ TEST_F(BatchCrashTest, PacksMadeKilledAtAnyMomentAreEachRecordedWholeWithTheirFi
             const int counter = int(t(TableId::OSV).value("NPACH").asInteger());
             std::set<int> numbers;
             for (const auto& [surname, number] : packed()) numbers.insert(number);
-            std::set<int> passed;
-            for (int n = 17; n < counter; ++n) passed.insert(n);
-            EXPECT_EQ(numbers, passed) << "the numbers the counter has passed";
+            for (int n = 17; n < counter; ++n) EXPECT_TRUE(numbers.contains(n)) << "the counter has passed " << n;
+            EXPECT_THAT(numbers, ::testing::AnyOf(::testing::IsEmpty(), ::testing::ElementsAre(17),
+                                                  ::testing::ElementsAre(17, 18)));
             expectEachInItsFile(packed());
 
+            ASSERT_OK(generate({.pu1 = false, .pu2 = false, .pu3 = true}).failure);
+            expectEachInItsFile(packed());
             ASSERT_OK(generate().failure);
             const auto marks = packed();
             EXPECT_EQ(marks.size(), 3u);

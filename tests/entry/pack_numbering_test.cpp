@@ -94,6 +94,22 @@ TEST_F(PackNumberingTest, NumbersGivenBackAreWrittenAgain) {
     EXPECT_EQ(counter(), 18);
 }
 
+// A number that packed documents left alone carry is not given to a new
+// pack, also when the counter has not passed it (given back, or a writer
+// stopped between the marks and the counter): their file stays theirs.
+TEST_F(PackNumberingTest, NumbersThatPackedDocumentsLeftAloneCarryAreSkipped) {
+    setCounter(17);
+    pu1("Р", "АНКЕТОВ");
+    ASSERT_THAT(fileNames(generate()), ElementsAre("00017.txt"));
+    setCounter(17);
+    pu3("И", "ПЕТРОВ");
+    const Generation g = generate(FormChoice{false, false, true});
+    ASSERT_OK(g.failure);
+    EXPECT_THAT(fileNames(g), ElementsAre("00018.txt"));
+    EXPECT_THAT(packFile("00017.txt"), ::testing::HasSubstr(codec::fromUtf8("АНКЕТОВ")));
+    EXPECT_EQ(counter(), 19);
+}
+
 // Documents written before (a move cut short or declined) are written again
 // under new numbers; the files of their earlier packs go, unless an archived
 // pack carries that number or a packed document not written now still

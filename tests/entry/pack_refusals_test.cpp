@@ -262,12 +262,12 @@ TEST_F(PackRecordTest, APackThatCannotBeRecordedAfterItsFileIsSavedLeavesNoFile)
     }
 }
 
-// A commit whose outcome cannot be read back may have reached the tables:
-// the file stays, so that marks that did reach them name a file that is
-// there. Opened again and made again, each document stands in one file.
-TEST_F(PackRecordTest, APackWhoseRecordIsNotKnownKeepsItsFile) {
+// Marks whose commit cannot be read back may have reached the table: the
+// file stays, so that marks that did reach it name a file that is there.
+// Opened again and made again, each document stands in one file.
+TEST_F(PackRecordTest, APackWhoseMarksAreNotKnownToBeSavedKeepsItsFile) {
     const TwoForms forms = twoForms();
-    faulty_vfs::failSyncsTo("TableOSV");
+    faulty_vfs::failSyncsTo("TableOPU1");
     const Generation g = generate();
     faulty_vfs::failSyncsTo("");
     EXPECT_TRUE(g.failure.isFailed());
