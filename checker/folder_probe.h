@@ -7,9 +7,9 @@
 
 namespace veskor {
 
-// Makes a file in the folder, writes some kilobytes into it, puts it on the
-// disk, closes and removes it, as a report file is made: the system's error
-// number of the first step that fails, 0 when every step went through.
+// Writes a file of some kilobytes whole into the folder and removes it: the
+// system's error number of the step that failed, 0 when every step went
+// through.
 int probeFolder(const QString& folder);
 
 }  // namespace veskor
