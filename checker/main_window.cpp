@@ -8,6 +8,7 @@
 #include "document_text_view.h"
 #include "error_display.h"
 #include "error_rows.h"
+#include "file_output/system_errors.h"
 #include "help_topics.h"
 #include "help_window.h"
 #include "input_file/input_file.h"
@@ -74,7 +75,7 @@ void MainWindow::command(F&& action) {
     try {
         action();
     } catch (const std::exception& e) {
-        message(QMessageBox::Critical, QStringLiteral("Ошибка"), QString::fromLocal8Bit(e.what()));
+        message(QMessageBox::Critical, QStringLiteral("Ошибка"), QString::fromStdString(fileio::exceptionText(e)));
     } catch (...) {
         message(QMessageBox::Critical, QStringLiteral("Ошибка"), QStringLiteral("Непредвиденная ошибка"));
     }

@@ -1,6 +1,7 @@
 #include "system_errors.h"
 
 #include <cerrno>
+#include <new>
 
 namespace fileio {
 
@@ -33,6 +34,11 @@ std::string reasonText(int error) {
 std::string reasonText(const std::error_code& ec) {
     // The file system library reports the system's numbers in both categories.
     return reasonText(ec.value());
+}
+
+std::string exceptionText(const std::exception& e) {
+    if (dynamic_cast<const std::bad_alloc*>(&e)) return "Недостаточно памяти для выполнения операции.";
+    return e.what();
 }
 
 }  // namespace fileio

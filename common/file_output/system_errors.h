@@ -4,6 +4,7 @@
 // to meet is named by its code.
 #pragma once
 
+#include <exception>
 #include <string>
 #include <system_error>
 
@@ -13,5 +14,10 @@ namespace fileio {
 // stop: "На диске нет места."
 std::string reasonText(int error);
 std::string reasonText(const std::error_code& ec);
+
+// What an exception tells the user. The standard library's own texts are
+// English; the one a user can meet, running out of memory, is said in
+// Russian.
+std::string exceptionText(const std::exception& e);
 
 }  // namespace fileio

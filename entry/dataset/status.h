@@ -4,8 +4,8 @@
 // are meant for the screen, never for table data.
 #pragma once
 
-#include <exception>
-#include <new>
+#include "file_output/system_errors.h"
+
 #include <string>
 #include <utility>
 
@@ -41,11 +41,6 @@ private:
     std::string message_;
 };
 
-// What an exception tells the user. The standard library's own texts are
-// English; the one a user can meet, running out of memory, is said in Russian.
-inline std::string exceptionText(const std::exception& e) {
-    if (dynamic_cast<const std::bad_alloc*>(&e)) return "Недостаточно памяти для выполнения операции.";
-    return e.what();
-}
+using fileio::exceptionText;
 
 }  // namespace ambrel::dataset

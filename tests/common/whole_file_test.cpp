@@ -135,6 +135,7 @@ TEST(SystemErrorsTest, SayWhatWentWrongInRussian) {
     };
     for (const auto& [error, text] : cases) EXPECT_EQ(fileio::reasonText(error), text) << error;
     EXPECT_EQ(fileio::reasonText(std::make_error_code(std::errc::no_space_on_device)), "На диске нет места.");
+    EXPECT_EQ(fileio::exceptionText(std::bad_alloc()), "Недостаточно памяти для выполнения операции.");
 }
 
 }  // namespace
