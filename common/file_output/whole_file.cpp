@@ -120,9 +120,9 @@ WriteResult writeWholeFile(const fs::path& path, std::string_view content) {
         ::unlink(temporary.c_str());
         return failure(error);
     }
-    // The new name is kept by the folder; a folder that cannot be synced
-    // still holds the whole file.
-    (void)syncToDisk(target.parent_path());
+    // The folder is not synced for each file: its new entry may still be
+    // lost to a power cut, which then leaves the old file, whole. Callers
+    // that write many files sync the folder once.
     return {};
 }
 

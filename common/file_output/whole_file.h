@@ -2,7 +2,8 @@
 // the target, and takes the target's place only once every byte of it has
 // been written, flushed and put on the disk: each of these steps is
 // checked, and any failure on the way leaves the target exactly as it was,
-// with no temporary file beside it. A file that exists keeps its
+// with no temporary file beside it; a power cut leaves the old file or the
+// new one, never one cut short. A file that exists keeps its
 // permissions; one that may not be written is not replaced.
 #pragma once
 

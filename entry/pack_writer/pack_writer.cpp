@@ -282,9 +282,11 @@ Generation generateElectronicDocuments(data_module::DataModule& data, FormChoice
     if (!out.failure.ok()) return out;
 
     Writer writer(data, hooks, payer, live, out);
-    for (std::size_t i = 0; i < kForms.size(); ++i)
+    for (std::size_t i = 0; i < kForms.size() && out.failure.ok(); ++i)
         for (const PlannedPack& pack : planPacks(kForms[i], documents[i]))
-            if (out.failure = writer.write(pack); !out.failure.ok()) return out;
+            if (out.failure = writer.write(pack); !out.failure.ok()) break;
+    // The new names of the files written, once for them all.
+    if (!out.packs.empty()) (void)fileio::syncToDisk(packFolder(tables.dataFolder()));
     return out;
 }
 
