@@ -76,17 +76,18 @@ WriteResult failure(int error) {
 
 }  // namespace
 
+std::string reasonMakingIn(const fs::path& folder, int error) {
+    switch (error) {
+        case EACCES:
+        case EPERM: return "Нет прав на запись в папку " + quoted(folder) + ".";
+        case ENOENT: return "Папка " + quoted(folder) + " не найдена.";
+        default: return reasonText(error);
+    }
+}
+
 std::string WriteResult::reason() const {
     if (readOnlyFile) return "Файл доступен только для чтения.";
-    if (!folder.empty()) {
-        switch (error) {
-            case EACCES:
-            case EPERM: return "Нет прав на запись в папку " + quoted(folder) + ".";
-            case ENOENT: return "Папка " + quoted(folder) + " не найдена.";
-            default: break;
-        }
-    }
-    return reasonText(error);
+    return folder.empty() ? reasonText(error) : reasonMakingIn(folder, error);
 }
 
 WriteResult writeWholeFile(const fs::path& path, std::string_view content) {

@@ -27,6 +27,11 @@ struct WriteResult {
 
 WriteResult writeWholeFile(const std::filesystem::path& path, std::string_view content);
 
+// Why a file or folder could not be made in a folder, from the system's
+// error number, as a Russian sentence: a folder that may not be written in
+// or is not there is named.
+std::string reasonMakingIn(const std::filesystem::path& folder, int error);
+
 // Puts a file's content, or a folder's entries (files created, renamed or
 // removed in it), on the disk itself, past the system's caches, so that a
 // power cut after it loses none of it. The empty path is the working

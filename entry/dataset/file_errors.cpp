@@ -2,8 +2,6 @@
 
 #include <sqlite3.h>
 
-#include "file_output/whole_file.h"
-
 namespace ambrel::dataset {
 namespace {
 
@@ -92,13 +90,6 @@ FileError engineError(int code, const std::filesystem::path& place, FailedOn on)
     const Wording& w = wordingOf(code);
     return {w.problem, filled(on == FailedOn::File ? w.aboutFile : w.aboutFolder, inQuotes(place)),
             "код ошибки SQLite " + std::to_string(code)};
-}
-
-std::string reasonMakingIn(const std::filesystem::path& folder, int error) {
-    fileio::WriteResult refused;
-    refused.error = error;
-    refused.folder = folder;
-    return refused.reason();
 }
 
 }  // namespace ambrel::dataset

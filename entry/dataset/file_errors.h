@@ -36,9 +36,4 @@ std::string inQuotes(const std::filesystem::path& path);
 // The failure a result code of the engine (primary or extended) reports.
 FileError engineError(int code, const std::filesystem::path& place, FailedOn on = FailedOn::File);
 
-// Why a file or folder could not be made in a folder, from the system's
-// error number, as a Russian sentence: a folder that may not be written in
-// or is not there is named.
-std::string reasonMakingIn(const std::filesystem::path& folder, int error);
-
 }  // namespace ambrel::dataset

@@ -671,7 +671,7 @@ Status TableFile::create(const fs::path& path, const std::string& tableName, con
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) {
         const int error = errno;
-        return fail({FileProblem::Inaccessible, reasonMakingIn(fs::absolute(temp, ec).parent_path(), error), {}});
+        return fail({FileProblem::Inaccessible, fileio::reasonMakingIn(fs::absolute(temp, ec).parent_path(), error), {}});
     }
     ::close(fd);
     int rc = sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);

@@ -141,9 +141,8 @@ private:
         return ec ? writeFailed(folder_, fileio::reasonText(ec)) : Status::done();
     }
 
-    // What a document held before it was marked as packed.
+    // What marks a document as packed, or what it held before.
     struct Marked {
-        std::int64_t key;
         Value status, pack, year;
     };
 
@@ -162,9 +161,8 @@ private:
         s = marks.started();
         if (s.ok())
             s = setMarks(documents, pack, [&](const Table& document) {
-                before.push_back({document.value(col::IPU).asInteger(), document.value(col::CSTATUS),
-                                  document.value(col::NOMPACH), document.value(col::GODPACH)});
-                return Marked{0, Value::text(kPacked), Value::text(std::to_string(number)), Value::text(year_)};
+                before.push_back({document.value(col::CSTATUS), document.value(col::NOMPACH), document.value(col::GODPACH)});
+                return Marked{Value::text(kPacked), Value::text(std::to_string(number)), Value::text(year_)};
             });
         if (!s.ok()) return Recorded::No;
         s = marks.commit();

@@ -6,6 +6,7 @@
 #include "first_load.h"
 #include "codec/cp1251.h"
 #include "dataset/file_errors.h"
+#include "file_output/whole_file.h"
 #include "dataset/super_journals.h"
 
 namespace ambrel::tables {
@@ -111,7 +112,7 @@ Status TableSet::makeDataFolders(bool noPersonalNumbers) const {
         fs::create_directories(folder_ / sub, ec);
         if (ec)
             return Status::failed("Не удаётся создать папку " + dataset::inQuotes(folder_ / sub) + ". " +
-                                  dataset::reasonMakingIn(folder_, ec.value()));
+                                  fileio::reasonMakingIn(folder_, ec.value()));
     }
     return Status::done();
 }
