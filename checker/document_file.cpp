@@ -60,12 +60,15 @@ bool removeCopy(const QString& copyPath) {
 LoadedDocument loadDocument(const QString& fileName, const QString& copyPath, const std::function<bool()>& cancelled) {
     const auto wanted = [&cancelled] { return !cancelled || !cancelled(); };
     const std::optional<FileIdentity> identity = identityOf(fileName);
+    // The copy opened is left as it is: written again, it would be a file
+    // changed since it was read, and its check would read it again.
+    const bool ownCopy = sameFile(fileName, copyPath);
     const std::optional<QByteArray> read = readRegularFile(fileName);
     if (!read) return failure(LoadStatus::CannotOpen);
     const QByteArray& data = *read;
     if (!wanted()) return failure(LoadStatus::Cancelled);
 
-    if (!removeCopy(copyPath)) return failure(LoadStatus::CannotDeleteCopy);
+    if (!ownCopy && !removeCopy(copyPath)) return failure(LoadStatus::CannotDeleteCopy);
 
     const packfile::CodePage page = packfile::detectCodePage(bytesOf(data));
     if (page == packfile::CodePage::Unknown) return failure(LoadStatus::UnknownFormat);
@@ -83,7 +86,7 @@ LoadedDocument loadDocument(const QString& fileName, const QString& copyPath, co
         copy = data;
     }
     if (!wanted()) return failure(LoadStatus::Cancelled);
-    if (QString why = writeWhole(copyPath, copy); !why.isEmpty()) {
+    if (QString why = ownCopy ? QString() : writeWhole(copyPath, copy); !why.isEmpty()) {
         LoadedDocument unwritten = failure(LoadStatus::CannotWriteCopy);
         unwritten.failure = std::move(why);
         return unwritten;
@@ -111,7 +114,7 @@ LoadedDocument loadDocument(const QString& fileName, const QString& copyPath, co
             if (!(whole = take(line))) break;
     }
     if (!whole) {
-        removeCopy(copyPath);
+        if (!ownCopy) removeCopy(copyPath);
         return failure(LoadStatus::Cancelled);
     }
     loaded.nulLine = int(packfile::lineOfNul(bytesOf(data)));

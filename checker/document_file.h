@@ -39,9 +39,11 @@ struct LoadedDocument {
 // Reads `fileName`, recognises its code page from the first line (Windows-1251
 // or CP866), removes the previous copy and writes the new Windows-1251 copy to
 // `copyPath`: the file's own bytes, or its CP866 lines converted, each ended
-// with CR LF. A file is read up to its first NUL character, as the check
-// reads it; the line of that character is told. A load that runs beside
-// the window asks `cancelled` now and then whether it is still wanted.
+// with CR LF. The copy itself, opened, is neither removed nor written: it
+// stays as it is, in its own code page. A file is read up to its first NUL
+// character, as the check reads it; the line of that character is told. A
+// load that runs beside the window asks `cancelled` now and then whether it
+// is still wanted.
 LoadedDocument loadDocument(const QString& fileName, const QString& copyPath,
                             const std::function<bool()>& cancelled = {});
 

@@ -20,4 +20,10 @@ std::optional<FileIdentity> identityOf(const QString& fileName) {
                         nanoseconds(info.st_ctim)};
 }
 
+bool sameFile(const QString& one, const QString& other) {
+    const std::optional<FileIdentity> a = identityOf(one);
+    const std::optional<FileIdentity> b = identityOf(other);
+    return a && b && a->device == b->device && a->inode == b->inode;
+}
+
 }  // namespace veskor

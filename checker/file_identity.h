@@ -25,4 +25,8 @@ struct FileIdentity {
 // Nothing when the file cannot be looked at (it is gone, say).
 std::optional<FileIdentity> identityOf(const QString& fileName);
 
+// Whether two names lead to one file: a link, another spelling of its path
+// or the name itself. False when either cannot be looked at.
+bool sameFile(const QString& one, const QString& other);
+
 }  // namespace veskor

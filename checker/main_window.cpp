@@ -310,7 +310,9 @@ void MainWindow::loadingEnded() {
 }
 
 // A file read again because it changed on disk is told so; one read for its
-// check is then checked.
+// check is then checked. It is read again once only: a file that changed
+// yet again is left for the user to check when it has settled, so one that
+// keeps changing cannot keep it reading.
 void MainWindow::takeRead(const QString& fileName, LoadedDocument document) {
     if (reading_ == Reading::Open) return takeFile(fileName, std::move(document));
     if (takeDocument(fileName, std::move(document)) != LoadOutcome::Loaded) return;
@@ -321,7 +323,13 @@ void MainWindow::takeRead(const QString& fileName, LoadedDocument document) {
     }
     message(QMessageBox::Information, QStringLiteral("Информация"),
             QStringLiteral("Файл изменён после того, как был открыт, и прочитан заново.\n%1").arg(fileName));
-    runCheck();
+    if (changedOnDisk()) {
+        message(QMessageBox::Warning, QStringLiteral("Предупреждение"),
+                QStringLiteral("Файл снова изменён после того, как был прочитан заново.\nПроверьте его ещё раз.\n%1")
+                    .arg(fileName));
+        return;
+    }
+    checkDocument();
 }
 
 // A load still running is given up and waited for: it writes the copy,
@@ -484,8 +492,14 @@ void MainWindow::printPack() {
 
 // ---- The check and its errors ---------------------------------------------
 
+// The file on disk is checked: one changed since it was read is read again
+// first, and checked then.
 void MainWindow::runCheck() {
     if (changedOnDisk()) return readFile(sourceFileName_, Reading::BeforeCheck);
+    checkDocument();
+}
+
+void MainWindow::checkDocument() {
     const QString reportFolder = withSeparator(options_.dataFolder);
     const QString reportFile = reportFolder + QLatin1String(kErrorsFileName);
     // A failed check must not leave an earlier report to be read as its own.

@@ -94,6 +94,7 @@ private:
     bool changedOnDisk() const;
     void saveFile();
     void runCheck();
+    void checkDocument();
     void printPack();
     void gotoError(int row);
     void revealError();

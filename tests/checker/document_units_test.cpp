@@ -12,6 +12,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace veskor {
 namespace {
@@ -213,6 +214,30 @@ TEST_F(LoadDocument, StopsWhenTheEarlierCopyCannotBeDeleted) {
     // A folder of that name cannot be removed as a file.
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("file.tmp/inside")));
     EXPECT_EQ(loadDocument(fixture("pack_1251.txt"), copy()).status, LoadStatus::CannotDeleteCopy);
+}
+
+// The copy opened, by its own name or another way to it, is the file
+// checked: the load leaves it as it was, in either code page, and so the
+// file does not look changed after it was read.
+TEST_F(LoadDocument, TheCopyOpenedIsLeftAsItIs) {
+    const QString link = file("link.txt");
+    const QString relative = dir.filePath(QStringLiteral("sub/../file.tmp"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+    for (const char* pack : {"pack_1251.txt", "pack_866.txt"}) {
+        for (const QString& opened : {copy(), link, relative}) {
+            SCOPED_TRACE(std::string(pack) + " opened as " + opened.toStdString());
+            QFile::remove(link);
+            writeBytes(copy(), readBytes(fixture(pack)));
+            ASSERT_EQ(::link(QFile::encodeName(copy()).constData(), QFile::encodeName(link).constData()), 0);
+            const std::optional<FileIdentity> before = identityOf(copy());
+            const LoadedDocument loaded = loadDocument(opened, copy());
+            ASSERT_EQ(loaded.status, LoadStatus::Loaded);
+            EXPECT_EQ(loaded.identity, before);
+            EXPECT_EQ(identityOf(opened), before);
+            EXPECT_EQ(readBytes(copy()), readBytes(fixture(pack)));
+            EXPECT_EQ(loaded.lines, loadDocument(fixture("pack_1251.txt"), file("other.tmp")).lines);
+        }
+    }
 }
 
 TEST_F(LoadDocument, SavesTheCopyUnderANewName) {

@@ -1335,6 +1335,95 @@ TEST_F(MainWindowTest, AFileChangedSinceItsCheckIsNotPrinted) {
     EXPECT_TRUE(action("MCheck")->isEnabled());
 }
 
+// The program's own copy, opened, is a file like any other: opening it does
+// not change it, so its check does not find it changed and read it again.
+TEST_F(MainWindowTest, TheProgramsOwnCopyIsCheckedSavedAndPrinted) {
+    const QByteArray pack = readBytes(fixture("pack_1251.txt"));
+    writeBytes(copyPath(), pack);
+    check.result = 3.00012;
+    check.report = readBytes(fixture("errors_3e_12w.txt"));
+    create();
+    open(copyPath());
+    ASSERT_TRUE(answers.allAnswered());
+    Shown seen = runCheck();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.allAnswered() && check.calls > 0; }, 5'000))
+        << "not checked; told: " << seen.text.toStdString();
+    EXPECT_EQ(seen.text, QStringLiteral("Обнаружены ошибки! ( 3 )"));
+    EXPECT_EQ(check.file, codec::fromQString(copyPath()));
+    EXPECT_EQ(rows().size(), 15);
+    EXPECT_EQ(readBytes(copyPath()), pack);
+
+    check.result = 0.0;
+    seen = runCheck();
+    ASSERT_TRUE(answers.allAnswered());
+    EXPECT_EQ(seen.text, QStringLiteral("Ошибок не обнаружено."));
+    expectOutput(true);
+    const QString saved = data.filePath(QStringLiteral("saved.txt"));
+    answers.expectFileDialog(saved);
+    press(Qt::Key_F2);
+    ASSERT_TRUE(answers.allAnswered());
+    EXPECT_EQ(readBytes(saved), pack);
+    QString title;
+    answers.expect([&](QWidget* w) {
+        title = w->windowTitle();
+        w->close();
+    });
+    press(Qt::Key_F6);
+    ASSERT_TRUE(answers.allAnswered());
+    EXPECT_EQ(title, QStringLiteral("Печать ЗУЛ"));
+    EXPECT_EQ(check.calls, 2);
+}
+
+// A file that changes again while it is read again is not read again and
+// again: the user is told, and checks it once it has settled.
+TEST_F(MainWindowTest, AFileThatKeepsChangingIsReadAgainOnlyOnce) {
+    const QString path = data.filePath(QStringLiteral("00001.txt"));
+    QFile::copy(fixture("pack_1251.txt"), path);
+    const auto bytesOf = [](const QStringList& lines) {
+        return QByteArray::fromStdString(codec::fromQString(lines.join(QStringLiteral("\r\n"))));
+    };
+    QStringList first = kPackLines;
+    first[4].replace(QStringLiteral("ПЕТРОВ="), QStringLiteral("ПЕТРОВСКИЙ="));
+    const QStringList second = kPackLines.mid(0, 3);
+    check.result = 0.0;
+    create();
+    open(path);
+    writeBytes(path, bytesOf(first));
+
+    Shown told, warned;
+    answers.expect([&](QWidget* w) {
+        writeBytes(path, bytesOf(second));  // while the user reads that it was read again
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(box, nullptr);
+        told = {box->windowTitle(), box->text(), box->icon()};
+        box->accept();
+    });
+    answers.expectMessage(&warned);
+    press(Qt::Key_F9);
+    waitForLoad();
+    ASSERT_TRUE(answers.allAnswered());
+    EXPECT_EQ(told.text, QStringLiteral("Файл изменён после того, как был открыт, и прочитан заново.\n") + path);
+    EXPECT_EQ(warned.caption, QStringLiteral("Предупреждение"));
+    EXPECT_EQ(warned.icon, QMessageBox::Warning);
+    EXPECT_EQ(warned.text,
+              QStringLiteral("Файл снова изменён после того, как был прочитан заново.\nПроверьте его ещё раз.\n") + path);
+    EXPECT_EQ(check.calls, 0);
+    EXPECT_EQ(text()->toPlainText().split(u'\n'), first);
+    expectOutput(false);
+    EXPECT_TRUE(action("MCheck")->isEnabled());
+
+    // Settled, it is read again and checked.
+    Shown seen;
+    answers.expectMessage(&told);
+    answers.expectMessage(&seen);
+    press(Qt::Key_F9);
+    waitForLoad();
+    ASSERT_TRUE(answers.allAnswered());
+    EXPECT_EQ(seen.text, QStringLiteral("Ошибок не обнаружено."));
+    EXPECT_EQ(text()->toPlainText().split(u'\n'), second);
+    EXPECT_EQ(check.calls, 1);
+}
+
 // ---- Through the library's own check --------------------------------------
 
 // Packs the library judges as the test runs: their fill dates are today's,
