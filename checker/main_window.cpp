@@ -365,15 +365,15 @@ void MainWindow::takeFile(const QString& fileName, LoadedDocument document) {
     rememberFolder(info.absolutePath());
 }
 
-// The folder of the file opened is remembered after every open; a settings
-// file that cannot be read, and so is not written, is told only once a run.
+// The folder of the file opened is remembered after every open, unasked:
+// a settings file that cannot be read, or cannot be written, is told only
+// once a run.
 void MainWindow::rememberFolder(const QString& folder) {
     const SettingsSave saved = saveFilePath(options_.settingsFile, withSeparator(folder));
     if (saved.ok()) return;
-    if (saved.unreadable) {
-        if (settingsUnreadableTold_) return;
-        settingsUnreadableTold_ = true;
-    }
+    bool& told = saved.unreadable ? settingsUnreadableTold_ : settingsUnwritableTold_;
+    if (told) return;
+    told = true;
     message(QMessageBox::Critical, QStringLiteral("Ошибка"),
             QStringLiteral("Невозможно записать параметры в файл\n%1\n%2").arg(options_.settingsFile, saved.failure));
 }

@@ -146,6 +146,7 @@ private:
     ErrorIndex errorIndex_;
     bool laidOut_ = false;
     bool settingsUnreadableTold_ = false;
+    bool settingsUnwritableTold_ = false;  // by the folder remembered after an open
 };
 
 }  // namespace veskor

@@ -1879,27 +1879,27 @@ TEST_F(ParamTest, ASettingsFileThatCannotBeReadIsNeverWrittenOver) {
     EXPECT_EQ(readBytes(iniPath()), keys);
 }
 
-// Settings that cannot be written whole are told with the reason, after
-// every open as after "OK"; the file keeps what it held.
+// Settings that cannot be written whole are told with the reason: at the
+// first open of a run, whose folder is remembered unasked, and after every
+// "OK"; the file keeps what it held.
 TEST_F(ParamTest, SettingsThatCannotBeSavedAreToldWhy) {
     // Longer than the room left, where the copy of a pack fits.
     const QByteArray keys = "[MAIN]\r\nBossName=" + QByteArray(500, 'A') + "\r\n";
     writeBytes(iniPath(), keys);
     create();
     const QString told = QStringLiteral("Невозможно записать параметры в файл\n%1\n%2").arg(iniPath(), reasonOf(EFBIG));
-    for (int i = 0; i < 2; ++i) {
-        Shown seen;
-        answers.expectFileDialog(fixture("pack_1251.txt"));
-        answers.expectMessage(&seen);
-        {
-            const test_support::FileSizeLimit full(400);
-            press(Qt::Key_F3);
-            waitForLoad();
-        }
+    Shown seen;
+    answers.expectFileDialog(fixture("pack_1251.txt"));
+    answers.expectMessage(&seen);
+    {
+        const test_support::FileSizeLimit full(400);
+        press(Qt::Key_F3);
+        waitForLoad();
         EXPECT_EQ(seen.caption, QStringLiteral("Ошибка"));
         EXPECT_EQ(seen.text, told);
+        open(fixture("pack_866.txt"));
+        EXPECT_EQ(answers.unexpected(), 0) << "told once";
     }
-    Shown seen;
     withParams([&](QDialog* d) {
         {
             const test_support::FileSizeLimit full(16);
@@ -1909,6 +1909,31 @@ TEST_F(ParamTest, SettingsThatCannotBeSavedAreToldWhy) {
         QTest::mouseClick(button(d, "Отмена"), Qt::LeftButton);
     });
     EXPECT_EQ(seen.text, told);
+    EXPECT_EQ(readBytes(iniPath()), keys);
+}
+
+// A settings file the user may not write is told at the first open of a
+// run, as one that cannot be read is, not at every open.
+TEST_F(ParamTest, AReadOnlySettingsFileIsToldOnceARun) {
+    const QByteArray keys = "[MAIN]\r\nBossName=A\r\n";
+    writeBytes(iniPath(), keys);
+    ASSERT_TRUE(QFile::setPermissions(iniPath(), QFile::ReadOwner));
+    {
+        const test_support::PermissionsBind bound;
+        create();
+        Shown seen;
+        answers.expectFileDialog(fixture("pack_1251.txt"));
+        answers.expectMessage(&seen);
+        press(Qt::Key_F3);
+        waitForLoad();
+        EXPECT_EQ(seen.caption, QStringLiteral("Ошибка"));
+        EXPECT_EQ(seen.text, QStringLiteral("Невозможно записать параметры в файл\n%1\n"
+                                            "Файл доступен только для чтения.")
+                                 .arg(iniPath()));
+        open(fixture("pack_866.txt"));
+        EXPECT_EQ(answers.unexpected(), 0) << "told once";
+    }
+    ASSERT_TRUE(QFile::setPermissions(iniPath(), QFile::ReadOwner | QFile::WriteOwner));
     EXPECT_EQ(readBytes(iniPath()), keys);
 }
 
