@@ -39,7 +39,8 @@ QString unfinishedText(const QString& reportFolder, int writeError) {
     }
     const int error = writeError != 0 ? writeError : probeFolder(folder);
     if (error == 0) return kUnfinished;
-    return QStringLiteral("%1\nНевозможно записать файлы отчёта в папку\n%2\n%3").arg(kUnfinished, folder, reasonOf(error));
+    return QStringLiteral("%1\nНевозможно записать файлы отчёта в папку\n%2\n%3")
+        .arg(kUnfinished, folder, reasonOf(error));
 }
 
 // The library's failure codes.

@@ -383,7 +383,8 @@ TEST_F(Preview, ReplacingAFileIsAskedAboutTheNameWritten) {
         });
         const MessageAnswers answers(QString::fromUtf8(c.answer));
         QTest::mouseClick(button(window, "ButtonSave"), Qt::LeftButton);
-        EXPECT_EQ(answers.seen(), QStringList{QStringLiteral("Вопрос|Файл %1 уже существует.\nЗаменить его?").arg(kept)});
+        EXPECT_EQ(answers.seen(),
+                  QStringList{QStringLiteral("Вопрос|Файл %1 уже существует.\nЗаменить его?").arg(kept)});
         if (QString::fromUtf8(c.answer) == QStringLiteral("Нет")) {
             EXPECT_EQ(test_support::readBytes(kept), before);
         } else if (report) {
