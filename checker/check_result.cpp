@@ -5,37 +5,65 @@
 
 #include <QDir>
 
+#include <cerrno>
 #include <cmath>
 
 namespace veskor {
 namespace {
 
 const QString kUnfinished = QStringLiteral("Проверку файла не удалось завершить");
+const char* const kReportFiles[] = {"errors.txt", "errorskv.txt"};
 
-// The library says no more than that the check could not be completed,
-// also when its report files could not be written; the folder is tried to
-// learn whether that was why.
-QString unfinishedText(const QString& reportFolder) {
+QString reasonOf(int error) { return QString::fromStdString(fileio::reasonText(error)); }
+
+// A report file left by someone else that this user may not write over;
+// empty when there is none.
+QString refusedReportFile(const QString& folder) {
+    for (const char* name : kReportFiles) {
+        const QString file = folder + u'/' + QLatin1String(name);
+        const int error = writability(file);
+        if (error == EACCES || error == EPERM) return file;
+    }
+    return {};
+}
+
+// The library tells why its report files could not be written by the
+// system's error number; without one, the folder is tried to learn whether
+// that was why.
+QString unfinishedText(const QString& reportFolder, int writeError) {
     const QString folder = QDir::cleanPath(reportFolder);
-    const int error = probeFolder(folder);
+    if (writeError == EACCES || writeError == EPERM) {
+        if (const QString file = refusedReportFile(folder); !file.isEmpty())
+            return QStringLiteral("%1\nНевозможно записать файл отчёта\n%2\n%3")
+                .arg(kUnfinished, file, reasonOf(writeError));
+    }
+    const int error = writeError != 0 ? writeError : probeFolder(folder);
     if (error == 0) return kUnfinished;
     return QStringLiteral("%1\nНевозможно записать файлы отчёта в папку\n%2\n%3")
-        .arg(kUnfinished, folder, QString::fromStdString(fileio::reasonText(error)));
+        .arg(kUnfinished, folder, reasonOf(error));
 }
 
 // The library's failure codes.
-QString failureText(double result, const QString& fileName, const QString& reportFolder) {
+QString failureText(double result, const QString& fileName, const QString& reportFolder, int writeError) {
     if (result == -1.0) return QStringLiteral("Невозможно открыть файл\n%1").arg(fileName);
     if (result == -2.0) return QStringLiteral("Неизвестный формат файла");
     if (result == -3.0) return QStringLiteral("Невозможно удалить временный файл!");
-    if (result == -4.0) return unfinishedText(reportFolder);
+    if (result == -4.0) return unfinishedText(reportFolder, writeError);
     return kUnfinished;
 }
 
 }  // namespace
 
-CheckOutcome decodeCheckResult(double result, const QString& fileName, const QString& reportFolder) {
-    if (!(result >= 0.0) || result >= 2147483648.0) return {false, 0, 0, failureText(result, fileName, reportFolder)};
+CheckCall callCheck(const std::function<double(const char* fileName, const char* folder)>& check,
+                    const char* fileName, const char* folder) {
+    errno = 0;
+    const double result = check(fileName, folder);
+    return {result, errno};
+}
+
+CheckOutcome decodeCheckResult(double result, const QString& fileName, const QString& reportFolder, int writeError) {
+    if (!(result >= 0.0) || result >= 2147483648.0)
+        return {false, 0, 0, failureText(result, fileName, reportFolder, writeError)};
     CheckOutcome outcome;
     outcome.completed = true;
     const double errors = std::trunc(result);

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace veskor {
 
 struct CheckOutcome {
@@ -13,10 +15,24 @@ struct CheckOutcome {
     QString failure;  // the message for a failed check
 };
 
+// What the library's check gave back: its result and, with a check that
+// could not be completed, the system's error number it left in errno for a
+// file of the report folder it could not write (0: none).
+struct CheckCall {
+    double result = -4.0;
+    int writeError = 0;
+};
+
+// Runs the check on this thread, reading errno right after it.
+CheckCall callCheck(const std::function<double(const char* fileName, const char* folder)>& check,
+                    const char* fileName, const char* folder);
+
 // `fileName`: the file checked, named by the message of a file that could
 // not be opened. `reportFolder`: the folder the check writes its report
-// files into; a check that could not be completed names it, with why, when
-// it takes no files.
-CheckOutcome decodeCheckResult(double result, const QString& fileName, const QString& reportFolder);
+// files into; a check that could not be completed names the report file or
+// the folder that took nothing, with why: from `writeError`, or, with none,
+// from a trial of the folder.
+CheckOutcome decodeCheckResult(double result, const QString& fileName, const QString& reportFolder,
+                               int writeError = 0);
 
 }  // namespace veskor

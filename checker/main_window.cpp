@@ -504,14 +504,14 @@ void MainWindow::checkDocument() {
     const QString reportFile = reportFolder + QLatin1String(kErrorsFileName);
     // A failed check must not leave an earlier report to be read as its own.
     QFile::remove(reportFile);
-    double result = -4.0;
+    CheckCall check;
     {
         WaitCursor wait;
         const std::string file = codec::fromQString(sourceFileName_);
         const std::string folder = codec::fromQString(reportFolder);
-        result = options_.checkFile(file.c_str(), folder.c_str());
+        check = callCheck(options_.checkFile, file.c_str(), folder.c_str());
     }
-    const CheckOutcome outcome = decodeCheckResult(result, sourceFileName_, reportFolder);
+    const CheckOutcome outcome = decodeCheckResult(check.result, sourceFileName_, reportFolder, check.writeError);
     setOutputEnabled(false);
     if (!outcome.completed) {
         showErrorRows({});

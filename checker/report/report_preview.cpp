@@ -14,6 +14,7 @@
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QShortcut>
 #include <QStyle>
 #include <QThreadPool>
@@ -232,9 +233,13 @@ void ReportPreview::saveReport() {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters({QString::fromUtf8(kPdfFilter), QString::fromUtf8(kSavedReportFilter)});
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // The dialog would ask about the name typed, which may yet get an
+    // extension: the name written is asked about here instead.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     const SaveTarget target = saveTarget(dialog.selectedFiles().constFirst(),
                                          dialog.selectedNameFilter() == QString::fromUtf8(kSavedReportFilter));
+    if (QFileInfo::exists(target.fileName) && !mayReplace(target.fileName)) return;
     if (!waitForPages()) return;
     QString why;
     if (!target.savedReport) savePdf(target.fileName);
@@ -256,6 +261,17 @@ void ReportPreview::savePdf(const QString& fileName) {
     const fileio::WriteResult written =
         fileio::writeWholeFile(QFile::encodeName(fileName).toStdString(), {bytes.constData(), std::size_t(bytes.size())});
     if (!written.ok()) cannotSave(fileName, QString::fromStdString(written.reason()));
+}
+
+// Asked in the words the main window asks in before it replaces a file.
+bool ReportPreview::mayReplace(const QString& fileName) {
+    QMessageBox ask(QMessageBox::Question, QStringLiteral("Вопрос"),
+                    QStringLiteral("Файл %1 уже существует.\nЗаменить его?").arg(fileName),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    ask.setDefaultButton(QMessageBox::No);
+    ask.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
+    ask.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
+    return ask.exec() == QMessageBox::Yes;
 }
 
 void ReportPreview::cannotSave(const QString& fileName, const QString& why) {

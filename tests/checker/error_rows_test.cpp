@@ -1,10 +1,15 @@
 #include "check_result.h"
 #include "error_display.h"
 #include "error_rows.h"
+#include "file_bytes.h"
 #include "file_output/system_errors.h"
+#include "file_size_limit.h"
+#include "nortak.h"
+#include "permissions_bind.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -141,6 +146,66 @@ TEST(CheckResult, AnUnfinishedCheckNamesAReportFolderThatTakesNoFiles) {
     EXPECT_EQ(decodeCheckResult(-4.0, QString(), reports.path()).failure,
               QStringLiteral("Проверку файла не удалось завершить"));
     EXPECT_TRUE(QDir(reports.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
+// The library's own check, whose report files cannot all be written: the
+// message names the report file or the folder that refused them, with the
+// reason the library gave back, also where a trial file would go through.
+TEST(CheckResult, AReportTheLibraryCannotWriteIsNamedWithWhy) {
+    const QTemporaryDir reports;
+    const QString folder = reports.path();
+    // Every line after the header is an error: the report is many times
+    // the file, which is larger than the folder's trial file.
+    QByteArray pack("\xC7\xC3\xCB\xC2=1.3=\r\n");  // "ЗГЛВ=1.3=" in Windows-1251
+    while (pack.size() < 100 * 1024) pack += "X\r\n";
+    const QString packFile = reports.filePath(QStringLiteral("00001.txt"));
+    test_support::writeBytes(packFile, pack);
+    const QByteArray file = QFile::encodeName(packFile), into = QFile::encodeName(folder);
+    const auto checked = [&] {
+        const CheckCall call = callCheck(&CHECKFILE, file.constData(), into.constData());
+        return decodeCheckResult(call.result, packFile, folder, call.writeError).failure;
+    };
+    const QString inFolder = QStringLiteral("Проверку файла не удалось завершить\n"
+                                            "Невозможно записать файлы отчёта в папку\n%1\n%2");
+    const QString ofFile = QStringLiteral("Проверку файла не удалось завершить\n"
+                                          "Невозможно записать файл отчёта\n%1\n%2");
+    const auto reason = [](int error) { return QString::fromStdString(fileio::reasonText(error)); };
+
+    ASSERT_TRUE(decodeCheckResult(callCheck(&CHECKFILE, file.constData(), into.constData()).result, packFile, folder)
+                    .completed);
+    ASSERT_GT(QFileInfo(reports.filePath(QStringLiteral("errors.txt"))).size(), 2 * pack.size());
+    {
+        // Room for the pack's copy and the trial file, not for the report.
+        const test_support::FileSizeLimit limit(pack.size() + 64 * 1024);
+        EXPECT_EQ(checked(), inFolder.arg(folder, reason(EFBIG)));
+    }
+    for (const char* name : {"errors.txt", "errorskv.txt"}) {
+        // Another user's report file: a new file goes in, this one may not
+        // be written.
+        const QString refused = reports.filePath(QString::fromLatin1(name));
+        ASSERT_TRUE(QFile::setPermissions(refused, QFile::ReadOwner | QFile::ReadOther));
+        {
+            const test_support::PermissionsBind bound;
+            EXPECT_EQ(checked(), ofFile.arg(refused, reason(EACCES))) << name;
+        }
+        ASSERT_TRUE(QFile::setPermissions(refused, QFile::ReadOwner | QFile::WriteOwner));
+    }
+    if (QFile::exists(QStringLiteral("/dev/full"))) {
+        // A report file that leads to a device that is always full.
+        const QString errors = reports.filePath(QStringLiteral("errors.txt"));
+        ASSERT_TRUE(QFile::remove(errors));
+        ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), errors));
+        EXPECT_EQ(checked(), inFolder.arg(folder, reason(ENOSPC)));
+        EXPECT_EQ(reason(ENOSPC), QStringLiteral("На диске нет места."));
+        ASSERT_TRUE(QFile::remove(errors));
+    }
+    // A folder that takes no new file is named as before.
+    ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    {
+        const test_support::PermissionsBind bound;
+        EXPECT_EQ(checked(), inFolder.arg(folder, reason(EACCES)));
+    }
+    ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 }
 
 TEST(CheckResult, RecoversEveryWarningCount) {

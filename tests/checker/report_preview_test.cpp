@@ -11,6 +11,8 @@
 #include "file_size_limit.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
@@ -28,6 +30,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <memory>
@@ -78,6 +81,36 @@ void whenModal(std::function<void(W*)> act) {
     });
     timer->start(10);
 }
+
+// Answers every message box that comes up while it lives, noting each one
+// as its caption, "|" and its text: the question about replacing a file by
+// clicking the button of the answer given, any other message by accepting
+// it.
+class MessageAnswers {
+public:
+    explicit MessageAnswers(QString answer = {}) : answer_(std::move(answer)) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { answerShown(); });
+        timer_.start(10);
+    }
+    const QStringList& seen() const { return seen_; }
+
+private:
+    void answerShown() {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        seen_.append(box->windowTitle() + QLatin1Char('|') + box->text());
+        const auto buttons = box->findChildren<QPushButton*>();
+        const auto chosen = std::find_if(buttons.begin(), buttons.end(),
+                                         [&](QPushButton* b) { return b->text() == answer_; });
+        if (box->icon() == QMessageBox::Question && chosen != buttons.end())
+            QTest::mouseClick(*chosen, Qt::LeftButton);
+        if (box->isVisible()) box->accept();
+    }
+
+    QString answer_;
+    QStringList seen_;
+    QTimer timer_;
+};
 
 class Preview : public ::testing::Test {
 protected:
@@ -316,6 +349,57 @@ TEST_F(Preview, ASavedReportLoadsBackIntoThePreview) {
     EXPECT_EQ(window.pageCount(), savedPages);
 }
 
+// A file that is there is replaced only once the user agrees, asked once
+// about the very name written, whether its extension was typed or added;
+// "Нет" leaves it as it was.
+TEST_F(Preview, ReplacingAFileIsAskedAboutTheNameWritten) {
+    ReportPreview window(contentOf(pu1Pack(1)), {}, 100, printer_);
+    window.show();
+    ASSERT_TRUE(pagesShown(window));
+    const QByteArray before("the file before");
+    const struct {
+        const char* filter;
+        const char* typed;
+        const char* answer;
+    } cases[] = {
+        {kPdfFilter, "keep", "Нет"},        {kPdfFilter, "keep.pdf", "Нет"},
+        {kPdfFilter, "keep", "Да"},         {kPdfFilter, "keep.pdf", "Да"},
+        {kSavedReportFilter, "keep", "Нет"}, {kSavedReportFilter, "keep.zrp", "Нет"},
+        {kSavedReportFilter, "keep", "Да"},  {kSavedReportFilter, "keep.zrp", "Да"},
+    };
+    for (const auto& c : cases) {
+        const bool report = c.filter == kSavedReportFilter;
+        SCOPED_TRACE(std::string(c.typed) + " as " + c.filter + ", answered " + c.answer);
+        const QString kept = dir_.filePath(report ? QStringLiteral("keep.zrp") : QStringLiteral("keep.pdf"));
+        test_support::writeBytes(kept, before);
+        whenModal<QFileDialog>([&](QFileDialog* dialog) {
+            dialog->setDirectory(dir_.path());
+            dialog->selectNameFilter(QString::fromUtf8(c.filter));
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->clear();
+            QTest::keyClicks(name, QString::fromLatin1(c.typed));
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        const MessageAnswers answers(QString::fromUtf8(c.answer));
+        QTest::mouseClick(button(window, "ButtonSave"), Qt::LeftButton);
+        EXPECT_EQ(answers.seen(),
+                  QStringList{QStringLiteral("Вопрос|Файл %1 уже существует.\nЗаменить его?").arg(kept)});
+        if (QString::fromUtf8(c.answer) == QStringLiteral("Нет")) {
+            EXPECT_EQ(test_support::readBytes(kept), before);
+        } else if (report) {
+            const std::unique_ptr<ReportPages> loaded = loadReport(kept);
+            ASSERT_NE(loaded, nullptr);
+            EXPECT_EQ(loaded->pageCount(), window.pageCount());
+        } else {
+            EXPECT_EQ(pdfPageCount(kept), window.pageCount());
+        }
+        const QStringList written = QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden);
+        EXPECT_EQ(written, QStringList{QFileInfo(kept).fileName()}) << "nothing else is written";
+        QFile::remove(kept);
+    }
+}
+
 // A saved report written over an earlier one on a disk that fills keeps
 // the earlier one whole, and the user is told that it was not saved and why.
 // Either kind of file the preview saves is written whole: on a full disk
@@ -337,18 +421,14 @@ TEST_F(Preview, AFullDiskKeepsTheSavedFileItWasToReplace) {
             name->setText(QStringLiteral("kept"));
             QMetaObject::invokeMethod(dialog, "accept");
         });
-        QString shown;
-        whenModal<QMessageBox>([&](QMessageBox* box) {
-            shown = box->windowTitle() + QLatin1Char('|') + box->text();
-            box->accept();
-        });
+        const MessageAnswers answers(QStringLiteral("Да"));
         {
             const test_support::FileSizeLimit full(10);
             QTest::mouseClick(button(window, "ButtonSave"), Qt::LeftButton);
-            QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(answers.seen().size() == 2, 10000);
         }
-        EXPECT_EQ(shown, QStringLiteral("Ошибка|Невозможно сохранить файл\n%1\n%2")
-                             .arg(saved, QString::fromStdString(fileio::reasonText(EFBIG))));
+        EXPECT_EQ(answers.seen().back(), QStringLiteral("Ошибка|Невозможно сохранить файл\n%1\n%2")
+                                             .arg(saved, QString::fromStdString(fileio::reasonText(EFBIG))));
         EXPECT_EQ(test_support::readBytes(saved), QByteArray("the file before"));
     }
 }

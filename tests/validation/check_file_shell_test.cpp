@@ -2,6 +2,7 @@
 // folder, the result codes, the state a check leaves, the control number.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -16,13 +17,16 @@
 #include <stdexcept>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "check_engine.h"
 #include "check_folder.h"
 #include "clock.h"
 #include "codec/cp1251.h"
+#include "file_size_limit.h"
 #include "library_state.h"
 #include "nortak.h"
+#include "permissions_bind.h"
 #include "whole_file_check.h"
 
 using namespace codec::literals;
@@ -116,13 +120,67 @@ TEST_F(CheckFileShell, ChecksThatCannotFinishGiveMinusFour) {
     EXPECT_DOUBLE_EQ(CHECKFILE(file.c_str(), missingFolder.c_str()), -4.0);
 }
 
+// A check that cannot write a file into the folder leaves the system's
+// error number of that write in errno, whatever the cleanup afterwards
+// did; a check that failed for another reason leaves 0 there.
+TEST_F(CheckFileShell, AFileTheCheckCannotWriteLeavesWhyInErrno) {
+    // Every line after the header is an error: the report is many times
+    // the file.
+    std::string text = kHeaderOnly;
+    for (int i = 0; i < 2000; ++i) text += "X\r\n";
+    const std::string file = folder.write("00001.txt", text);
+    ASSERT_GT(CHECKFILE(file.c_str(), folder.path().c_str()), 1000.0);
+    ASSERT_GT(fs::file_size(folder.path() + "errors.txt"), 4 * text.size());
+    const auto checked = [&] {
+        errno = EBADF;
+        const double result = CHECKFILE(file.c_str(), folder.path().c_str());
+        return std::pair{result, errno};
+    };
+
+    {
+        // The report outgrows what a file may hold; so does the temporary
+        // copy under a smaller limit.
+        const test_support::FileSizeLimit limit(2 * text.size());
+        EXPECT_EQ(checked(), std::pair(-4.0, EFBIG)) << "a report file";
+    }
+    {
+        const test_support::FileSizeLimit limit(text.size() / 2);
+        EXPECT_EQ(checked(), std::pair(-4.0, EFBIG)) << "the temporary copy";
+    }
+    for (const char* name : {"errors.txt", "errorskv.txt"}) {
+        fs::permissions(folder.path() + name, fs::perms::owner_read);
+        {
+            const test_support::PermissionsBind bound;
+            EXPECT_EQ(checked(), std::pair(-4.0, EACCES)) << name;
+        }
+        fs::permissions(folder.path() + name, fs::perms::owner_read | fs::perms::owner_write);
+    }
+    if (fs::exists("/dev/full")) {
+        // A report file that leads to a device that is always full.
+        fs::remove(folder.path() + "errors.txt");
+        fs::create_symlink("/dev/full", folder.path() + "errors.txt");
+        EXPECT_EQ(checked(), std::pair(-4.0, ENOSPC)) << "a full disk";
+        fs::remove(folder.path() + "errors.txt");
+    }
+    EXPECT_FALSE(folder.has("data.tmp"));
+    const std::string missingFolder = folder.path() + "no/such/folder/";
+    errno = EBADF;
+    EXPECT_DOUBLE_EQ(CHECKFILE(file.c_str(), missingFolder.c_str()), -4.0);
+    EXPECT_EQ(errno, ENOENT);
+    errno = EBADF;
+    EXPECT_DOUBLE_EQ(CHECKFILE(file.c_str(), ""), -4.0);
+    EXPECT_EQ(errno, 0) << "no folder given: nothing was written";
+}
+
 TEST_F(CheckFileShell, OverflowingSumEndsTheCheckAndRestoresTheState) {
     const std::string file = folder.write(
         "00001.txt", lines({"ЗГЛВ=1.3="_w, "<ПАЧК=100000007=123456789=ООО РОМАШКА=1= = =1="_w, "ТИПД=ПУ-3=2= = = =>"_w,
                             "<ПУ-3=И=123456789=3150475A001PB8=ИВАНОВ=И=И=01= = = = =2147483647= = =0=0=01/06/2004=1=2004=>"_w,
                             "<ПУ-3=И=123456789=3150475A001PB8=ИВАНОВ=И=И=01= = = = =1= = =0=0=01/06/2004=1=2004=>"_w}));
     SetModeNotLN(1);
+    errno = EBADF;
     EXPECT_DOUBLE_EQ(CHECKFILE(file.c_str(), folder.path().c_str()), -4.0);
+    EXPECT_EQ(errno, 0) << "no file failed to be written";
     const auto& s = nortak::state();
     EXPECT_EQ(s.withPersonalNumbers, 1);
     EXPECT_EQ(s.observer, nullptr);

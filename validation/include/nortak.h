@@ -154,7 +154,9 @@ NORTAK_API const char* CheckS_06_RN(const char* Week, const char* Activity, cons
  * -4.0: the check could not finish: no Folder given, a report file or the
  *       temporary copy cannot be written, or a sum or row count of the file
  *       leaves its range. Report files may be incomplete; the library is left
- *       as after any other check.
+ *       as after any other check. errno then holds the system's error number
+ *       of the file in Folder that could not be created or written, 0 when
+ *       the check failed for another reason.
  * In the cases -1.0 to -3.0 no report file is written. */
 NORTAK_API double CHECKFILE(const char* FileName, const char* Folder);
 

@@ -1,9 +1,10 @@
 #include "check_report.h"
 
+#include <cerrno>
 #include <charconv>
-#include <stdexcept>
 
 #include "document_file.h"
+#include "folder_write_error.h"
 #include "pack_file/pack_text.h"
 
 namespace nortak {
@@ -32,7 +33,7 @@ CheckReport::~CheckReport() {
 
 CheckReport::File CheckReport::create(const std::string& path) {
     File file(std::fopen(path.c_str(), "wb"));
-    if (!file) throw std::runtime_error("a report file could not be created");
+    if (!file) throw FolderWriteError("a report file could not be created", errno);
     return file;
 }
 
@@ -65,16 +66,22 @@ void CheckReport::flushIfFull(Output& output) {
 void CheckReport::flush(Output& output) {
     // A failed write is remembered; close() reports it.
     const std::string& text = output.pending;
-    if (!failed_ && std::fwrite(text.data(), 1, text.size(), output.file.get()) != text.size()) failed_ = true;
+    if (!failed_ && std::fwrite(text.data(), 1, text.size(), output.file.get()) != text.size()) noteFailure();
     output.pending.clear();
+}
+
+void CheckReport::noteFailure() {
+    if (failed_) return;
+    failed_ = true;
+    error_ = errno;
 }
 
 void CheckReport::close() {
     flush(errors_);
     flush(identities_);
-    const bool errorsClosed = std::fclose(errors_.file.release()) == 0;
-    const bool identitiesClosed = std::fclose(identities_.file.release()) == 0;
-    if (failed_ || !errorsClosed || !identitiesClosed) throw std::runtime_error("a report file could not be written");
+    for (Output* output : {&errors_, &identities_})
+        if (std::fclose(output->file.release()) != 0) noteFailure();
+    if (failed_) throw FolderWriteError("a report file could not be written", error_);
 }
 
 }  // namespace nortak

@@ -13,7 +13,7 @@ namespace nortak {
 class CheckReport {
 public:
     // Creates (or empties) both files in the folder, which ends with "/".
-    // Throws when a file cannot be created.
+    // Throws FolderWriteError when a file cannot be created.
     explicit CheckReport(std::string_view outputFolder);
     // A check cut short leaves the report lines made so far, as close()
     // would.
@@ -26,8 +26,9 @@ public:
     void add(bool isError, char letter, int line, int position, std::string_view message,
              std::string_view identity);
 
-    // Writes what is held and closes both files; throws when anything
-    // failed to reach them.
+    // Writes what is held and closes both files; throws FolderWriteError
+    // with the first failure's error number when anything failed to reach
+    // them.
     void close();
 
 private:
@@ -46,9 +47,11 @@ private:
     static File create(const std::string& path);
     void flushIfFull(Output& output);
     void flush(Output& output);
+    void noteFailure();
 
     Output errors_, identities_;
     bool failed_ = false;
+    int error_ = 0;  // the system's error number of the first failure
 };
 
 }  // namespace nortak

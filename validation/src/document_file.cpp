@@ -1,6 +1,7 @@
 #include "document_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <stdexcept>
 
 #include "codec/cp1251.h"
+#include "folder_write_error.h"
 #include "input_file/input_file.h"
 #include "pack_file/pack_text.h"
 
@@ -53,9 +55,10 @@ ReadResult readWholeFile(std::string_view name, LargeVector<char>& content) {
 
 void writeWholeFile(const std::string& path, std::string_view content) {
     File file(std::fopen(path.c_str(), "wb"));
-    if (!file) throw std::runtime_error("the temporary copy could not be created");
+    if (!file) throw FolderWriteError("the temporary copy could not be created", errno);
     const bool written = std::fwrite(content.data(), 1, content.size(), file.get()) == content.size();
-    if (!written || std::fclose(file.release()) != 0) throw std::runtime_error("the temporary copy could not be written");
+    if (!written || std::fclose(file.release()) != 0)
+        throw FolderWriteError("the temporary copy could not be written", errno);
 }
 
 // Every line converted, each followed by CR LF, as the copy of a CP866 file

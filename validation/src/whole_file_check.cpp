@@ -4,6 +4,7 @@
 
 #include "check_engine.h"
 #include "document_file.h"
+#include "folder_write_error.h"
 
 namespace nortak {
 
@@ -12,7 +13,8 @@ double encodeCounts(long long errors, long long warnings) {
     return static_cast<double>(static_cast<long double>(errors) + fraction);
 }
 
-double checkFile(std::string_view fileName, std::string_view folder) {
+double checkFile(std::string_view fileName, std::string_view folder, int& writeError) {
+    writeError = 0;
     if (folder.empty()) return kCheckFailed;
     const std::string outputFolder = outputFolderOf(folder);
     double result = kCheckFailed;
@@ -29,6 +31,9 @@ double checkFile(std::string_view fileName, std::string_view folder) {
                 break;
             }
         }
+    } catch (const FolderWriteError& e) {
+        result = kCheckFailed;
+        writeError = e.error();
     } catch (...) {
         result = kCheckFailed;
     }

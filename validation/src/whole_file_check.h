@@ -19,7 +19,9 @@ inline constexpr long long kMaxEncodedWarnings = 99999;
 // folder. When the check cannot finish (a report file cannot be written, a
 // sum of the file overflows, no folder is given) the result is
 // kCheckFailed and the library is left as a finished check leaves it.
-double checkFile(std::string_view fileName, std::string_view folder);
+// `writeError`: the system's error number of the file of the folder that
+// could not be created or written, 0 when none failed.
+double checkFile(std::string_view fileName, std::string_view folder, int& writeError);
 
 double encodeCounts(long long errors, long long warnings);
 
