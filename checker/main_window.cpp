@@ -15,6 +15,7 @@
 #include "nortak.h"
 #include "param_dialog.h"
 #include "print_command.h"
+#include "replace_question.h"
 #include "record_form_view.h"
 #include "settings.h"
 #include "ui_main_window.h"
@@ -29,7 +30,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QStringListModel>
 #include <QStyle>
@@ -451,15 +451,7 @@ void MainWindow::saveFile() {
     saveDialog_->selectFile(shortFileName_);
     if (saveDialog_->exec() != QDialog::Accepted || saveDialog_->selectedFiles().isEmpty()) return;
     const QString target = saveDialog_->selectedFiles().front();
-    if (QFileInfo::exists(target)) {
-        QMessageBox ask(QMessageBox::Question, QStringLiteral("Вопрос"),
-                        QStringLiteral("Файл %1 уже существует.\nЗаменить его?").arg(target),
-                        QMessageBox::Yes | QMessageBox::No, this);
-        ask.setDefaultButton(QMessageBox::No);
-        ask.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
-        ask.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
-        if (ask.exec() != QMessageBox::Yes) return;
-    }
+    if (QFileInfo::exists(target) && !mayReplaceFile(this, target)) return;
     if (QString why; !saveCopy(copyPath(), target, &why))
         message(QMessageBox::Critical, QStringLiteral("Ошибка"),
                 QStringLiteral("Невозможно сохранить файл\n%1\n%2").arg(target, why));

@@ -3,6 +3,7 @@
 #include "report_document.h"
 #include "report_page_view.h"
 #include "report_pages.h"
+#include "replace_question.h"
 #include "ui_report_preview.h"
 
 #include <QBuffer>
@@ -239,7 +240,7 @@ void ReportPreview::saveReport() {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     const SaveTarget target = saveTarget(dialog.selectedFiles().constFirst(),
                                          dialog.selectedNameFilter() == QString::fromUtf8(kSavedReportFilter));
-    if (QFileInfo::exists(target.fileName) && !mayReplace(target.fileName)) return;
+    if (QFileInfo::exists(target.fileName) && !mayReplaceFile(this, target.fileName)) return;
     if (!waitForPages()) return;
     QString why;
     if (!target.savedReport) savePdf(target.fileName);
@@ -261,17 +262,6 @@ void ReportPreview::savePdf(const QString& fileName) {
     const fileio::WriteResult written =
         fileio::writeWholeFile(QFile::encodeName(fileName).toStdString(), {bytes.constData(), std::size_t(bytes.size())});
     if (!written.ok()) cannotSave(fileName, QString::fromStdString(written.reason()));
-}
-
-// Asked in the words the main window asks in before it replaces a file.
-bool ReportPreview::mayReplace(const QString& fileName) {
-    QMessageBox ask(QMessageBox::Question, QStringLiteral("Вопрос"),
-                    QStringLiteral("Файл %1 уже существует.\nЗаменить его?").arg(fileName),
-                    QMessageBox::Yes | QMessageBox::No, this);
-    ask.setDefaultButton(QMessageBox::No);
-    ask.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
-    ask.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
-    return ask.exec() == QMessageBox::Yes;
 }
 
 void ReportPreview::cannotSave(const QString& fileName, const QString& why) {

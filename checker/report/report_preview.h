@@ -58,7 +58,6 @@ private:
     void printReport();
     void setupPrinter();
     void saveReport();
-    bool mayReplace(const QString& fileName);
     void savePdf(const QString& fileName);
     void cannotSave(const QString& fileName, const QString& why);
     void loadSavedReport();
