@@ -40,6 +40,13 @@ Status settle(Table& table) {
     return table.post();
 }
 
+FolderSync& folderSync() {
+    static FolderSync sync;
+    return sync;
+}
+
+bool syncFolder(const fs::path& folder) { return folderSync() ? folderSync()(folder) : fileio::syncToDisk(folder); }
+
 Status writeFailed(const fs::path& path, const std::string& reason) {
     return Status::failed(kWriteFailed + "\r" + path.string() + "\r" + reason);
 }
@@ -63,7 +70,7 @@ Status withdrawPackFile(const fs::path& file, Status failure) {
         failure.setMessage(failure.message() + "\rФайл " + file.string() + " не удалось удалить. " +
                            fileio::reasonText(ec));
     else
-        (void)fileio::syncToDisk(file.parent_path());
+        (void)syncFolder(file.parent_path());
     return failure;
 }
 
@@ -249,6 +256,8 @@ private:
 
 fs::path packFolder(const fs::path& dataFolder) { return dataFolder / "EZUL"; }
 
+void setFolderSync(FolderSync sync) { folderSync() = std::move(sync); }
+
 Status clearDocumentFilters(tables::TableSet& tables) {
     for (const View view : {View::PU1, View::PU2, View::PU3}) {
         Table& documents = tables.view(view);
@@ -284,7 +293,7 @@ Generation generateElectronicDocuments(data_module::DataModule& data, FormChoice
         for (const PlannedPack& pack : planPacks(kForms[i], documents[i]))
             if (out.failure = writer.write(pack); !out.failure.ok()) break;
     // The new names of the files written, once for them all.
-    if (!out.packs.empty()) (void)fileio::syncToDisk(packFolder(tables.dataFolder()));
+    if (!out.packs.empty()) (void)syncFolder(packFolder(tables.dataFolder()));
     return out;
 }
 

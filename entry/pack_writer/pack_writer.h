@@ -77,6 +77,12 @@ Generation generateElectronicDocuments(data_module::DataModule& data, FormChoice
 // The folder of the pack files.
 std::filesystem::path packFolder(const std::filesystem::path& dataFolder);
 
+// What puts the pack folder's entries on the disk: fileio::syncToDisk
+// unless a test puts its own in its place, to see when it is called or to
+// make it fail (false, with errno telling why); empty puts it back.
+using FolderSync = std::function<bool(const std::filesystem::path& folder)>;
+void setFolderSync(FolderSync sync);
+
 // Switches off and clears the filters of the three document views (quick
 // search and query), so that the checks and the writer see the same
 // documents.
