@@ -298,8 +298,9 @@ Generation generateElectronicDocuments(data_module::DataModule& data, FormChoice
     // An archived pack's documents are none of the working set's: every
     // packed one of those keeps its number and its file.
     const bool archive = tables.archiveShown();
+    const FormDocuments none;
     std::set<int> live;
-    if (out.failure.ok()) live = livePackNumbers(tables, archive ? FormDocuments{} : documents);
+    if (out.failure.ok()) live = livePackNumbers(tables, archive ? none : documents);
     if (out.failure.ok() && !archive) out.failure = removeSupersededPackFiles(tables, documents, live);
     if (!out.failure.ok()) return out;
 
