@@ -72,7 +72,8 @@ struct Generation {
 // started when empty, moved past archived numbers and advanced after each
 // saved pack. In the archive the files carry the current pack's number and
 // nothing is marked; a pack too big for one file goes on in further files
-// numbered from the counter, so that no part replaces another.
+// numbered from the counter, so that no part replaces another, nor the
+// file of packed working-set documents.
 Generation generateElectronicDocuments(data_module::DataModule& data, FormChoice forms,
                                        const RegisterHooks& hooks = {});
 
