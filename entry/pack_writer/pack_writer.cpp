@@ -1,6 +1,7 @@
 #include "pack_writer.h"
 
 #include <array>
+#include <cerrno>
 #include <set>
 
 #include "dataset/batch.h"
@@ -40,6 +41,13 @@ Status settle(Table& table) {
     return table.post();
 }
 
+FolderSync& folderSync() {
+    static FolderSync sync;
+    return sync;
+}
+
+bool syncFolder(const fs::path& folder) { return folderSync() ? folderSync()(folder) : fileio::syncToDisk(folder); }
+
 Status writeFailed(const fs::path& path, const std::string& reason) {
     return Status::failed(kWriteFailed + "\r" + path.string() + "\r" + reason);
 }
@@ -63,13 +71,14 @@ Status withdrawPackFile(const fs::path& file, Status failure) {
         failure.setMessage(failure.message() + "\rФайл " + file.string() + " не удалось удалить. " +
                            fileio::reasonText(ec));
     else
-        (void)fileio::syncToDisk(file.parent_path());
+        (void)syncFolder(file.parent_path());
     return failure;
 }
 
 class Writer {
 public:
-    // `live`: numbers that packs of documents not written now carry.
+    // `live`: numbers that packs of working-set documents not written now
+    // carry.
     Writer(data_module::DataModule& data, const RegisterHooks& hooks, const Payer& payer, const std::set<int>& live,
            Generation& out)
         : tables_(data.tables()),
@@ -107,6 +116,12 @@ public:
         if (Status s = makeFolder(); !s.ok()) return s;
         const fs::path file = folder_ / fileName;
         if (Status s = savePackFile(file, lines); !s.ok()) return s;
+        // Nothing records the pack before its name, and the removals of the
+        // files it replaces, are on the disk.
+        if (!syncFolder(folder_)) {
+            const int error = errno;
+            return withdrawPackFile(file, writeFailed(file, fileio::reasonText(error)));
+        }
 
         Status s;
         std::vector<Marked> before;
@@ -175,6 +190,16 @@ private:
     // they cannot, the pack stays as it is, recorded in its documents.
     Status withdrawPack(const PlannedPack& pack, const fs::path& file, const std::vector<Marked>& before,
                         Status failure) {
+        if (Status s = restoreMarks(pack, before); !s.ok()) {
+            failure.setMessage(failure.message() + "\r" + s.message());
+            return failure;
+        }
+        return withdrawPackFile(file, failure);
+    }
+
+    // In the archive nothing was marked.
+    Status restoreMarks(const PlannedPack& pack, const std::vector<Marked>& before) {
+        if (archive_) return Status::done();
         Table& documents = tables_.view(documentView(pack.form));
         const dataset::ControlsFrozen frozen(documents);
         dataset::Batch unmarks({&documents});
@@ -182,11 +207,7 @@ private:
         Status s = unmarks.started();
         if (s.ok()) s = setMarks(documents, pack, [&](const Table&) { return before[next++]; });
         if (s.ok()) s = unmarks.commit();
-        if (!s.ok()) {
-            failure.setMessage(failure.message() + "\r" + s.message());
-            return failure;
-        }
-        return withdrawPackFile(file, failure);
+        return s;
     }
 
     // Gives each document of the pack the values `change` returns for it,
@@ -249,6 +270,8 @@ private:
 
 fs::path packFolder(const fs::path& dataFolder) { return dataFolder / "EZUL"; }
 
+void setFolderSync(FolderSync sync) { folderSync() = std::move(sync); }
+
 Status clearDocumentFilters(tables::TableSet& tables) {
     for (const View view : {View::PU1, View::PU2, View::PU3}) {
         Table& documents = tables.view(view);
@@ -272,19 +295,19 @@ Generation generateElectronicDocuments(data_module::DataModule& data, FormChoice
     for (std::size_t i = 0; i < kForms.size() && out.failure.ok(); ++i)
         if (forms.includes(kForms[i])) out.failure = readPackDocuments(tables, kForms[i], payer, documents[i]);
     if (out.failure.ok()) out.failure = startPackCounter(data.table(TableId::OSV));
+    // An archived pack's documents are none of the working set's: every
+    // packed one of those keeps its number and its file.
+    const bool archive = tables.archiveShown();
+    const FormDocuments none;
     std::set<int> live;
-    if (out.failure.ok() && !tables.archiveShown()) {
-        live = livePackNumbers(tables, documents);
-        out.failure = removeSupersededPackFiles(tables, documents, live);
-    }
+    if (out.failure.ok()) live = livePackNumbers(tables, archive ? none : documents);
+    if (out.failure.ok() && !archive) out.failure = removeSupersededPackFiles(tables, documents, live);
     if (!out.failure.ok()) return out;
 
     Writer writer(data, hooks, payer, live, out);
     for (std::size_t i = 0; i < kForms.size() && out.failure.ok(); ++i)
         for (const PlannedPack& pack : planPacks(kForms[i], documents[i]))
             if (out.failure = writer.write(pack); !out.failure.ok()) break;
-    // The new names of the files written, once for them all.
-    if (!out.packs.empty()) (void)fileio::syncToDisk(packFolder(tables.dataFolder()));
     return out;
 }
 

@@ -4,19 +4,21 @@
 // judged first, so that a value that would break a file stops the writer
 // before any file exists. Each pack is numbered from the payer's counter
 // (or, in the archive, carries its pack's stored number), written whole
-// (file_output/whole_file.h), and then its working-set documents are
-// marked as packed ("D", the pack's number and year), all of them in one
-// transaction, and only then is the counter moved past its number and the
-// pack counted and recorded for the archive mover. A pack whose marks or
-// counter fail leaves no file and its number free (its documents get back
-// what they held), so that a file stays in the folder only while its
-// documents are recorded as packed in it; packs completed before it stay
-// as they are. A number that packed documents carry is never given to a
-// new pack unless those documents are written again, so a counter left
-// behind by a writer stopped half-way costs nothing. Before the first
-// pack is saved, the files of the packs that its documents were written in
-// before (a move cut short or declined) leave the folder, so that no
-// document stands in two files (superseded_packs.h).
+// (file_output/whole_file.h), its name put on the disk with the folder,
+// and then its working-set documents are marked as packed ("D", the
+// pack's number and year), all of them in one transaction, and only then
+// is the counter moved past its number and the pack counted and recorded
+// for the archive mover. A pack whose folder, marks or counter fail leaves
+// no file and its number free (its documents get back what they held), so
+// that a file stays in the folder only while its documents are recorded as
+// packed in it; packs completed before it stay as they are. A number that
+// packed working-set documents carry is never given to a new pack, nor to
+// a part of an archived pack, unless those documents are written again, so
+// a counter left behind by a writer stopped half-way costs nothing.
+// Before the first pack is saved, the files of the packs that its
+// documents were written in before (a move cut short or declined) leave
+// the folder, so that no document stands in two files
+// (superseded_packs.h).
 #pragma once
 
 #include <filesystem>
@@ -70,12 +72,19 @@ struct Generation {
 // started when empty, moved past archived numbers and advanced after each
 // saved pack. In the archive the files carry the current pack's number and
 // nothing is marked; a pack too big for one file goes on in further files
-// numbered from the counter, so that no part replaces another.
+// numbered from the counter, so that no part replaces another, nor the
+// file of packed working-set documents.
 Generation generateElectronicDocuments(data_module::DataModule& data, FormChoice forms,
                                        const RegisterHooks& hooks = {});
 
 // The folder of the pack files.
 std::filesystem::path packFolder(const std::filesystem::path& dataFolder);
+
+// What puts the pack folder's entries on the disk: fileio::syncToDisk
+// unless a test puts its own in its place, to see when it is called or to
+// make it fail (false, with errno telling why); empty puts it back.
+using FolderSync = std::function<bool(const std::filesystem::path& folder)>;
+void setFolderSync(FolderSync sync);
 
 // Switches off and clears the filters of the three document views (quick
 // search and query), so that the checks and the writer see the same

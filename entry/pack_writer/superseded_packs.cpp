@@ -23,6 +23,12 @@ namespace {
 
 constexpr std::string_view kPacked = "D";
 
+// The working set's table of a form's documents, also while the archive
+// is shown.
+TableId workingTable(Form form) {
+    return form == Form::PU1 ? TableId::OPU1 : form == Form::PU2 ? TableId::OPU2 : TableId::OPU3;
+}
+
 // The earlier packs of the documents to be written.
 std::set<int> earlierPacks(const FormDocuments& documents) {
     std::set<int> out;
@@ -39,7 +45,7 @@ std::set<int> livePackNumbers(const tables::TableSet& tables, const FormDocument
     for (std::size_t i = 0; i < kForms.size(); ++i) {
         std::unordered_set<std::int64_t> written;
         for (const PackDocument& document : documents[i]) written.insert(document.key);
-        const dataset::Table& table = tables.table(tables.viewTable(documentView(kForms[i])));
+        const dataset::Table& table = tables.table(workingTable(kForms[i]));
         const int key = table.columnIndex(col::IPU), pack = table.columnIndex(col::NOMPACH);
         table.forEach(dataset::whereEqual(col::CSTATUS, Value::text(kPacked)), dataset::Scope::AllRows,
                       [&](const RowRef& row) {

@@ -32,7 +32,9 @@ dataset::Status removeSupersededPackFiles(const tables::TableSet& tables, const 
 // The numbers that working-set documents marked packed carry, those of the
 // documents about to be written left out: their files stay, and a new pack
 // must not take one of their numbers, also when the counter has not passed
-// it (a generation stopped between a pack's marks and its counter).
+// it (a generation stopped between a pack's marks and its counter), nor a
+// further part of an archived pack. Read from the working set's tables
+// whichever the views show.
 std::set<int> livePackNumbers(const tables::TableSet& tables, const FormDocuments& documents);
 
 }  // namespace ambrel::pack_writer

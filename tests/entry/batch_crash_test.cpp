@@ -11,8 +11,9 @@
 // at all: the next start finds either all of it or the folder as it was
 // before, a fresh one fresh again. Packs made again after a move cut short
 // stand beside the moved ones in the pack folder without holding any
-// document twice. Packs made with the program stopped at any moment are
-// each recorded whole, with their files, or not at all.
+// document twice. Packs made with the program stopped at any moment, also
+// right after a pack's name is put on the disk, are each recorded whole,
+// with their files, or not at all.
 #include <gmock/gmock.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -24,6 +25,7 @@
 #include <set>
 
 #include "archive/pack_mover.h"
+#include "file_output/whole_file.h"
 #include "import_dbf_files.h"
 #include "import_faults.h"
 #include "imports/dbf_import.h"
@@ -377,30 +379,46 @@ TEST_F(BatchCrashTest, PacksMadeKilledAtAnyMomentAreEachRecordedWholeWithTheirFi
         }
     };
 
-    const int moments = everyMoment(
-        [&](DataModule& data) { return generateElectronicDocuments(data, {}).failure.ok(); },
-        [&] {
-            const int counter = int(t(TableId::OSV).value("NPACH").asInteger());
-            std::set<int> numbers;
-            for (const auto& [surname, number] : packed()) numbers.insert(number);
-            for (int n = 17; n < counter; ++n) EXPECT_TRUE(numbers.contains(n)) << "the counter has passed " << n;
-            EXPECT_THAT(numbers, ::testing::AnyOf(::testing::IsEmpty(), ::testing::ElementsAre(17),
-                                                  ::testing::ElementsAre(17, 18)));
-            expectEachInItsFile(packed());
+    const auto check = [&] {
+        const int counter = int(t(TableId::OSV).value("NPACH").asInteger());
+        std::set<int> numbers;
+        for (const auto& [surname, number] : packed()) numbers.insert(number);
+        for (int n = 17; n < counter; ++n) EXPECT_TRUE(numbers.contains(n)) << "the counter has passed " << n;
+        EXPECT_THAT(numbers, ::testing::AnyOf(::testing::IsEmpty(), ::testing::ElementsAre(17),
+                                              ::testing::ElementsAre(17, 18)));
+        expectEachInItsFile(packed());
 
-            ASSERT_OK(generate({.pu1 = false, .pu2 = false, .pu3 = true}).failure);
-            expectEachInItsFile(packed());
-            ASSERT_OK(generate().failure);
-            const auto marks = packed();
-            EXPECT_EQ(marks.size(), 3u);
-            expectEachInItsFile(marks);
-            std::set<std::string> files;
-            for (const auto& entry : fs::directory_iterator(packFolder(run()))) files.insert(entry.path().filename().string());
-            std::set<std::string> named;
-            for (const auto& [surname, number] : marks) named.insert(packfile::packFileName(number, false));
-            EXPECT_EQ(files, named);
-        });
+        ASSERT_OK(generate({.pu1 = false, .pu2 = false, .pu3 = true}).failure);
+        expectEachInItsFile(packed());
+        ASSERT_OK(generate().failure);
+        const auto marks = packed();
+        EXPECT_EQ(marks.size(), 3u);
+        expectEachInItsFile(marks);
+        std::set<std::string> files;
+        for (const auto& entry : fs::directory_iterator(packFolder(run()))) files.insert(entry.path().filename().string());
+        std::set<std::string> named;
+        for (const auto& [surname, number] : marks) named.insert(packfile::packFileName(number, false));
+        EXPECT_EQ(files, named);
+    };
+    const int moments =
+        everyMoment([&](DataModule& data) { return generateElectronicDocuments(data, {}).failure.ok(); }, check);
     EXPECT_GT(moments, 5);
+
+    // Killed right after the folder holding the nth pack's name is synced.
+    for (const int n : {1, 2}) {
+        SCOPED_TRACE("killed after folder sync " + std::to_string(n));
+        ASSERT_TRUE(killedAt(0, [n](DataModule& data) {
+            setFolderSync([n, calls = 0](const fs::path& folder) mutable {
+                const bool synced = fileio::syncToDisk(folder);
+                if (++calls == n) ::kill(::getpid(), SIGKILL);
+                return synced;
+            });
+            return generateElectronicDocuments(data, {}).failure.ok();
+        }));
+        openRun();
+        check();
+        expectWholeFiles();
+    }
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 // written again under their stored numbers.
 #include <gmock/gmock.h>
 
+#include <cerrno>
+
+#include "file_output/system_errors.h"
 #include "pack_fixture.h"
 #include "pack_writer/pack_numbering.h"
 
@@ -152,6 +155,12 @@ TEST_F(PackNumberingTest, AnEarlierPackFileThatCannotBeRemovedStopsTheGeneration
 
 class ArchivedPackTest : public PackNumberingTest {
 protected:
+    void TearDown() override {
+        faulty_vfs::failWritesTo("");
+        setFolderSync({});
+        PackNumberingTest::TearDown();
+    }
+
     // An archived pack of n questionnaires, shown in the archive.
     void archivedQuestionnaires(int n, const char* number = "00017") {
         writeTable(TableId::APach, 1, [&](int, std::map<std::string, Value>& row) {
@@ -196,6 +205,72 @@ TEST_F(ArchivedPackTest, AnArchivedPackTooBigForOneFileGoesOnUnderNewNumbersAndR
     EXPECT_EQ(packNumberField("00005.txt"), "5");
     EXPECT_THAT(g.registry, IsEmpty());
     EXPECT_EQ(counter(), 6) << "the further number is used";
+}
+
+// A number that packed documents of the working set carry is not given to
+// a further part either: their file stays theirs.
+TEST_F(ArchivedPackTest, AFurtherPartSkipsTheNumbersOfPackedWorkingSetDocuments) {
+    setCounter(5);
+    const std::int64_t key = pu1("Р", "РАБОЧИЙ");
+    ASSERT_THAT(fileNames(generate()), ElementsAre("00005.txt"));
+    setCounter(5);  // "No" to the archive question
+    archivedQuestionnaires(200);
+    const Generation g = generate();
+    ASSERT_OK(g.failure);
+    EXPECT_THAT(fileNames(g), ElementsAre("00017.txt", "00006.txt"));
+    EXPECT_THAT(packFile("00005.txt"), ::testing::HasSubstr(codec::fromUtf8("РАБОЧИЙ")));
+    EXPECT_EQ(column(TableId::OPU1, key, "NOMPACH"), "5");
+    EXPECT_EQ(counter(), 7);
+}
+
+// The further part is saved and then cannot be recorded, its name not put
+// on the disk or the counter not moved past its number: the part's file
+// goes and its number stays free; the part written before stays, and the
+// archive is as it was.
+TEST_F(ArchivedPackTest, AFurtherPartThatCannotBeRecordedLeavesNoFileAndTheArchiveAsItWas) {
+    struct Case {
+        const char* what;
+        std::function<void()> fail;
+        std::string message;  // empty: whatever the table layer says
+    };
+    const Case cases[] = {
+        {"the counter", [] { faulty_vfs::failWritesTo("TableOSV"); }, ""},
+        {"the folder",
+         [] {
+             setFolderSync([calls = 0](const fs::path&) mutable {
+                 errno = EIO;
+                 return ++calls == 1;
+             });
+         },
+         "Ошибка записи файла!\r" + (packs() / "00005.txt").string() + "\r" + fileio::reasonText(EIO)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(packs());
+        setCounter(5);
+        archivedQuestionnaires(200);
+        module.reset();
+        c.fail();
+        open();
+        ASSERT_OK(module->tables().showArchive());
+        const Generation g = generate();
+        faulty_vfs::failWritesTo("");
+        setFolderSync({});
+        ASSERT_TRUE(g.failure.isFailed());
+        if (!c.message.empty()) {
+            EXPECT_EQ(g.failure.message(), c.message);
+        }
+        EXPECT_THAT(fileNames(g), ElementsAre("00017.txt"));
+        EXPECT_THAT(packFiles(), ElementsAre("00017.txt"));
+
+        module.reset();
+        open();
+        EXPECT_EQ(counter(), 5);
+        EXPECT_EQ(t(TableId::APach).count({}, Scope::AllRows), 1);
+        EXPECT_EQ(t(TableId::APU1).count({}, Scope::AllRows), 200);
+        EXPECT_EQ(t(TableId::APU1).count(whereEqual("IPACH", Value::integer(1)), Scope::AllRows), 200);
+        EXPECT_EQ(t(TableId::APU1).count(whereEqual("CSTATUS", Value::text("D")), Scope::AllRows), 0);
+    }
 }
 
 TEST_F(ArchivedPackTest, AStoredNumberShorterThanFiveDigitsNamesItsFileWithLeadingZeros) {

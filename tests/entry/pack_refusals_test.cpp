@@ -5,6 +5,10 @@
 // the counter where it was, and no file of it is left).
 #include <gmock/gmock.h>
 
+#include <cerrno>
+
+#include "file_output/system_errors.h"
+#include "file_output/whole_file.h"
 #include "file_size_limit.h"
 #include "pack_fixture.h"
 
@@ -276,6 +280,64 @@ TEST_F(PackRecordTest, APackWhoseMarksAreNotKnownToBeSavedKeepsItsFile) {
 
     module.reset();
     open();
+    ASSERT_OK(generate().failure);
+    expectEachDocumentInItsFile(forms);
+}
+
+class PackFolderSyncTest : public PackRecordTest {
+protected:
+    void TearDown() override {
+        setFolderSync({});
+        PackRecordTest::TearDown();
+    }
+};
+
+// A pack's name, and the removal of the earlier pack file of its documents,
+// are on the disk before its documents are marked as packed in it.
+TEST_F(PackFolderSyncTest, EachPacksNameIsOnTheDiskBeforeItsMarks) {
+    const TwoForms forms = twoForms();
+    Table& questionnaires = t(TableId::OPU1);
+    ASSERT_TRUE(questionnaires.locate(whereEqual("IPU", Value::integer(forms.questionnaire))).found);
+    ASSERT_OK(questionnaires.edit());
+    ASSERT_OK(questionnaires.setValue("NOMPACH", Value::text("5")));
+    ASSERT_OK(questionnaires.setValue("CSTATUS", Value::text("D")));
+    ASSERT_OK(questionnaires.post());
+    fs::create_directories(packs());
+    std::ofstream(packs() / "00005.txt") << "earlier";
+    std::vector<std::string> synced;  // the folder's files and the documents' packs at each sync
+    setFolderSync([&](const fs::path& folder) {
+        EXPECT_EQ(folder, packs());
+        std::string seen;
+        for (const std::string& name : packFiles()) seen += name + " ";
+        seen += "ПУ-1 «" + column(TableId::OPU1, forms.questionnaire, "NOMPACH") + "» ПУ-3 «" +
+                column(TableId::OPU3, forms.individual, "NOMPACH") + "»";
+        synced.push_back(seen);
+        return fileio::syncToDisk(folder);
+    });
+    ASSERT_OK(generate().failure);
+    EXPECT_THAT(synced, ElementsAre("00001.txt ПУ-1 «5» ПУ-3 «»", "00001.txt 00002.txt ПУ-1 «1» ПУ-3 «»"));
+    EXPECT_EQ(column(TableId::OPU3, forms.individual, "NOMPACH"), "2");
+}
+
+// The folder cannot be synced after the ПУ-3 pack's file is saved: the
+// write of that pack has failed, and it leaves no file, its number free and
+// its document unmarked, while the ПУ-1 pack written before stays.
+TEST_F(PackFolderSyncTest, APackWhoseNameCannotBePutOnTheDiskIsWithdrawn) {
+    const TwoForms forms = twoForms();
+    setFolderSync([calls = 0](const fs::path&) mutable {
+        errno = ENOSPC;
+        return ++calls == 1;
+    });
+    const Generation g = generate();
+    setFolderSync({});
+    EXPECT_EQ(g.failure.message(), "Ошибка записи файла!\r" + (packs() / "00002.txt").string() + "\r" +
+                                       fileio::reasonText(ENOSPC));
+    EXPECT_THAT(fileNames(g), ElementsAre("00001.txt"));
+    EXPECT_THAT(packFiles(), ElementsAre("00001.txt"));
+    EXPECT_EQ(counter(), 2);
+    EXPECT_EQ(column(TableId::OPU1, forms.questionnaire, "CSTATUS"), "D");
+    EXPECT_EQ(column(TableId::OPU3, forms.individual, "CSTATUS"), "");
+
     ASSERT_OK(generate().failure);
     expectEachDocumentInItsFile(forms);
 }
