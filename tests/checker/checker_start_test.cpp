@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTest>
@@ -33,7 +34,10 @@ TEST(CheckerStartTest, AStartRemovesTheTemporaryFilesOfStoppedWrites) {
     program.setWorkingDirectory(QString::fromStdString(data.string()));
     program.start(QStringLiteral(VESKOR_PROGRAM), {});
     ASSERT_TRUE(program.waitForStarted(10000));
-    QTRY_VERIFY_WITH_TIMEOUT(!fs::exists(stale[0]) && !fs::exists(stale[1]), 20000);
+    // Polled here: a failed QTRY_VERIFY would end the test unseen by gtest.
+    const QDeadlineTimer deadline(20000);
+    while ((fs::exists(stale[0]) || fs::exists(stale[1])) && !deadline.hasExpired()) QTest::qWait(20);
+    for (const fs::path& file : stale) EXPECT_FALSE(fs::exists(file)) << file;
 
     program.kill();
     program.waitForFinished(10000);

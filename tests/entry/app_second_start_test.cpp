@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTest>
@@ -71,7 +72,10 @@ TEST_F(SecondStartTest, AStartRemovesTheTemporaryFilesOfStoppedWrites) {
 
     QProcess running;
     start(running, first);
-    QTRY_VERIFY_WITH_TIMEOUT(!fs::exists(stale[0]) && !fs::exists(stale[1]), 20000);
+    // Polled here: a failed QTRY_VERIFY would end the test unseen by gtest.
+    const QDeadlineTimer deadline(20000);
+    while ((fs::exists(stale[0]) || fs::exists(stale[1])) && !deadline.hasExpired()) QTest::qWait(20);
+    for (const fs::path& file : stale) EXPECT_FALSE(fs::exists(file)) << file;
     EXPECT_TRUE(fs::exists(first / "EZUL" / "00001.txt"));
 
     running.kill();
