@@ -67,10 +67,23 @@ void removeIfAbandoned(int folder, const char* name) {
     ::close(fd);
 }
 
+// The folder's names read without touching its access time: on a disk
+// that records it, that would be one more change to write with each file.
+// Only the folder's owner may ask for that; anyone else reads it plainly.
+DIR* openFolder(const fs::path& folder) {
+    const char* name = folder.empty() ? "." : folder.c_str();
+    int fd = ::open(name, O_RDONLY | O_DIRECTORY | O_NOATIME | O_CLOEXEC);
+    if (fd < 0 && errno == EPERM) fd = ::open(name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    DIR* entries = ::fdopendir(fd);
+    if (!entries) ::close(fd);
+    return entries;
+}
+
 // The temporary files of the target (of any target when empty) that no
 // writer holds.
 void removeAbandoned(const fs::path& folder, std::string_view target) noexcept {
-    DIR* entries = ::opendir(folder.empty() ? "." : folder.c_str());
+    DIR* entries = openFolder(folder);
     if (!entries) return;
     while (const dirent* entry = ::readdir(entries))
         if (isTemporaryName(entry->d_name, target)) removeIfAbandoned(::dirfd(entries), entry->d_name);
