@@ -6,11 +6,12 @@
 // new one, never one cut short. A file that exists keeps its
 // permissions; one that may not be written is not replaced. A link is
 // written through, as the system writes through it: the file it names,
-// there or not yet, gets the content, and the link stays a link.
+// there or not yet, gets the content, and the link stays a link; links
+// that loop are not written through (ELOOP).
 //
-// The temporary file is hidden, ".NAME.NNNNNN.tmp" beside NAME, and locked
-// (flock) by its writer from its making until it has taken the target's
-// place. One left behind by a writer that was stopped on the way (killed,
+// The temporary file is hidden, ".NAME.NNNNNN.tmp" beside NAME (up to six
+// random digits), and locked (flock) by its writer from its making until
+// it has taken the target's place or is removed. One left behind by a writer that was stopped on the way (killed,
 // or a power cut) is removed by the next write of the same target, and by
 // the sweep of its folder that each program makes at its start; a file
 // still locked, that a writer at work holds, in this process or another,
