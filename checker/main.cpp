@@ -3,11 +3,13 @@
 // errors, saves a copy and prints it.
 #include "main_window.h"
 #include "settings.h"
+#include "file_output/whole_file.h"
 #include "language/russian_language.h"
 #include "single_instance/single_instance.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -23,6 +25,8 @@ int main(int argc, char** argv) {
 
     // The working folder is the data folder.
     const QString dataFolder = QDir::currentPath();
+    // What writes stopped on the way (a kill, a power cut) left behind.
+    fileio::removeStaleTemporaries(QFile::encodeName(dataFolder).toStdString());
     veskor::MainWindow window({dataFolder, veskor::settingsFileFor(dataFolder, QCoreApplication::applicationFilePath()),
                                app.arguments().mid(1), {}});
     QObject::connect(&single, &instance::SingleInstance::activationRequested, &window,

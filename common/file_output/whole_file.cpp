@@ -1,6 +1,8 @@
 #include "whole_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,13 +18,81 @@ namespace {
 
 std::string quoted(const fs::path& path) { return "«" + path.string() + "»"; }
 
-// A link is followed: the file it names gets the new content, and the link
-// stays a link.
-fs::path targetOf(const fs::path& path) {
-    std::error_code ec;
-    if (!fs::is_symlink(path, ec)) return path;
-    const fs::path resolved = fs::canonical(path, ec);
-    return ec ? path : resolved;
+// The system's own bound on a chain of links; a longer one is a loop.
+constexpr int kMostLinks = 40;
+
+// A link is followed as the system follows it when a file is written
+// through it: to the file it names, a relative name read from the link's
+// folder, whether that file is there or not yet.
+int targetOf(const fs::path& path, fs::path& target) {
+    target = path;
+    for (int link = 0; link <= kMostLinks; ++link) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(target, ec))) return 0;
+        const fs::path named = fs::read_symlink(target, ec);
+        if (ec) return ec.value();
+        target = target.parent_path() / named;  // an absolute name replaces the folder
+    }
+    return ELOOP;
+}
+
+// A temporary file's name as the writer makes it: a dot, the target's name,
+// a dot, up to six digits, ".tmp". An empty target stands for any.
+bool isTemporaryName(std::string_view name, std::string_view target) {
+    constexpr std::string_view kEnd = ".tmp";
+    if (!name.starts_with('.') || !name.ends_with(kEnd)) return false;
+    name = name.substr(1, name.size() - 1 - kEnd.size());
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos) return false;
+    const std::string_view owner = name.substr(0, dot), digits = name.substr(dot + 1);
+    if (digits.empty() || digits.size() > 6) return false;
+    for (const char c : digits)
+        if (c < '0' || c > '9') return false;
+    return target.empty() ? !owner.empty() : owner == target;
+}
+
+// Removes a temporary file that no writer holds: one whose lock is had at
+// once. The lock is held while the name is removed, and the name is removed
+// only while it still names the file locked. It is opened for writing: its
+// writer could write it, and it has the permissions of the target, which
+// may deny reading.
+void removeIfAbandoned(int folder, const char* name) {
+    const int fd = ::openat(folder, name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat opened {}, named {};
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == opened.st_dev &&
+        named.st_ino == opened.st_ino)
+        (void)::unlinkat(folder, name, 0);
+    ::close(fd);
+}
+
+// The folder's names read without touching its access time: on a disk
+// that records it, that would be one more change to write with each file.
+// Only the folder's owner may ask for that; anyone else reads it plainly.
+DIR* openFolder(const fs::path& folder) {
+    const char* name = folder.empty() ? "." : folder.c_str();
+    int fd = ::open(name, O_RDONLY | O_DIRECTORY | O_NOATIME | O_CLOEXEC);
+    if (fd < 0 && errno == EPERM) fd = ::open(name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    DIR* entries = ::fdopendir(fd);
+    if (!entries) ::close(fd);
+    return entries;
+}
+
+// The temporary files of the target (of any target when empty) that no
+// writer holds.
+void removeAbandoned(const fs::path& folder, std::string_view target) noexcept {
+    DIR* entries = openFolder(folder);
+    if (!entries) return;
+    while (const dirent* entry = ::readdir(entries))
+        if (isTemporaryName(entry->d_name, target)) removeIfAbandoned(::dirfd(entries), entry->d_name);
+    ::closedir(entries);
+}
+
+std::function<void(const fs::path&)>& temporaryMadeHook() {
+    static std::function<void(const fs::path&)> hook;
+    return hook;
 }
 
 // Whether an existing file may be written, asked of the system itself,
@@ -34,14 +104,28 @@ int writability(const fs::path& file) {
     return 0;
 }
 
-// A new, hidden file beside the target under a name no other file has.
+// Locked against sweeps, and still there: a sweep may have removed the file
+// in the instant before the lock. A file system without locks leaves it
+// unlocked, and its sweeps remove nothing.
+bool lockedInPlace(int fd) {
+    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    struct stat status {};
+    return ::fstat(fd, &status) != 0 || status.st_nlink > 0;
+}
+
+// A new, hidden file beside the target under a name no other file has,
+// locked by this writer.
 int createTemporary(const fs::path& target, fs::path& temporary) {
     static thread_local std::minstd_rand next(std::random_device{}());
     const fs::path folder = target.parent_path();
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporary = folder / ("." + target.filename().string() + "." + std::to_string(next() % 1000000) + ".tmp");
         const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd >= 0 ? fd : -errno;
+        if (fd < 0 && errno != EEXIST) return -errno;
+        if (fd < 0) continue;
+        if (lockedInPlace(fd)) return fd;
+        ::close(fd);
     }
     return -EEXIST;
 }
@@ -91,7 +175,9 @@ std::string WriteResult::reason() const {
 }
 
 WriteResult writeWholeFile(const fs::path& path, std::string_view content) {
-    const fs::path target = targetOf(path);
+    fs::path target;
+    if (const int error = targetOf(path, target)) return failure(error);
+    removeAbandoned(target.parent_path(), target.filename().native());
     struct stat existing {};
     const bool exists = ::stat(target.c_str(), &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode)) return failure(EISDIR);
@@ -112,20 +198,28 @@ WriteResult writeWholeFile(const fs::path& path, std::string_view content) {
         refused.folder = folder;
         return refused;
     }
+    // A second descriptor keeps the lock until the file has taken the
+    // target's place or is removed, while the first is closed and checked:
+    // some file systems report a failed write only when the file is closed.
+    const int lock = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    int error = lock < 0 ? errno : 0;
+    if (error == 0 && temporaryMadeHook()) temporaryMadeHook()(temporary);
     if (exists) (void)::fchmod(fd, existing.st_mode & 07777);  // not the owner: the new file keeps its own
-    int error = fill(fd, content);
-    // Some file systems report a failed write only when the file is closed.
+    if (error == 0) error = fill(fd, content);
     if (::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
     if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
-    if (error != 0) {
-        ::unlink(temporary.c_str());
-        return failure(error);
-    }
+    if (error != 0) ::unlink(temporary.c_str());
+    if (lock >= 0) ::close(lock);
+    if (error != 0) return failure(error);
     // The folder is not synced for each file: its new entry may still be
     // lost to a power cut, which then leaves the old file, whole. Callers
     // that write many files sync the folder once.
     return {};
 }
+
+void removeStaleTemporaries(const fs::path& folder) noexcept { removeAbandoned(folder, {}); }
+
+void setTemporaryMadeHook(std::function<void(const fs::path&)> hook) { temporaryMadeHook() = std::move(hook); }
 
 bool syncToDisk(const fs::path& path) {
     const int fd = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_CLOEXEC);

@@ -4,10 +4,23 @@
 // checked, and any failure on the way leaves the target exactly as it was,
 // with no temporary file beside it; a power cut leaves the old file or the
 // new one, never one cut short. A file that exists keeps its
-// permissions; one that may not be written is not replaced.
+// permissions; one that may not be written is not replaced. A link is
+// written through, as the system writes through it: the file it names,
+// there or not yet, gets the content, and the link stays a link; links
+// that loop are not written through (ELOOP).
+//
+// The temporary file is hidden, ".NAME.NNNNNN.tmp" beside NAME (up to six
+// random digits), and locked (flock) by its writer from its making until
+// it has taken the target's place or is removed. One left behind by a
+// writer that was stopped on the way (killed, or a power cut) is removed
+// by the next write of the same target, and by the sweep of its folder
+// that each program makes at its start; a file still locked, that a
+// writer at work holds, in this process or another, is never removed. On
+// a file system without locks nothing is removed.
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +39,16 @@ struct WriteResult {
 };
 
 WriteResult writeWholeFile(const std::filesystem::path& path, std::string_view content);
+
+// Removes the temporary files that writers stopped on the way left in the
+// folder, whatever their targets. Quick (one pass over the folder's names)
+// and never fails: a folder that cannot be read is left as it is.
+void removeStaleTemporaries(const std::filesystem::path& folder) noexcept;
+
+// For tests: called with the temporary file's name once it is made and
+// locked, before anything is written to it, so that a test can stop or
+// kill the writer there. Empty by default.
+void setTemporaryMadeHook(std::function<void(const std::filesystem::path&)> hook);
 
 // Why a file or folder could not be made in a folder, from the system's
 // error number, as a Russian sentence: a folder that may not be written in

@@ -7,7 +7,9 @@
 #include <system_error>
 
 #include "app/main_window.h"
+#include "file_output/whole_file.h"
 #include "language/russian_language.h"
+#include "pack_writer/pack_writer.h"
 #include "single_instance/single_instance.h"
 
 int main(int argc, char** argv) {
@@ -24,6 +26,9 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::path dataFolder = std::filesystem::current_path(ec);
     if (ec) dataFolder = ".";
+    // What writes stopped on the way (a kill, a power cut) left behind.
+    fileio::removeStaleTemporaries(dataFolder);
+    fileio::removeStaleTemporaries(ambrel::pack_writer::packFolder(dataFolder));
     ambrel::app::MainWindow window(dataFolder, QCoreApplication::applicationDirPath().toStdString());
     QObject::connect(&single, &instance::SingleInstance::activationRequested, &window,
                      &ambrel::app::MainWindow::bringToFront);

@@ -1,22 +1,28 @@
 #include "file_output/whole_file.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gmock/gmock.h>
 
 #include <cerrno>
+#include <algorithm>
+#include <csignal>
 #include <fstream>
 #include <iterator>
 
 #include "file_output/system_errors.h"
 #include "file_size_limit.h"
 #include "permissions_bind.h"
+#include "watchdog.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::MatchesRegex;
 
 class WholeFileTest : public ::testing::Test {
 protected:
@@ -58,12 +64,40 @@ TEST_F(WholeFileTest, WritesANewFileAndReplacesAnOldOneKeepingItsPermissions) {
     EXPECT_THAT(names(), ElementsAre("00001.txt"));
 }
 
+// A link is written through, whether the file it names is there or not
+// yet, a relative name read from the link's folder and a link to a link
+// followed to its end: the link stays a link.
 TEST_F(WholeFileTest, ALinkKeepsPointingAtTheFileThatGetsTheContent) {
+    fs::create_directory(folder / "sub");
     put(file(), old);
-    fs::create_symlink(file(), folder / "link.txt");
-    EXPECT_TRUE(fileio::writeWholeFile(folder / "link.txt", "new").ok());
+    const struct {
+        const char* name;
+        fs::path pointsTo;
+        fs::path written;
+    } cases[] = {
+        {"to-a-file", file(), file()},
+        {"to-a-missing-file", folder / "sub" / "new.txt", folder / "sub" / "new.txt"},
+        {"relative", "sub/other.txt", folder / "sub" / "other.txt"},
+        {"to-a-link", "relative", folder / "sub" / "other.txt"},
+    };
+    for (const auto& [name, pointsTo, written] : cases) {
+        SCOPED_TRACE(name);
+        fs::create_symlink(pointsTo, folder / name);
+        EXPECT_TRUE(fileio::writeWholeFile(folder / name, name).ok());
+        EXPECT_TRUE(fs::is_symlink(folder / name));
+        EXPECT_EQ(read(written), name);
+    }
+}
+
+TEST_F(WholeFileTest, ALinkIntoAMissingFolderOrALoopOfLinksIsNotWritten) {
+    fs::create_symlink(folder / "none" / "a.txt", folder / "link.txt");
+    EXPECT_EQ(fileio::writeWholeFile(folder / "link.txt", "x").reason(),
+              "Папка «" + (folder / "none").string() + "» не найдена.");
+    fs::create_symlink("loop-b", folder / "loop-a");
+    fs::create_symlink("loop-a", folder / "loop-b");
+    EXPECT_EQ(fileio::writeWholeFile(folder / "loop-a", "x").error, ELOOP);
+    EXPECT_THAT(names(), ElementsAre("link.txt", "loop-a", "loop-b"));
     EXPECT_TRUE(fs::is_symlink(folder / "link.txt"));
-    EXPECT_EQ(read(file()), "new");
 }
 
 // The disk fills while the file is written: whether at its first byte or
@@ -118,6 +152,134 @@ TEST_F(WholeFileTest, AMissingFolderOrAFolderInTheWayIsTold) {
     fs::create_directory(file());
     EXPECT_EQ(fileio::writeWholeFile(file(), "x").reason(), "Это папка, а не файл.");
     EXPECT_TRUE(fs::is_directory(file()));
+}
+
+// A writer in a child process, stopped once its temporary file is made: at
+// once, killed as a power cut or a killed program stops it, or held until
+// the test lets it go on.
+class StoppedWriterTest : public WholeFileTest {
+protected:
+    void TearDown() override {
+        if (child > 0) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+        }
+        WholeFileTest::TearDown();
+    }
+
+    // A writer of the target killed between making its temporary file and
+    // putting it in the target's place: the temporary file stays.
+    void killWriter(const fs::path& target) {
+        const pid_t killed = ::fork();
+        if (killed == 0) {
+            fileio::setTemporaryMadeHook([](const fs::path&) { std::raise(SIGKILL); });
+            (void)fileio::writeWholeFile(target, "lost");
+            std::_Exit(3);
+        }
+        int status = 0;
+        ::waitpid(killed, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    }
+
+    // A writer of the target that waits, its temporary file made, until
+    // resumed; its exit status is 0 once it has written.
+    void startHeldWriter(const fs::path& target, const std::string& content) {
+        int ready[2], resume[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        ASSERT_EQ(::pipe(resume), 0);
+        child = ::fork();
+        if (child == 0) {
+            ::close(ready[0]);
+            ::close(resume[1]);
+            fileio::setTemporaryMadeHook([&](const fs::path&) {
+                char c = 'r';
+                (void)!::write(ready[1], &c, 1);
+                (void)!::read(resume[0], &c, 1);
+            });
+            std::_Exit(fileio::writeWholeFile(target, content).ok() ? 0 : 3);
+        }
+        ::close(ready[1]);
+        ::close(resume[0]);
+        resumeFd = resume[1];
+        char c = 0;
+        const test_support::Watchdog watchdog(std::chrono::seconds(30), "the held writer's start");
+        ASSERT_EQ(::read(ready[0], &c, 1), 1);
+        ::close(ready[0]);
+    }
+
+    int resumeHeldWriter() {
+        ::close(resumeFd);
+        int status = 0;
+        const test_support::Watchdog watchdog(std::chrono::seconds(30), "the held writer's end");
+        ::waitpid(child, &status, 0);
+        child = 0;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    pid_t child = 0;
+    int resumeFd = -1;
+    const std::string kTemporary = "\\.00001\\.txt\\.[0-9]+\\.tmp";
+};
+
+TEST_F(StoppedWriterTest, AKilledWritersTemporaryFileGoesWithTheNextWriteOfItsTarget) {
+    put(file(), old);
+    killWriter(file());
+    ASSERT_THAT(names(), ElementsAre(MatchesRegex(kTemporary), "00001.txt"));
+    EXPECT_EQ(read(file()), old);
+
+    EXPECT_TRUE(fileio::writeWholeFile(file(), "new").ok());
+    EXPECT_THAT(names(), ElementsAre("00001.txt"));
+    EXPECT_EQ(read(file()), "new");
+}
+
+// The sweep at a program's start takes the temporary files of every target.
+TEST_F(StoppedWriterTest, TheSweepOfAFolderTakesTheTemporaryFilesOfKilledWriters) {
+    put(file(), old);
+    killWriter(file());
+    killWriter(folder / "settings.INI");
+    ASSERT_EQ(names().size(), 3u);
+
+    fileio::removeStaleTemporaries(folder);
+    EXPECT_THAT(names(), ElementsAre("00001.txt"));
+    EXPECT_EQ(read(file()), old);
+}
+
+// Another write of the same target and the sweep leave the temporary file
+// of a writer at work alone; that writer then ends as usual, last.
+TEST_F(StoppedWriterTest, AWriterAtWorkKeepsItsTemporaryFile) {
+    put(file(), old);
+    startHeldWriter(file(), "held");
+    ASSERT_THAT(names(), ElementsAre(MatchesRegex(kTemporary), "00001.txt"));
+
+    EXPECT_TRUE(fileio::writeWholeFile(file(), "meanwhile").ok());
+    fileio::removeStaleTemporaries(folder);
+    EXPECT_THAT(names(), ElementsAre(MatchesRegex(kTemporary), "00001.txt"));
+    EXPECT_EQ(read(file()), "meanwhile");
+
+    EXPECT_EQ(resumeHeldWriter(), 0);
+    EXPECT_THAT(names(), ElementsAre("00001.txt"));
+    EXPECT_EQ(read(file()), "held");
+}
+
+// Only names made as the writer makes them are swept, and only plain files;
+// a folder that cannot be read is left without a fault.
+TEST_F(WholeFileTest, TheSweepTakesOnlyTheWritersOwnNames) {
+    for (const char* name : {".00001.txt.123456.tmp", ".00001.txt.7.tmp", ".a.b.42.tmp", ".file.tmp.000001.tmp"})
+        put(folder / name, "stale");
+    std::vector<std::string> kept = {"..123.tmp", ".00001.txt.1234567.tmp", ".00001.txt.12a4.tmp",
+                                           ".00001.txt.123456.tmp.bak", ".00001.txt.tmp", ".folder.1.tmp",
+                                           ".link.1.tmp", "00001.txt", "00001.txt.123456.tmp"};
+    std::sort(kept.begin(), kept.end());
+    for (const std::string& name : kept) put(folder / name, "kept");
+    fs::remove(folder / ".folder.1.tmp");
+    fs::create_directory(folder / ".folder.1.tmp");
+    fs::remove(folder / ".link.1.tmp");
+    fs::create_symlink("00001.txt", folder / ".link.1.tmp");
+
+    fileio::removeStaleTemporaries(folder);
+    fileio::removeStaleTemporaries(folder / "none");
+    EXPECT_EQ(names(), kept);
+    EXPECT_EQ(read(file()), "kept");
 }
 
 // What the user can meet is said in Russian; anything else by its code.

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTest>
 
 #include <filesystem>
+#include <fstream>
 #include <random>
 
 namespace fs = std::filesystem;
@@ -55,6 +57,26 @@ TEST_F(SecondStartTest, ASecondStartHandsOverAndEndsWithoutTouchingItsFolder) {
     EXPECT_EQ(again.exitCode(), 0);  // the running copy answered
     EXPECT_TRUE(fs::is_empty(second));
     EXPECT_EQ(running.state(), QProcess::Running);
+
+    running.kill();
+    running.waitForFinished(10000);
+}
+
+// Temporary files that writes stopped on the way left in the data folder
+// and the pack folder are gone once the program has started.
+TEST_F(SecondStartTest, AStartRemovesTheTemporaryFilesOfStoppedWrites) {
+    fs::create_directories(first / "EZUL");
+    const fs::path stale[] = {first / ".AMBREL.INI.123456.tmp", first / "EZUL" / ".00001.txt.42.tmp"};
+    for (const fs::path& file : stale) std::ofstream(file) << "stale";
+    std::ofstream(first / "EZUL" / "00001.txt") << "pack";
+
+    QProcess running;
+    start(running, first);
+    // Polled here: a failed QTRY_VERIFY would end the test unseen by gtest.
+    const QDeadlineTimer deadline(20000);
+    while ((fs::exists(stale[0]) || fs::exists(stale[1])) && !deadline.hasExpired()) QTest::qWait(20);
+    for (const fs::path& file : stale) EXPECT_FALSE(fs::exists(file)) << file;
+    EXPECT_TRUE(fs::exists(first / "EZUL" / "00001.txt"));
 
     running.kill();
     running.waitForFinished(10000);
