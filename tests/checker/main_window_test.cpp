@@ -294,6 +294,18 @@ protected:
         EXPECT_EQ(action("MPrint")->isEnabled(), enabled);
     }
 
+    // "Печать" opens the preview, which is closed again.
+    void expectPreviewOnPrint() {
+        QString title;
+        answers.expect([&](QWidget* w) {
+            title = w->windowTitle();
+            w->close();
+        });
+        press(Qt::Key_F6);
+        ASSERT_TRUE(answers.allAnswered());
+        EXPECT_EQ(title, QStringLiteral("Печать ЗУЛ"));
+    }
+
     QTemporaryDir data;
     FakeCheck check;
     ModalAnswers answers;
@@ -1079,14 +1091,7 @@ TEST_F(MainWindowTest, PrintingShowsThePreview) {
     create();
     open(fixture("pack_1251.txt"));
     runCheck();
-    QString title;
-    answers.expect([&](QWidget* w) {
-        title = w->windowTitle();
-        w->close();
-    });
-    press(Qt::Key_F6);
-    ASSERT_TRUE(answers.allAnswered());
-    EXPECT_EQ(title, QStringLiteral("Печать ЗУЛ"));
+    expectPreviewOnPrint();
 }
 
 // The whole way of a checked pack to paper: "Печать", the preview, and the
@@ -1363,14 +1368,7 @@ TEST_F(MainWindowTest, TheProgramsOwnCopyIsCheckedSavedAndPrinted) {
     press(Qt::Key_F2);
     ASSERT_TRUE(answers.allAnswered());
     EXPECT_EQ(readBytes(saved), pack);
-    QString title;
-    answers.expect([&](QWidget* w) {
-        title = w->windowTitle();
-        w->close();
-    });
-    press(Qt::Key_F6);
-    ASSERT_TRUE(answers.allAnswered());
-    EXPECT_EQ(title, QStringLiteral("Печать ЗУЛ"));
+    expectPreviewOnPrint();
     EXPECT_EQ(check.calls, 2);
 }
 
