@@ -15,8 +15,8 @@
 #include "nortak.h"
 #include "param_dialog.h"
 #include "print_command.h"
-#include "replace_question.h"
 #include "record_form_view.h"
+#include "replace_question.h"
 #include "settings.h"
 #include "ui_main_window.h"
 
