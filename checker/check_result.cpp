@@ -1,9 +1,11 @@
 #include "check_result.h"
 
 #include "file_output/system_errors.h"
+#include "file_output/whole_file.h"
 #include "folder_probe.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <cerrno>
 #include <cmath>
@@ -21,7 +23,7 @@ QString reasonOf(int error) { return QString::fromStdString(fileio::reasonText(e
 QString refusedReportFile(const QString& folder) {
     for (const char* name : kReportFiles) {
         const QString file = folder + u'/' + QLatin1String(name);
-        const int error = writability(file);
+        const int error = fileio::writability(QFile::encodeName(file).toStdString());
         if (error == EACCES || error == EPERM) return file;
     }
     return {};

@@ -4,11 +4,6 @@
 
 #include <QFile>
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include <filesystem>
 #include <string>
 
@@ -26,13 +21,6 @@ int probeFolder(const QString& folder) {
     std::error_code ec;
     std::filesystem::remove(probe, ec);
     return error;
-}
-
-int writability(const QString& file) {
-    const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return errno;
-    ::close(fd);
-    return 0;
 }
 
 }  // namespace veskor

@@ -1,6 +1,6 @@
-// Whether a folder and its files take what is written: when the library's
-// whole-file check could not be completed, the program tries them itself to
-// learn which of them refused its report files.
+// Whether a folder takes files: the library's whole-file check tells only
+// that it could not be completed, so when its report files may not have
+// been written the program tries the folder itself to learn why.
 #pragma once
 
 #include <QString>
@@ -11,10 +11,5 @@ namespace veskor {
 // system's error number of the step that failed, 0 when every step went
 // through.
 int probeFolder(const QString& folder);
-
-// Whether an existing file may be written, asked of the system, which knows
-// the user's rights: the error number of opening it for writing, unchanged;
-// 0 when it may be.
-int writability(const QString& file);
 
 }  // namespace veskor

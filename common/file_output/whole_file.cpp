@@ -95,15 +95,6 @@ std::function<void(const fs::path&)>& temporaryMadeHook() {
     return hook;
 }
 
-// Whether an existing file may be written, asked of the system itself,
-// which knows the user's rights: opened for writing without being changed.
-int writability(const fs::path& file) {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return errno;
-    ::close(fd);
-    return 0;
-}
-
 // Locked against sweeps, and still there: a sweep may have removed the file
 // in the instant before the lock. A file system without locks leaves it
 // unlocked, and its sweeps remove nothing.
@@ -160,6 +151,13 @@ WriteResult failure(int error) {
 
 }  // namespace
 
+int writability(const fs::path& file) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    ::close(fd);
+    return 0;
+}
+
 std::string reasonMakingIn(const fs::path& folder, int error) {
     switch (error) {
         case EACCES:
@@ -211,9 +209,9 @@ WriteResult writeWholeFile(const fs::path& path, std::string_view content) {
     if (error != 0) ::unlink(temporary.c_str());
     if (lock >= 0) ::close(lock);
     if (error != 0) return failure(error);
-    // The folder is not synced for each file: its new entry may still be
-    // lost to a power cut, which then leaves the old file, whole. Callers
-    // that write many files sync the folder once.
+    // The folder is not synced here: its new entry may still be lost to a
+    // power cut, which then leaves the old file, whole. A caller that must
+    // know the name is on the disk syncs the folder itself.
     return {};
 }
 

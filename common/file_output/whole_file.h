@@ -50,6 +50,11 @@ void removeStaleTemporaries(const std::filesystem::path& folder) noexcept;
 // kill the writer there. Empty by default.
 void setTemporaryMadeHook(std::function<void(const std::filesystem::path&)> hook);
 
+// Whether an existing file may be written, asked of the system itself,
+// which knows the user's rights: the error number of opening it for
+// writing, without changing it; 0 when it may be.
+int writability(const std::filesystem::path& file);
+
 // Why a file or folder could not be made in a folder, from the system's
 // error number, as a Russian sentence: a folder that may not be written in
 // or is not there is named.
