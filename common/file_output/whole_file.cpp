@@ -90,9 +90,13 @@ void removeAbandoned(const fs::path& folder, std::string_view target) noexcept {
     ::closedir(entries);
 }
 
-std::function<void(const fs::path&)>& temporaryMadeHook() {
-    static std::function<void(const fs::path&)> hook;
+std::function<void(WriterStep, const fs::path&)>& stepHook() {
+    static std::function<void(WriterStep, const fs::path&)> hook;
     return hook;
+}
+
+void reached(WriterStep step, const fs::path& temporary) {
+    if (stepHook()) stepHook()(step, temporary);
 }
 
 // Locked against sweeps, and still there: a sweep may have removed the file
@@ -115,6 +119,7 @@ int createTemporary(const fs::path& target, fs::path& temporary) {
         const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) return -errno;
         if (fd < 0) continue;
+        reached(WriterStep::Created, temporary);
         if (lockedInPlace(fd)) return fd;
         ::close(fd);
     }
@@ -201,10 +206,11 @@ WriteResult writeWholeFile(const fs::path& path, std::string_view content) {
     // some file systems report a failed write only when the file is closed.
     const int lock = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     int error = lock < 0 ? errno : 0;
-    if (error == 0 && temporaryMadeHook()) temporaryMadeHook()(temporary);
+    if (error == 0) reached(WriterStep::Locked, temporary);
     if (exists) (void)::fchmod(fd, existing.st_mode & 07777);  // not the owner: the new file keeps its own
     if (error == 0) error = fill(fd, content);
     if (::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
+    if (error == 0) reached(WriterStep::Closed, temporary);
     if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
     if (error != 0) ::unlink(temporary.c_str());
     if (lock >= 0) ::close(lock);
@@ -217,7 +223,7 @@ WriteResult writeWholeFile(const fs::path& path, std::string_view content) {
 
 void removeStaleTemporaries(const fs::path& folder) noexcept { removeAbandoned(folder, {}); }
 
-void setTemporaryMadeHook(std::function<void(const fs::path&)> hook) { temporaryMadeHook() = std::move(hook); }
+void setWriterStepHook(std::function<void(WriterStep, const fs::path&)> hook) { stepHook() = std::move(hook); }
 
 bool syncToDisk(const fs::path& path) {
     const int fd = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_CLOEXEC);

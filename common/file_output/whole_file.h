@@ -45,10 +45,15 @@ WriteResult writeWholeFile(const std::filesystem::path& path, std::string_view c
 // and never fails: a folder that cannot be read is left as it is.
 void removeStaleTemporaries(const std::filesystem::path& folder) noexcept;
 
-// For tests: called with the temporary file's name once it is made and
-// locked, before anything is written to it, so that a test can stop or
-// kill the writer there. Empty by default.
-void setTemporaryMadeHook(std::function<void(const std::filesystem::path&)> hook);
+// The writer's steps with its temporary file: made, not yet locked;
+// locked, nothing written yet; written, closed and checked, not yet in the
+// target's place.
+enum class WriterStep { Created, Locked, Closed };
+
+// For tests: called at each of the writer's steps with the temporary
+// file's name, so that a test can stop or kill the writer there, or sweep
+// its folder. Empty by default.
+void setWriterStepHook(std::function<void(WriterStep, const std::filesystem::path& temporary)> hook);
 
 // Whether an existing file may be written, asked of the system itself,
 // which knows the user's rights: the error number of opening it for

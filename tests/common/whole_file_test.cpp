@@ -32,6 +32,7 @@ protected:
         fs::create_directories(folder);
     }
     void TearDown() override {
+        fileio::setWriterStepHook({});
         fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
         fs::remove_all(folder);
     }
@@ -146,6 +147,30 @@ TEST_F(WholeFileTest, AFolderThatMayNotBeWrittenIsNamed) {
     EXPECT_EQ(read(file()), old);
 }
 
+// A sweep at each step of a writer, even the weakest: just after its
+// temporary file is made, before it is locked (the writer finds its file
+// gone and takes another name), and once the file is written and closed,
+// before it takes the target's place (a second descriptor keeps the lock).
+TEST_F(WholeFileTest, ASweepAtAnyStepOfAWriterLeavesItsWriteWhole) {
+    const std::pair<fileio::WriterStep, const char*> steps[] = {
+        {fileio::WriterStep::Created, "made, not locked"},
+        {fileio::WriterStep::Locked, "locked"},
+        {fileio::WriterStep::Closed, "written and closed"},
+    };
+    for (const auto& [step, stepName] : steps) {
+        SCOPED_TRACE(stepName);
+        put(file(), old);
+        int swept = 0;
+        fileio::setWriterStepHook([&](fileio::WriterStep reached, const fs::path&) {
+            if (reached == step && swept++ == 0) fileio::removeStaleTemporaries(folder);
+        });
+        const fileio::WriteResult written = fileio::writeWholeFile(file(), "new");
+        EXPECT_TRUE(written.ok()) << written.reason();
+        EXPECT_EQ(read(file()), "new");
+        EXPECT_THAT(names(), ElementsAre("00001.txt"));
+    }
+}
+
 TEST_F(WholeFileTest, AMissingFolderOrAFolderInTheWayIsTold) {
     EXPECT_EQ(fileio::writeWholeFile(folder / "none" / "a.txt", "x").reason(),
               "Папка «" + (folder / "none").string() + "» не найдена.");
@@ -172,7 +197,9 @@ protected:
     void killWriter(const fs::path& target) {
         const pid_t killed = ::fork();
         if (killed == 0) {
-            fileio::setTemporaryMadeHook([](const fs::path&) { std::raise(SIGKILL); });
+            fileio::setWriterStepHook([](fileio::WriterStep step, const fs::path&) {
+                if (step == fileio::WriterStep::Locked) std::raise(SIGKILL);
+            });
             (void)fileio::writeWholeFile(target, "lost");
             std::_Exit(3);
         }
@@ -191,7 +218,8 @@ protected:
         if (child == 0) {
             ::close(ready[0]);
             ::close(resume[1]);
-            fileio::setTemporaryMadeHook([&](const fs::path&) {
+            fileio::setWriterStepHook([&](fileio::WriterStep step, const fs::path&) {
+                if (step != fileio::WriterStep::Locked) return;
                 char c = 'r';
                 (void)!::write(ready[1], &c, 1);
                 (void)!::read(resume[0], &c, 1);
