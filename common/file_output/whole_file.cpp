@@ -36,9 +36,30 @@ int targetOf(const fs::path& path, fs::path& target) {
     return ELOOP;
 }
 
-// A temporary file's name as the writer makes it: a dot, the target's name,
-// a dot, up to six digits, ".tmp". An empty target stands for any.
-bool isTemporaryName(std::string_view name, std::string_view target) {
+// What a temporary file's name adds to its target's: a dot before, then a
+// dot, up to six digits and ".tmp".
+constexpr std::size_t kTemporaryAddition = 12;
+
+// The longest name a folder holds, as the system tells it; the usual 255
+// bytes when it does not.
+std::size_t longestName(long told) { return told > 0 ? std::size_t(told) : 255; }
+
+// The target's name as its temporary files carry it: whole when that fits
+// the folder, else cut to fit at the start of a character (names are
+// UTF-8), never to nothing. Another long target cut to the same name shares
+// its temporary files' names; they are told apart by their digits, and a
+// sweep of either takes the other's abandoned ones too.
+std::string_view temporaryStem(std::string_view target, std::size_t longest) {
+    if (target.size() + kTemporaryAddition <= longest) return target;
+    std::size_t cut = longest > kTemporaryAddition ? longest - kTemporaryAddition : 1;
+    while (cut > 1 && (static_cast<unsigned char>(target[cut]) & 0xC0) == 0x80) --cut;
+    return target.substr(0, cut);
+}
+
+// A temporary file's name as the writer makes it: a dot, the target's name
+// as its temporary files carry it (the stem), a dot, up to six digits,
+// ".tmp". An empty stem stands for any.
+bool isTemporaryName(std::string_view name, std::string_view stem) {
     constexpr std::string_view kEnd = ".tmp";
     if (!name.starts_with('.') || !name.ends_with(kEnd)) return false;
     name = name.substr(1, name.size() - 1 - kEnd.size());
@@ -48,7 +69,7 @@ bool isTemporaryName(std::string_view name, std::string_view target) {
     if (digits.empty() || digits.size() > 6) return false;
     for (const char c : digits)
         if (c < '0' || c > '9') return false;
-    return target.empty() ? !owner.empty() : owner == target;
+    return stem.empty() ? !owner.empty() : owner == stem;
 }
 
 // Removes a temporary file that no writer holds: one whose lock is had at
@@ -85,8 +106,9 @@ DIR* openFolder(const fs::path& folder) {
 void removeAbandoned(const fs::path& folder, std::string_view target) noexcept {
     DIR* entries = openFolder(folder);
     if (!entries) return;
+    const std::string_view stem = temporaryStem(target, longestName(::fpathconf(::dirfd(entries), _PC_NAME_MAX)));
     while (const dirent* entry = ::readdir(entries))
-        if (isTemporaryName(entry->d_name, target)) removeIfAbandoned(::dirfd(entries), entry->d_name);
+        if (isTemporaryName(entry->d_name, stem)) removeIfAbandoned(::dirfd(entries), entry->d_name);
     ::closedir(entries);
 }
 
@@ -114,8 +136,10 @@ bool lockedInPlace(int fd) {
 int createTemporary(const fs::path& target, fs::path& temporary) {
     static thread_local std::minstd_rand next(std::random_device{}());
     const fs::path folder = target.parent_path();
+    const std::string stem(temporaryStem(
+        target.filename().native(), longestName(::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX))));
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = folder / ("." + target.filename().string() + "." + std::to_string(next() % 1000000) + ".tmp");
+        temporary = folder / ("." + stem + "." + std::to_string(next() % 1000000) + ".tmp");
         const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) return -errno;
         if (fd < 0) continue;

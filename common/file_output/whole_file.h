@@ -10,13 +10,14 @@
 // that loop are not written through (ELOOP).
 //
 // The temporary file is hidden, ".NAME.NNNNNN.tmp" beside NAME (up to six
-// random digits), and locked (flock) by its writer from its making until
-// it has taken the target's place or is removed. One left behind by a
-// writer that was stopped on the way (killed, or a power cut) is removed
-// by the next write of the same target, and by the sweep of its folder
-// that each program makes at its start; a file still locked, that a
-// writer at work holds, in this process or another, is never removed. On
-// a file system without locks nothing is removed.
+// random digits; a NAME too long for that in its folder is cut short, at
+// the start of a character), and locked (flock) by its writer from its
+// making until it has taken the target's place or is removed. One left
+// behind by a writer that was stopped on the way (killed, or a power cut)
+// is removed by the next write of the same target, and by the sweep of
+// its folder that each program makes at its start; a file still locked,
+// that a writer at work holds, in this process or another, is never
+// removed. On a file system without locks nothing is removed.
 #pragma once
 
 #include <filesystem>

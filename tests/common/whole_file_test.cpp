@@ -55,6 +55,24 @@ protected:
     const std::string old = std::string(4096, 'o');
 };
 
+std::string repeated(std::string_view text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+}
+
+// Names as long as the file system allows (255 bytes), whose temporary
+// files' names must be cut short: to the first 243 bytes of a Latin name,
+// to a whole letter of a Cyrillic one (two bytes each).
+struct LongName {
+    std::string name, temporaryStart;
+};
+const LongName kLongNames[] = {
+    {std::string(247, 'a'), "." + std::string(243, 'a') + "."},
+    {std::string(255, 'b'), "." + std::string(243, 'b') + "."},
+    {repeated("ж", 125) + ".txt", "." + repeated("ж", 121) + "."},
+};
+
 TEST_F(WholeFileTest, WritesANewFileAndReplacesAnOldOneKeepingItsPermissions) {
     EXPECT_TRUE(fileio::writeWholeFile(file(), "first\r\n").ok());
     EXPECT_EQ(read(file()), "first\r\n");
@@ -145,6 +163,21 @@ TEST_F(WholeFileTest, AFolderThatMayNotBeWrittenIsNamed) {
     EXPECT_EQ(written.error, EACCES);
     EXPECT_EQ(written.reason(), "Нет прав на запись в папку «" + folder.string() + "».");
     EXPECT_EQ(read(file()), old);
+}
+
+// However long a name the file system allows, the temporary file's name is
+// cut to fit beside it.
+TEST_F(WholeFileTest, AnyNameTheFileSystemAllowsIsWritten) {
+    for (const auto& [name, temporaryStart] : kLongNames) {
+        SCOPED_TRACE(name);
+        std::string temporary;
+        fileio::setWriterStepHook([&](fileio::WriterStep, const fs::path& made) { temporary = made.filename(); });
+        const fileio::WriteResult written = fileio::writeWholeFile(folder / name, name);
+        EXPECT_TRUE(written.ok()) << written.reason();
+        EXPECT_EQ(read(folder / name), name);
+        EXPECT_TRUE(temporary.starts_with(temporaryStart)) << temporary;
+    }
+    EXPECT_EQ(names().size(), std::size(kLongNames));
 }
 
 // A sweep at each step of a writer, even the weakest: just after its
@@ -258,6 +291,30 @@ TEST_F(StoppedWriterTest, AKilledWritersTemporaryFileGoesWithTheNextWriteOfItsTa
     EXPECT_TRUE(fileio::writeWholeFile(file(), "new").ok());
     EXPECT_THAT(names(), ElementsAre("00001.txt"));
     EXPECT_EQ(read(file()), "new");
+}
+
+// A killed writer of a long target leaves a temporary file whose name is
+// cut short: the next write of that target and the sweep of its folder
+// find it.
+TEST_F(StoppedWriterTest, AKilledWritersShortenedTemporaryFileIsSwept) {
+    const std::pair<const char*, std::function<void(const fs::path&)>> sweeps[] = {
+        {"the next write", [](const fs::path& target) { EXPECT_TRUE(fileio::writeWholeFile(target, "new").ok()); }},
+        {"the folder's sweep", [this](const fs::path&) { fileio::removeStaleTemporaries(folder); }},
+    };
+    for (const auto& [name, temporaryStart] : kLongNames)
+        for (const auto& [sweepName, sweep] : sweeps) {
+            SCOPED_TRACE(name + ", " + sweepName);
+            const fs::path target = folder / name;
+            put(target, old);
+            killWriter(target);
+            const std::vector<std::string> left = names();
+            ASSERT_EQ(left.size(), 2u);
+            EXPECT_TRUE(left[0].starts_with(temporaryStart) && left[0].ends_with(".tmp")) << left[0];
+
+            sweep(target);
+            EXPECT_THAT(names(), ElementsAre(name));
+            fs::remove(target);
+        }
 }
 
 // The sweep at a program's start takes the temporary files of every target.
