@@ -252,8 +252,12 @@ void setWriterStepHook(std::function<void(WriterStep, const fs::path&)> hook) { 
 bool syncToDisk(const fs::path& path) {
     const int fd = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
-    const bool ok = ::fsync(fd) == 0;
+    // A file system that cannot sync at all (some shared folders of virtual
+    // machines) says so with EINVAL: there is nothing to sync.
+    const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
+    const int error = errno;
     ::close(fd);
+    errno = error;
     return ok;
 }
 

@@ -69,7 +69,9 @@ std::string reasonMakingIn(const std::filesystem::path& folder, int error);
 // Puts a file's content, or a folder's entries (files created, renamed or
 // removed in it), on the disk itself, past the system's caches, so that a
 // power cut after it loses none of it. The empty path is the working
-// folder. True when done.
+// folder. True when done, and when the file system cannot sync at all
+// (fsync answers EINVAL, as on some shared folders of virtual machines):
+// there is nothing to sync. False on any other failure, errno telling why.
 bool syncToDisk(const std::filesystem::path& path);
 
 }  // namespace fileio

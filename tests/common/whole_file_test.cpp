@@ -1,5 +1,6 @@
 #include "file_output/whole_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -202,6 +203,21 @@ TEST_F(WholeFileTest, ASweepAtAnyStepOfAWriterLeavesItsWriteWhole) {
         EXPECT_EQ(read(file()), "new");
         EXPECT_THAT(names(), ElementsAre("00001.txt"));
     }
+}
+
+// A file system that cannot sync at all answers EINVAL, as the system does
+// for a named pipe: there is nothing to sync. Any other failure is told.
+TEST_F(WholeFileTest, WhatCannotBeSyncedAtAllIsNothingToSync) {
+    EXPECT_TRUE(fileio::syncToDisk(folder));
+    const fs::path pipe = folder / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const int writer = ::open(pipe.c_str(), O_RDWR | O_CLOEXEC);  // opening it to read then does not wait
+    ASSERT_GE(writer, 0);
+    EXPECT_TRUE(fileio::syncToDisk(pipe));
+    ::close(writer);
+    errno = 0;
+    EXPECT_FALSE(fileio::syncToDisk(folder / "none"));
+    EXPECT_EQ(errno, ENOENT);
 }
 
 TEST_F(WholeFileTest, AMissingFolderOrAFolderInTheWayIsTold) {
