@@ -21,21 +21,6 @@ std::string quoted(const fs::path& path) { return "«" + path.string() + "»"; }
 // The system's own bound on a chain of links; a longer one is a loop.
 constexpr int kMostLinks = 40;
 
-// A link is followed as the system follows it when a file is written
-// through it: to the file it names, a relative name read from the link's
-// folder, whether that file is there or not yet.
-int targetOf(const fs::path& path, fs::path& target) {
-    target = path;
-    for (int link = 0; link <= kMostLinks; ++link) {
-        std::error_code ec;
-        if (!fs::is_symlink(fs::symlink_status(target, ec))) return 0;
-        const fs::path named = fs::read_symlink(target, ec);
-        if (ec) return ec.value();
-        target = target.parent_path() / named;  // an absolute name replaces the folder
-    }
-    return ELOOP;
-}
-
 // What a temporary file's name adds to its target's: a dot before, then a
 // dot, up to six digits and ".tmp".
 constexpr std::size_t kTemporaryAddition = 12;
@@ -180,6 +165,28 @@ WriteResult failure(int error) {
 
 }  // namespace
 
+// A link is followed as the system follows it when a file is written
+// through it: to the file it names, a relative name read from the link's
+// folder, whether that file is there or not yet.
+fs::path writtenFile(const fs::path& path, int& error) {
+    fs::path target = path;
+    for (int link = 0; link <= kMostLinks; ++link) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(target, ec))) {
+            error = 0;
+            return target;
+        }
+        const fs::path named = fs::read_symlink(target, ec);
+        if (ec) {
+            error = ec.value();
+            return {};
+        }
+        target = target.parent_path() / named;  // an absolute name replaces the folder
+    }
+    error = ELOOP;
+    return {};
+}
+
 int writability(const fs::path& file) {
     const int fd = ::open(file.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return errno;
@@ -202,8 +209,9 @@ std::string WriteResult::reason() const {
 }
 
 WriteResult writeWholeFile(const fs::path& path, std::string_view content) {
-    fs::path target;
-    if (const int error = targetOf(path, target)) return failure(error);
+    int linkError = 0;
+    const fs::path target = writtenFile(path, linkError);
+    if (linkError != 0) return failure(linkError);
     removeAbandoned(target.parent_path(), target.filename().native());
     struct stat existing {};
     const bool exists = ::stat(target.c_str(), &existing) == 0;

@@ -41,6 +41,12 @@ struct WriteResult {
 
 WriteResult writeWholeFile(const std::filesystem::path& path, std::string_view content);
 
+// The file a write of the path writes: the path itself, or the file its
+// chain of links ends at, there or not yet. Empty, with the system's error
+// number in error, when the links cannot be followed (ELOOP for a loop);
+// error is 0 otherwise.
+std::filesystem::path writtenFile(const std::filesystem::path& path, int& error);
+
 // Removes the temporary files that writers stopped on the way left in the
 // folder, whatever their targets. Quick (one pass over the folder's names)
 // and never fails: a folder that cannot be read is left as it is.

@@ -103,6 +103,9 @@ TEST_F(WholeFileTest, ALinkKeepsPointingAtTheFileThatGetsTheContent) {
     for (const auto& [name, pointsTo, written] : cases) {
         SCOPED_TRACE(name);
         fs::create_symlink(pointsTo, folder / name);
+        int error = -1;
+        EXPECT_EQ(fileio::writtenFile(folder / name, error), written);
+        EXPECT_EQ(error, 0);
         EXPECT_TRUE(fileio::writeWholeFile(folder / name, name).ok());
         EXPECT_TRUE(fs::is_symlink(folder / name));
         EXPECT_EQ(read(written), name);
@@ -116,6 +119,11 @@ TEST_F(WholeFileTest, ALinkIntoAMissingFolderOrALoopOfLinksIsNotWritten) {
     fs::create_symlink("loop-b", folder / "loop-a");
     fs::create_symlink("loop-a", folder / "loop-b");
     EXPECT_EQ(fileio::writeWholeFile(folder / "loop-a", "x").error, ELOOP);
+    int error = 0;
+    EXPECT_EQ(fileio::writtenFile(folder / "loop-a", error), fs::path());
+    EXPECT_EQ(error, ELOOP);
+    EXPECT_EQ(fileio::writtenFile(file(), error), file());
+    EXPECT_EQ(error, 0);
     EXPECT_THAT(names(), ElementsAre("link.txt", "loop-a", "loop-b"));
     EXPECT_TRUE(fs::is_symlink(folder / "link.txt"));
 }
