@@ -14,10 +14,13 @@
 // the start of a character), and locked (flock) by its writer from its
 // making until it has taken the target's place or is removed. One left
 // behind by a writer that was stopped on the way (killed, or a power cut)
-// is removed by the next write of the same target, and by the sweep of
-// its folder that each program makes at its start; a file still locked,
-// that a writer at work holds, in this process or another, is never
-// removed. On a file system without locks nothing is removed.
+// is removed by the next write of the same target, and by
+// removeStaleTemporaries where a program calls it: the data-entry program
+// on its data folder and its pack folder (EZUL) at its start, the checking
+// program on its data folder at its start. A temporary file elsewhere
+// waits for the next write of its target. A file still locked, that a
+// writer at work holds, in this process or another, is never removed. On
+// a file system without locks nothing is removed.
 #pragma once
 
 #include <filesystem>
