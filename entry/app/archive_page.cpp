@@ -10,6 +10,7 @@
 #include "archive/archive_search.h"
 #include "archive/pack_numbers.h"
 #include "archive/pack_view.h"
+#include "pack_writer/pack_files.h"
 #include "codec/cp1251_qt.h"
 #include "dataset_widgets/typed_capitals.h"
 #include "dialogs/input_number.h"
@@ -174,17 +175,17 @@ void ArchivePage::showResult() {
 // ---- "Изменить номер пачки" -----------------------------------------------------
 
 void ArchivePage::renumberPack() {
-    dataset::Table& packs = window_.data().table(TableId::APach);
-    if (const dataset::Status s = archive::renumberingAllowed(packs); !s.ok()) return window_.report(s);
+    if (const dataset::Status s = archive::renumberingAllowed(window_.data().table(TableId::APach)); !s.ok())
+        return window_.report(s);
     if (window_.ask({kRenumberQuestion, "Вопрос", Icon::Question, Buttons::YesNo}) != Answer::Yes) return;
     const int number = dialogs::inputNumber(&window_, QStringLiteral("Изменение номера пачки"),
                                             QStringLiteral("Введите номер пачки:"), -1, 1, 99999, 1);
     if (number < 1) return;
-    archive::Renumbered outcome = archive::Renumbered::Done;
-    const dataset::Status s = archive::renumberPack(packs, number, outcome);
+    pack_writer::NumberHolder holder = pack_writer::NumberHolder::None;
+    const dataset::Status s = archive::renumberPack(window_.data().tables(), number, holder);
     if (!s.ok()) return window_.report(s);
-    if (outcome == archive::Renumbered::Taken)
-        window_.ask({"Пачка с таким номером уже есть в архиве!", "Предупреждение", Icon::Error, Buttons::Ok});
+    if (holder != pack_writer::NumberHolder::None)
+        window_.ask({pack_writer::numberInUseText(holder), "Предупреждение", Icon::Error, Buttons::Ok});
     else
         applyPackRule();
 }

@@ -127,10 +127,12 @@ private:
         std::vector<Table*> tables = {&table(TableId::APach)};
         for (bool archived : {true, false})
             for (Table* t : batchTables(entry.form, archived)) tables.push_back(t);
+        tables.push_back(&table(TableId::PackFiles));
         dataset::Batch batch(tables);
         Status s = batch.started();
         Value pack;
         if (s.ok()) s = addPack(entry, pack);
+        if (s.ok()) s = pack_writer::handOverPackFiles(table(TableId::PackFiles), entry.number, pack.asInteger());
         if (s.ok()) s = copyDocuments(entry.form, documents, pack);
         if (s.ok()) s = removeDocuments(entry.form, keys);
         if (s.ok()) s = batch.commit();

@@ -3,7 +3,8 @@
 // the pack's documents (those marked packed, "D", with the pack's number
 // and year) are copied with their rows into the archive tables, a ПУ-3 with
 // the amounts of the months of its reporting period, and deleted from the
-// working set: all of it as one batch over the tables of both sides.
+// working set, and the record of its files goes with it (pack_files.h):
+// all of it as one batch over the tables of both sides.
 // Documents and rows are found by their keys among all rows, whatever the
 // views show.
 #pragma once

@@ -1,7 +1,8 @@
 #include "pack_numbers.h"
 
+#include "dataset/batch.h"
 #include "pack_file/pack_format.h"
-#include "pack_writer/pack_numbering.h"
+#include "pack_writer/pack_files.h"
 #include "tables/columns.h"
 
 namespace ambrel::archive {
@@ -9,6 +10,7 @@ namespace ambrel::archive {
 namespace col = tables::col;
 
 using dataset::Status;
+using dataset::Table;
 using dataset::Value;
 
 std::string fiveDigits(std::string_view number) {
@@ -35,18 +37,24 @@ Status renumberingAllowed(const dataset::Table& packs) {
     return Status::done();
 }
 
-Status renumberPack(dataset::Table& packs, int number, Renumbered& outcome) {
-    outcome = Renumbered::Taken;
+Status renumberPack(tables::TableSet& tables, int number, pack_writer::NumberHolder& holder) {
+    Table& packs = tables.table(tables::TableId::APach);
+    holder = pack_writer::NumberHolder::ArchivedPack;
     if (Status s = renumberingAllowed(packs); !s.ok()) return s;
-    if (pack_writer::TakenPackNumbers(packs).taken(number)) return Status::done();
-    Status s = packs.edit();
+    holder = pack_writer::packNumbersInUse(tables).holder(number);
+    if (holder != pack_writer::NumberHolder::None) return Status::done();
+    Table& packFiles = tables.table(tables::TableId::PackFiles);
+    const int former = pack_writer::archivedPackNumber(packs.text(col::NOMPACH));
+    dataset::Batch batch({&packs, &packFiles});
+    Status s = batch.started();
+    if (s.ok())
+        s = pack_writer::keepFileOfFormerNumber(packFiles, pack_writer::packFolder(tables.dataFolder()), former,
+                                                packs.value(col::IPACH).asInteger(), tables.noPersonalNumbers());
+    if (s.ok()) s = packs.edit();
     if (s.ok()) s = packs.setValue(col::NOMPACH, Value::text(fiveDigits(std::to_string(number))));
     if (s.ok()) s = packs.post();
-    if (!s.ok()) {
-        (void)packs.cancel();
-        return s;
-    }
-    outcome = Renumbered::Done;
+    if (!s.ok() && packs.editing()) (void)packs.cancel();
+    if (s.ok()) s = batch.commit();
     return s;
 }
 

@@ -9,6 +9,8 @@
 #include "dataset/status.h"
 #include "dataset/table.h"
 #include "pack_writer/pack_layout.h"
+#include "pack_writer/pack_numbering.h"
+#include "tables/table_set.h"
 
 namespace ambrel::archive {
 
@@ -23,15 +25,16 @@ std::string formCode(pack_writer::Form form);
 // without a pack or for another type.
 std::optional<pack_writer::Form> packForm(const dataset::Table& packs);
 
-enum class Renumbered { Done, Taken };
-
 // Why the current pack cannot be renumbered at all: no pack, or the packs
 // shown read-only (all documents at once); done when it can.
 dataset::Status renumberingAllowed(const dataset::Table& packs);
 
-// Gives the current pack a number in five digits, unless some pack of any
-// year carries it already (in five digits or in plain ones): then nothing
-// changes and Taken comes back.
-dataset::Status renumberPack(dataset::Table& packs, int number, Renumbered& outcome);
+// Gives the archive's current pack a number in five digits, unless the
+// number is in use (pack_files.h): carried by a pack of the archive of any
+// year (in five digits or in plain ones), by working-set documents written
+// in a pack, or naming a file of another pack. Then nothing changes and
+// `holder` tells who holds it; None when the pack took it. The file of the
+// pack's former number stays its own until it is written again.
+dataset::Status renumberPack(tables::TableSet& tables, int number, pack_writer::NumberHolder& holder);
 
 }  // namespace ambrel::archive

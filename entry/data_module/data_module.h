@@ -1,4 +1,4 @@
-// The data module of the data-entry program: the sixteen tables with the
+// The data module of the data-entry program: the program's tables with the
 // handlers of their record events (defaults and stamps, the month rows of a
 // new ПУ-3, cascaded deletions, the guards of insertions and deletions), the
 // input rules of their columns, the month filter and the save question.

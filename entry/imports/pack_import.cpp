@@ -11,6 +11,7 @@
 #include "import_session.h"
 #include "pack_file/pack_format.h"
 #include "pack_file/pack_text.h"
+#include "pack_writer/pack_files.h"
 #include "table_writes.h"
 #include "tables/columns.h"
 
@@ -135,12 +136,9 @@ public:
             return warning(refused + "тип документов пачки «" + codec::toUtf8(formCode) + "» должен быть ПУ-1, ПУ-2 или ПУ-3.");
         Table& packs = module_.table(TableId::APach);
         const std::string five = fiveDigits(number);
-        bool exists = false;
-        packs.forEach({}, Scope::AllRows, [&](const RowRef& pack) {
-            const std::string stored(trimBlanks(pack.text(col::NOMPACH)));
-            exists = exists || stored == five || (isWholeNumber(stored) && stored.size() < 10 && std::stoi(stored) == std::stoi(five));
-        });
-        if (exists) return warning("Пачка с таким номером уже есть в архиве!", Icon::Error);
+        if (const auto holder = pack_writer::packNumbersInUse(module_.tables()).holder(std::stoi(five));
+            holder != pack_writer::NumberHolder::None)
+            return warning(pack_writer::numberInUseText(holder), Icon::Error);
 
         std::string year = head[3][std::size_t(fillingDateField(*form))];
         if (year == kEmpty) year.clear();

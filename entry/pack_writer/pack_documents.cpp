@@ -174,7 +174,7 @@ std::vector<RowRef> accrualRows(const std::vector<RowRef>& months, std::string_v
 }
 
 // The document rows that a generation writes, in writing order.
-std::vector<RowRef> writtenDocuments(const tables::TableSet& tables, Form form) {
+std::vector<RowRef> writtenDocuments(const tables::TableSet& tables, Form form, const std::set<std::int64_t>& leftOut) {
     const Table& documents = tables.table(tables.viewTable(documentView(form)));
     Filter which;
     if (tables.archiveShown()) {
@@ -185,8 +185,9 @@ std::vector<RowRef> writtenDocuments(const tables::TableSet& tables, Form form) 
     std::vector<std::vector<RowRef>> byType(form == Form::PU2 ? 1 : formTypes(form).size());
     const int typeColumn = documents.columnIndex(col::CTIPF);
     const int statusColumn = documents.columnIndex(col::CSTATUS);
+    const int keyColumn = documents.columnIndex(col::IPU);
     documents.forEach(which, Scope::AllRows, [&](const RowRef& row) {
-        if (row.text(statusColumn) == kErroneous) return;
+        if (row.text(statusColumn) == kErroneous || leftOut.contains(row.value(keyColumn).asInteger())) return;
         const int type = form == Form::PU2 ? 0 : typeIndex(form, row.text(typeColumn));
         if (type >= 0) byType[std::size_t(type)].push_back(row);
     });
@@ -208,9 +209,10 @@ Status readPayer(const Table& payerTable, Payer& payer) {
     return Status::done();
 }
 
-Status readPackDocuments(const tables::TableSet& tables, Form form, const Payer& payer, std::vector<PackDocument>& out) {
+Status readPackDocuments(const tables::TableSet& tables, Form form, const Payer& payer,
+                         const std::set<std::int64_t>& leftOut, std::vector<PackDocument>& out) {
     out.clear();
-    const std::vector<RowRef> documents = writtenDocuments(tables, form);
+    const std::vector<RowRef> documents = writtenDocuments(tables, form, leftOut);
     if (documents.empty()) return Status::done();
     const Table& documentTable = documents.front().table();
     const Record record = documentRecord(form);

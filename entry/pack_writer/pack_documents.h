@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -42,12 +43,13 @@ struct PackDocument {
 // break the pack line.
 dataset::Status readPayer(const dataset::Table& payerTable, Payer& payer);
 
-// The documents of a form in writing order, without those of status "E":
+// The documents of a form in writing order, without those of status "E"
+// and those named in `leftOut`:
 // ПУ-1 and ПУ-3 type by type in the order of formTypes() (documents of
 // another type are not written), ПУ-2 all together; within that in the
 // order of the form's view. Rows in the order of their views; a ПУ-3 takes
 // the month rows of its reporting period that hold an amount.
 dataset::Status readPackDocuments(const tables::TableSet& tables, Form form, const Payer& payer,
-                                  std::vector<PackDocument>& out);
+                                  const std::set<std::int64_t>& leftOut, std::vector<PackDocument>& out);
 
 }  // namespace ambrel::pack_writer

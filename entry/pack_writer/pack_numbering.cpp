@@ -26,16 +26,19 @@ int storedPackNumber(std::string_view text) {
     return error == std::errc() && end == text.data() + text.size() ? n : 0;
 }
 
-int followingPackNumber(int number) { return number >= kLastPackNumber ? 1 : number + 1; }
-
-TakenPackNumbers::TakenPackNumbers(const dataset::Table& packs) {
-    const int column = packs.columnIndex(col::NOMPACH);
-    packs.forEach(dataset::Filter(), dataset::Scope::AllRows,
-                  [&](const dataset::RowRef& row) { take(storedPackNumber(row.text(column))); });
+int archivedPackNumber(std::string_view text) {
+    const std::size_t from = text.find_first_not_of(' '), to = text.find_last_not_of(' ');
+    if (from == std::string_view::npos) return 0;
+    text = text.substr(from, to - from + 1);
+    if (text.size() > 9 || text.find_first_not_of("0123456789") != std::string_view::npos) return 0;
+    const int n = std::stoi(std::string(text));
+    return n >= 1 && n <= kLastPackNumber ? n : 0;
 }
 
-void TakenPackNumbers::take(int number) {
-    if (number >= 1 && number <= kLastPackNumber) taken_.set(std::size_t(number));
+int followingPackNumber(int number) { return number >= kLastPackNumber ? 1 : number + 1; }
+
+void TakenPackNumbers::take(int number, NumberHolder holder) {
+    if (number >= 1 && number <= kLastPackNumber && !taken(number)) holders_[std::size_t(number)] = holder;
 }
 
 int nextFreePackNumber(const TakenPackNumbers& taken, int from) {

@@ -3,7 +3,8 @@
 // skipped, and 99999 is followed by 1.
 #pragma once
 
-#include <bitset>
+#include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "dataset/status.h"
@@ -18,20 +19,34 @@ inline constexpr int kLastPackNumber = 99999;
 // text.
 int storedPackNumber(std::string_view text);
 
+// The number an archived pack's stored number stands for, read as a whole
+// number (blanks around it and leading zeros allowed); 0 for a text that is
+// not one from 1 to 99999.
+int archivedPackNumber(std::string_view text);
+
 // The number after a written pack's.
 int followingPackNumber(int number);
 
-// The numbers that packs carry: those of the archive's packs, written in
-// plain digits ("17") or with five digits ("00017"), and those a caller
-// takes besides.
+// What holds a pack number.
+enum class NumberHolder : std::uint8_t {
+    None,
+    ArchivedPack,      // an archived pack carries it
+    WorkingDocuments,  // working-set documents written in a pack carry it
+    PackFile,          // it names a pack file that another pack's documents stand in
+};
+
+// The numbers in use, each with what holds it.
 class TakenPackNumbers {
 public:
-    explicit TakenPackNumbers(const dataset::Table& packs);
-    bool taken(int number) const { return number >= 1 && number <= kLastPackNumber && taken_.test(std::size_t(number)); }
-    void take(int number);
+    NumberHolder holder(int number) const {
+        return number >= 1 && number <= kLastPackNumber ? holders_[std::size_t(number)] : NumberHolder::None;
+    }
+    bool taken(int number) const { return holder(number) != NumberHolder::None; }
+    // A number held already keeps its holder.
+    void take(int number, NumberHolder holder = NumberHolder::PackFile);
 
 private:
-    std::bitset<kLastPackNumber + 1> taken_;
+    std::array<NumberHolder, kLastPackNumber + 1> holders_{};
 };
 
 // The first number from `from` on that is not taken; 0 when every number is.

@@ -2,32 +2,39 @@
 // set, or the archive's current pack) into pack files in the folder "EZUL"
 // of the data folder. Everything to be written is read and its values
 // judged first, so that a value that would break a file stops the writer
-// before any file exists. Each pack is numbered from the payer's counter
-// (or, in the archive, carries its pack's stored number), written whole
-// (file_output/whole_file.h), its name put on the disk with the folder,
-// and then its working-set documents are marked as packed ("D", the
-// pack's number and year), all of them in one transaction, and only then
-// is the counter moved past its number and the pack counted and recorded
-// for the archive mover. A pack whose folder, marks or counter fail leaves
-// no file and its number free (its documents get back what they held), so
-// that a file stays in the folder only while its documents are recorded as
-// packed in it; packs completed before it stay as they are. A number that
-// packed working-set documents carry is never given to a new pack, nor to
-// a part of an archived pack, unless those documents are written again, so
-// a counter left behind by a writer stopped half-way costs nothing.
-// Before the first pack is saved, the files of the packs that its
-// documents were written in before (a move cut short or declined) leave
-// the folder, so that no document stands in two files
-// (superseded_packs.h).
+// before any file exists. The packs of a document too long for one pack,
+// and all the files of an archived pack, are written as one: each file
+// whole (file_output/whole_file.h), their names put on the disk with the
+// folder, and then the working-set documents are marked as packed ("D",
+// the number of their first pack and its year) in one transaction, and
+// only then is the counter moved past their numbers and the packs counted
+// and recorded for the archive mover. Packs whose folder, marks or counter
+// fail leave no file and their numbers free (a file they replaced gets its
+// old content back, their documents what they held), so that a file stays
+// in the folder only while its documents are recorded as packed in it;
+// packs completed before stay as they are.
+//
+// Every number in use is known from the tables and the record of pack
+// files (pack_files.h), and none is given to a new pack or to a further
+// part of an archived one. Documents written again leave their earlier
+// packs first: their marks are cleared and the files of those packs
+// removed before anything is written, so that no document stands in two
+// files and no mark names a file that is gone or does not hold its
+// document. An archived pack written again keeps its earlier files until
+// all of its new ones are written; then the earlier ones go.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "data_module/data_module.h"
 #include "dataset/status.h"
+#include "pack_files.h"
 #include "pack_layout.h"
 
 namespace ambrel::pack_writer {
@@ -38,10 +45,11 @@ struct FormChoice {
 };
 
 // An entry of the pack registry: a pack written from the working set, for
-// the archive mover.
+// the archive mover; a document continued in further packs takes them with
+// it.
 struct RegisteredPack {
     std::string year;  // four digits, from the clock when the file was written
-    int number = 0;    // the pack's number, as its documents carry it
+    int number = 0;    // the number of its first pack, as its documents carry it
     Form form = Form::PU1;
     // The registry's text: year, number in plain digits, form digit.
     std::string text() const { return year + std::to_string(number) + std::to_string(formDigit(form)); }
@@ -68,23 +76,20 @@ struct Generation {
     dataset::Status failure;         // what ended the writer early; packs written before stay
 };
 
+// The documents the control pass found erroneous, by form in the order of
+// kForms, which are not written: the archive keeps no status to tell them
+// by (the working set's carry "E").
+struct ErroneousDocuments {
+    std::array<std::set<std::int64_t>, kForms.size()> byForm;
+};
+
 // Writes the packs of the chosen forms. In the working set the counter is
-// started when empty, moved past archived numbers and advanced after each
-// saved pack. In the archive the files carry the current pack's number and
-// nothing is marked; a pack too big for one file goes on in further files
-// numbered from the counter, so that no part replaces another, nor the
-// file of packed working-set documents.
+// started when empty, moved past the numbers in use and advanced after
+// each saved pack. In the archive the files carry the current pack's
+// number and nothing is marked; a pack too big for one file goes on in
+// further files under numbers not in use, and the counter stays.
 Generation generateElectronicDocuments(data_module::DataModule& data, FormChoice forms,
-                                       const RegisterHooks& hooks = {});
-
-// The folder of the pack files.
-std::filesystem::path packFolder(const std::filesystem::path& dataFolder);
-
-// What puts the pack folder's entries on the disk: fileio::syncToDisk
-// unless a test puts its own in its place, to see when it is called or to
-// make it fail (false, with errno telling why); empty puts it back.
-using FolderSync = std::function<bool(const std::filesystem::path& folder)>;
-void setFolderSync(FolderSync sync);
+                                       const RegisterHooks& hooks = {}, const ErroneousDocuments& erroneous = {});
 
 // Switches off and clears the filters of the three document views (quick
 // search and query), so that the checks and the writer see the same

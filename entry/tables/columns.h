@@ -121,5 +121,12 @@ inline constexpr Column DUVL{"DUVL"};
 inline constexpr Column NAMEVD{"NAMEVD"};
 inline constexpr Column DPSW{"DPSW"};
 
+// The pack files written: the number naming a file, whose documents stand
+// in it, and where it stands.
+inline constexpr Column NFILE{"NFILE"};
+inline constexpr Column COWNER{"COWNER"};
+inline constexpr Column NOWNER{"NOWNER"};
+inline constexpr Column CSTATE{"CSTATE"};
+
 }  // namespace col
 }  // namespace ambrel::tables

@@ -255,12 +255,23 @@ std::vector<ColumnDef> vidd() {
     };
 }
 
+std::vector<ColumnDef> packFiles() {
+    return {
+        int32Column(col::NFILE, "Номер файла"),
+        textColumn(col::COWNER, 1, "Чья пачка"),
+        int32Column(col::NOWNER, "Пачка"),
+        textColumn(col::CSTATE, 1, "Состояние"),
+        key(col::IPU),
+    };
+}
+
 }  // namespace
 
 std::string_view tableName(TableId id) {
     static constexpr std::array<std::string_view, kTableCount> names = {
         "TableOPU1", "TableODvig", "TableOPU2", "TableOStaj", "TableOVznosy", "TableOPU3", "TableZMAN", "TableVIDD",
         "TableOSV",  "TableAPU1",  "TableADvig", "TableAPU2", "TableAStaj",  "TableAVznosy", "TableAPU3", "TableAPach",
+        "TablePackFiles",
     };
     return names[static_cast<int>(id)];
 }
@@ -286,6 +297,7 @@ Schema schemaOf(TableId id) {
         case TableId::OSV: s.columns = osv(); break;
         case TableId::ZMAN: s.columns = zman(); break;
         case TableId::VIDD: s.columns = vidd(); break;
+        case TableId::PackFiles: s.columns = packFiles(); break;
     }
     s.keepTrailingBlanks = id == TableId::OPU3;
     return s;
@@ -309,6 +321,7 @@ std::vector<std::string> defaultOrder(TableId id) {
         case TableId::ZMAN: return {col::CFZL, col::CIZL, col::COZL};
         case TableId::OSV:
         case TableId::VIDD: return {};
+        case TableId::PackFiles: return {col::NFILE};
     }
     return {};
 }

@@ -1,4 +1,4 @@
-// The sixteen tables of the data-entry program as data: their columns with
+// The tables of the data-entry program as data: their columns with
 // types, widths, labels and positions, their files, and their orders.
 #pragma once
 
@@ -17,8 +17,9 @@ namespace ambrel::tables {
 enum class TableId {
     OPU1, ODvig, OPU2, OStaj, OVznosy, OPU3, ZMAN, VIDD, OSV,
     APU1, ADvig, APU2, AStaj, AVznosy, APU3, APach,
+    PackFiles,  // the pack files the writer made, by the pack whose documents stand in them
 };
-inline constexpr int kTableCount = 16;
+inline constexpr int kTableCount = 17;
 
 constexpr std::array<TableId, kTableCount> allTables() {
     std::array<TableId, kTableCount> ids{};
@@ -32,6 +33,11 @@ inline constexpr Column kMonthAmounts[] = {col::VYPLAT, col::BOLNICH, col::STVZN
 std::string_view tableName(TableId id);  // "TableOPU1"
 dataset::Schema schemaOf(TableId id);
 std::vector<std::string> defaultOrder(TableId id);  // empty: file order
+
+// Whether the table holds what the user entered or loaded, so that a data
+// folder without its file has never been used: not the activity kinds, a
+// reference written afresh, nor the record of pack files written.
+constexpr bool heldByFirstRun(TableId id) { return id != TableId::VIDD && id != TableId::PackFiles; }
 
 // The table's file below the data folder. In the no-personal-number mode
 // every table but the payer's and the activity kinds lives in "VOPER" and

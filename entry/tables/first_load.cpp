@@ -24,7 +24,7 @@ constexpr char kNotOnDisk[] = "Ошибка записи на диск.";
 std::vector<TableId> firstRunTables() {
     std::vector<TableId> ids;
     for (TableId id : allTables())
-        if (id != TableId::VIDD) ids.push_back(id);
+        if (heldByFirstRun(id)) ids.push_back(id);
     return ids;
 }
 

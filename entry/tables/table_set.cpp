@@ -124,7 +124,7 @@ bool TableSet::firstRun() const {
         case CutFirstLoad::None: break;
     }
     for (TableId id : allTables()) {
-        if (id == TableId::VIDD) continue;
+        if (!heldByFirstRun(id)) continue;
         std::error_code ec;
         if (fs::exists(folder_ / relativeFile(id, false), ec)) return false;
     }
@@ -152,7 +152,7 @@ Status TableSet::openTable(TableId id) {
 Status TableSet::openWorkingTables() {
     if (Status s = undoCutFirstLoad(folder_); !s.ok()) return s;
     for (TableId id : {TableId::OPU1, TableId::ODvig, TableId::OPU2, TableId::OStaj, TableId::OVznosy, TableId::OPU3,
-                       TableId::ZMAN, TableId::VIDD, TableId::OSV})
+                       TableId::ZMAN, TableId::VIDD, TableId::OSV, TableId::PackFiles})
         if (Status s = openTable(id); !s.ok()) return s;
     removeStaleSuperJournals();
     table(TableId::OVznosy).setAggregatesActive(true);
@@ -182,7 +182,7 @@ void TableSet::removeStaleSuperJournals() const {
 void TableSet::closeAll() {
     for (TableId id : {TableId::OPU1, TableId::ODvig, TableId::OPU2, TableId::OStaj, TableId::OVznosy, TableId::OPU3,
                        TableId::ZMAN, TableId::VIDD, TableId::OSV, TableId::APU1, TableId::ADvig, TableId::APU2,
-                       TableId::AStaj, TableId::AVznosy, TableId::APU3, TableId::APach}) {
+                       TableId::AStaj, TableId::AVznosy, TableId::APU3, TableId::APach, TableId::PackFiles}) {
         if (id == TableId::OVznosy || id == TableId::AVznosy) table(id).setAggregatesActive(false);
         table(id).close();
     }

@@ -15,6 +15,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using namespace ambrel::archive;
+using ambrel::pack_writer::NumberHolder;
 
 class ArchivePacksTest : public DataModuleTest {
 protected:
@@ -112,16 +113,16 @@ TEST_F(ArchivePacksTest, APackTakesAFreeNumberInFiveDigitsAndNoNumberUsedInAnyYe
     pack("2003", "18", "ПУ-1");  // stored by an import in plain digits
     const std::int64_t current = pack("2003", "00019", "ПУ-3");
     Table& packs = t(TableId::APach);
-    Renumbered outcome = Renumbered::Done;
+    NumberHolder holder = NumberHolder::None;
 
     for (const int taken : {17, 18, 19}) {
-        ASSERT_OK(renumberPack(packs, taken, outcome));
-        EXPECT_EQ(outcome, Renumbered::Taken) << taken;
+        ASSERT_OK(renumberPack(module->tables(), taken, holder));
+        EXPECT_EQ(holder, NumberHolder::ArchivedPack) << taken;
         EXPECT_EQ(packs.text("NOMPACH"), "00019");
         EXPECT_EQ(packs.state(), State::Browse);
     }
-    ASSERT_OK(renumberPack(packs, 42, outcome));
-    EXPECT_EQ(outcome, Renumbered::Done);
+    ASSERT_OK(renumberPack(module->tables(), 42, holder));
+    EXPECT_EQ(holder, NumberHolder::None);
     EXPECT_EQ(packs.value("IPACH"), Value::integer(current));
     EXPECT_EQ(packs.text("NOMPACH"), "00042");
     // On disk at once.

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include <cerrno>
+#include <fstream>
 
 #include "file_output/system_errors.h"
 #include "pack_fixture.h"
@@ -114,16 +115,17 @@ TEST_F(PackNumberingTest, NumbersThatPackedDocumentsLeftAloneCarryAreSkipped) {
 }
 
 // Documents written before (a move cut short or declined) are written again
-// under new numbers; the files of their earlier packs go, unless an archived
-// pack carries that number or a packed document not written now still
-// stands in the file. Other files of the folder stay.
+// under new numbers; the files of their earlier packs go, and every other
+// document carrying such a number loses it, since its file is gone (the
+// ПУ-3 packed under БОРИСОВ's number 6), unless an archived pack carries
+// that number: the file is that pack's. Other files of the folder stay.
 TEST_F(PackNumberingTest, DocumentsWrittenAgainTakeTheFilesOfTheirEarlierPacksWithThem) {
     const auto earlier = [](const char* number, const char* status = "D") -> Values {
         return {{"NOMPACH", Value::text(number)}, {"GODPACH", Value::text("2003")}, {"CSTATUS", Value::text(status)}};
     };
     pu1("Р", "АНКЕТОВ", earlier("5"));
     pu1("Р", "БОРИСОВ", earlier("6", "O"));
-    pu3("И", "ПЕТРОВ", earlier("6"));
+    const std::int64_t individual = pu3("И", "ПЕТРОВ", earlier("6"));
     pu1("Р", "ВОЛКОВ", earlier("7"));
     archivedPack("00007");
     fs::create_directories(packs());
@@ -134,22 +136,32 @@ TEST_F(PackNumberingTest, DocumentsWrittenAgainTakeTheFilesOfTheirEarlierPacksWi
     const Generation g = generate(FormChoice{true, false, false});
     ASSERT_OK(g.failure);
     EXPECT_THAT(fileNames(g), ElementsAre("00020.txt"));
-    EXPECT_THAT(packFiles(), ElementsAre("00006.txt", "00007.txt", "00008.txt", "00020.txt", "notes.txt"));
+    EXPECT_THAT(packFiles(), ElementsAre("00007.txt", "00008.txt", "00020.txt", "notes.txt"));
+    EXPECT_EQ(column(TableId::OPU3, individual, "NOMPACH"), "");
+    EXPECT_EQ(column(TableId::OPU3, individual, "CSTATUS"), "");
 }
 
 // A file that cannot be removed stops the generation before anything is
-// written: the documents keep their marks, the counter its value.
+// written: the documents have left it (no mark names a file that may be
+// gone), the counter keeps its value and the number stays in use until
+// the next generation removes the file.
 TEST_F(PackNumberingTest, AnEarlierPackFileThatCannotBeRemovedStopsTheGeneration) {
     const std::int64_t key = pu1("Р", "АНКЕТОВ", {{"NOMPACH", Value::text("5")}, {"CSTATUS", Value::text("D")}});
     fs::create_directories(packs() / "00005.txt" / "inside");
-    setCounter(20);
+    setCounter(5);
 
     const Generation g = generate();
     ASSERT_TRUE(g.failure.isFailed());
     EXPECT_THAT(g.failure.message(), ::testing::StartsWith("Ошибка записи файла!"));
     EXPECT_THAT(g.packs, IsEmpty());
+    EXPECT_EQ(column(TableId::OPU1, key, "NOMPACH"), "");
+    EXPECT_EQ(counter(), 5);
+    EXPECT_TRUE(fs::is_directory(packs() / "00005.txt"));
+
+    fs::remove_all(packs() / "00005.txt" / "inside");
+    const Generation again = generate();
+    ASSERT_OK(again.failure);
     EXPECT_THAT(packFiles(), ElementsAre("00005.txt"));
-    EXPECT_EQ(counter(), 20);
     EXPECT_EQ(column(TableId::OPU1, key, "NOMPACH"), "5");
 }
 
@@ -194,7 +206,10 @@ TEST_F(ArchivedPackTest, AnArchivedPackIsWrittenUnderItsStoredNumberAndNothingEl
     }
 }
 
-TEST_F(ArchivedPackTest, AnArchivedPackTooBigForOneFileGoesOnUnderNewNumbersAndReplacesNoPartOfItself) {
+// The further part takes the first number from the counter that nothing
+// holds, the counter staying; written again, the pack's new part takes a
+// number its earlier part does not hold, and the earlier part goes.
+TEST_F(ArchivedPackTest, AnArchivedPackTooBigForOneFileGoesOnUnderNumbersNotInUseAndLeavesNoEarlierPart) {
     setCounter(5);
     archivedQuestionnaires(200);
     const Generation g = generate();
@@ -204,51 +219,74 @@ TEST_F(ArchivedPackTest, AnArchivedPackTooBigForOneFileGoesOnUnderNewNumbersAndR
     EXPECT_EQ(packLines("00005.txt").at(2), "ТИПД=ПУ-1=1= = = =>");
     EXPECT_EQ(packNumberField("00005.txt"), "5");
     EXPECT_THAT(g.registry, IsEmpty());
-    EXPECT_EQ(counter(), 6) << "the further number is used";
+    EXPECT_EQ(counter(), 5);
+
+    const Generation again = generate();
+    ASSERT_OK(again.failure);
+    EXPECT_THAT(fileNames(again), ElementsAre("00017.txt", "00006.txt"));
+    EXPECT_THAT(packFiles(), ElementsAre("00006.txt", "00017.txt"));
+    EXPECT_EQ(counter(), 5);
 }
 
-// A number that packed documents of the working set carry is not given to
-// a further part either: their file stays theirs.
-TEST_F(ArchivedPackTest, AFurtherPartSkipsTheNumbersOfPackedWorkingSetDocuments) {
+// A number that working-set documents carry is not given to a further part,
+// whatever their status: checked after "No", they are still in their file.
+// Made again, they leave it and take the number back, and the archive's
+// part stays.
+TEST_F(ArchivedPackTest, AFurtherPartSkipsTheNumbersOfWorkingSetPacksWhateverTheirStatus) {
     setCounter(5);
     const std::int64_t key = pu1("Р", "РАБОЧИЙ");
     ASSERT_THAT(fileNames(generate()), ElementsAre("00005.txt"));
     setCounter(5);  // "No" to the archive question
+    Table& questionnaires = t(TableId::OPU1);
+    ASSERT_TRUE(questionnaires.locate(whereEqual("IPU", Value::integer(key))).found);
+    ASSERT_OK(questionnaires.edit());
+    ASSERT_OK(questionnaires.setValue("CSTATUS", Value::text("O")));  // a check since
+    ASSERT_OK(questionnaires.post());
+
     archivedQuestionnaires(200);
     const Generation g = generate();
     ASSERT_OK(g.failure);
     EXPECT_THAT(fileNames(g), ElementsAre("00017.txt", "00006.txt"));
     EXPECT_THAT(packFile("00005.txt"), ::testing::HasSubstr(codec::fromUtf8("РАБОЧИЙ")));
     EXPECT_EQ(column(TableId::OPU1, key, "NOMPACH"), "5");
-    EXPECT_EQ(counter(), 7);
+    EXPECT_EQ(counter(), 5);
+
+    ASSERT_OK(module->tables().showWorkingSet());
+    ASSERT_THAT(fileNames(generate()), ElementsAre("00005.txt"));
+    EXPECT_THAT(packFiles(), ElementsAre("00005.txt", "00006.txt", "00017.txt"));
+    EXPECT_THAT(packFile("00006.txt"), ::testing::HasSubstr(codec::fromUtf8("ФАМИЛИЯ100199")));
 }
 
-// The further part is saved and then cannot be recorded, its name not put
-// on the disk or the counter not moved past its number: the part's file
-// goes and its number stays free; the part written before stays, and the
-// archive is as it was.
-TEST_F(ArchivedPackTest, AFurtherPartThatCannotBeRecordedLeavesNoFileAndTheArchiveAsItWas) {
+// An archived pack written again, whose files cannot be put on the disk or
+// recorded: the files written go, the earlier file of the pack gets back
+// what it held, and its earlier part stays. A folder that cannot be synced
+// at all (EINVAL) is no failure.
+TEST_F(ArchivedPackTest, AnArchivedPackWrittenAgainThatCannotBeRecordedLeavesItsEarlierFiles) {
     struct Case {
         const char* what;
         std::function<void()> fail;
         std::string message;  // empty: whatever the table layer says
     };
     const Case cases[] = {
-        {"the counter", [] { faulty_vfs::failWritesTo("TableOSV"); }, ""},
         {"the folder",
          [] {
-             setFolderSync([calls = 0](const fs::path&) mutable {
+             setFolderSync([](const fs::path&) {
                  errno = EIO;
-                 return ++calls == 1;
+                 return false;
              });
          },
-         "Ошибка записи файла!\r" + (packs() / "00005.txt").string() + "\r" + fileio::reasonText(EIO)},
+         "Ошибка записи файла!\r" + (packs() / "00006.txt").string() + "\r" + fileio::reasonText(EIO)},
+        {"the record of pack files", [] { faulty_vfs::failWritesTo("TablePackFiles"); }, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove_all(packs());
+        writeTable(TableId::PackFiles, 0, [](int, std::map<std::string, Value>&) {});
         setCounter(5);
         archivedQuestionnaires(200);
+        ASSERT_OK(generate().failure);
+        std::ofstream(packs() / "00017.txt", std::ios::app) << "earlier";  // what the earlier file held
+        const std::string earlier = packFile("00017.txt");
         module.reset();
         c.fail();
         open();
@@ -260,17 +298,56 @@ TEST_F(ArchivedPackTest, AFurtherPartThatCannotBeRecordedLeavesNoFileAndTheArchi
         if (!c.message.empty()) {
             EXPECT_EQ(g.failure.message(), c.message);
         }
-        EXPECT_THAT(fileNames(g), ElementsAre("00017.txt"));
-        EXPECT_THAT(packFiles(), ElementsAre("00017.txt"));
+        EXPECT_THAT(fileNames(g), IsEmpty());
+        EXPECT_THAT(packFiles(), ElementsAre("00005.txt", "00017.txt"));
+        EXPECT_EQ(packFile("00017.txt"), earlier);
 
         module.reset();
         open();
         EXPECT_EQ(counter(), 5);
         EXPECT_EQ(t(TableId::APach).count({}, Scope::AllRows), 1);
-        EXPECT_EQ(t(TableId::APU1).count({}, Scope::AllRows), 200);
         EXPECT_EQ(t(TableId::APU1).count(whereEqual("IPACH", Value::integer(1)), Scope::AllRows), 200);
-        EXPECT_EQ(t(TableId::APU1).count(whereEqual("CSTATUS", Value::text("D")), Scope::AllRows), 0);
     }
+
+    setFolderSync([](const fs::path&) {
+        errno = EINVAL;
+        return false;
+    });
+    ASSERT_OK(module->tables().showArchive());
+    const Generation g = generate();
+    ASSERT_OK(g.failure);
+    EXPECT_THAT(fileNames(g), ElementsAre("00017.txt", "00006.txt"));
+    EXPECT_THAT(packFiles(), ElementsAre("00006.txt", "00017.txt"));
+}
+
+// An archived pack whose number working-set documents carry as well (two
+// installations' data put together) is not written over their file.
+TEST_F(ArchivedPackTest, AnArchivedPackWhoseNumberWorkingSetDocumentsCarryIsNotWritten) {
+    setCounter(17);
+    pu1("Р", "РАБОЧИЙ");
+    ASSERT_THAT(fileNames(generate()), ElementsAre("00017.txt"));
+    archivedQuestionnaires(2);
+    const Generation g = generate();
+    EXPECT_EQ(g.failure.message(), "Пачку архива нельзя записать под номером 00017.\r"
+                                   "Документы оперативных данных уже записаны в пачку с таким номером!\r"
+                                   "Измените номер пачки.");
+    EXPECT_THAT(packFiles(), ElementsAre("00017.txt"));
+    EXPECT_THAT(packFile("00017.txt"), ::testing::HasSubstr(codec::fromUtf8("РАБОЧИЙ")));
+}
+
+// The archive keeps no status: the documents the control pass found
+// erroneous are named to the writer, which leaves them out, as it leaves
+// out the working set's documents marked erroneous.
+TEST_F(ArchivedPackTest, TheDocumentsFoundErroneousAreLeftOut) {
+    archivedQuestionnaires(3);
+    ErroneousDocuments erroneous;
+    erroneous.byForm[0] = {1, 3};
+    const Generation g = generateElectronicDocuments(*module, {}, {}, erroneous);
+    ASSERT_OK(g.failure);
+    EXPECT_EQ(packLines("00017.txt").at(2), "ТИПД=ПУ-1=1= = = =>");
+    EXPECT_THAT(packFile("00017.txt"), ::testing::HasSubstr(codec::fromUtf8("ФАМИЛИЯ100001")));
+    EXPECT_THAT(packFile("00017.txt"), ::testing::Not(::testing::HasSubstr(codec::fromUtf8("ФАМИЛИЯ100000"))));
+    EXPECT_THAT(g.packs.at(0).statistics, ::testing::StartsWith("100001"));
 }
 
 TEST_F(ArchivedPackTest, AStoredNumberShorterThanFiveDigitsNamesItsFileWithLeadingZeros) {

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 
 #include <cerrno>
+#include <optional>
 
 #include "file_output/system_errors.h"
 #include "file_output/whole_file.h"
@@ -172,11 +173,14 @@ TEST_F(PackRefusalTest, AFileThatCannotBeWrittenWholeLeavesTheOldFileAndItsNumbe
     fs::create_directories(packs());
     std::ofstream(packs() / "00001.txt") << "old";
 
-    Generation g;
-    {
-        const test_support::FileSizeLimit full(0);
-        g = generate();
-    }
+    // The disk fills as the pack's file is written.
+    std::optional<test_support::FileSizeLimit> full;
+    fileio::setWriterStepHook([&](fileio::WriterStep step, const fs::path&) {
+        if (step == fileio::WriterStep::Locked) full.emplace(0);
+    });
+    const Generation g = generate();
+    fileio::setWriterStepHook({});
+    full.reset();
     EXPECT_EQ(g.failure.message(), "Ошибка записи файла!\r" + (packs() / "00001.txt").string() +
                                        "\rПревышен наибольший допустимый размер файла.");
     EXPECT_THAT(g.packs, IsEmpty());
@@ -292,8 +296,9 @@ protected:
     }
 };
 
-// A pack's name, and the removal of the earlier pack file of its documents,
-// are on the disk before its documents are marked as packed in it.
+// The removal of the earlier pack file of a document is on the disk once the
+// document has left it, before anything is written; each pack's name is on
+// the disk before its documents are marked as packed in it.
 TEST_F(PackFolderSyncTest, EachPacksNameIsOnTheDiskBeforeItsMarks) {
     const TwoForms forms = twoForms();
     Table& questionnaires = t(TableId::OPU1);
@@ -315,7 +320,8 @@ TEST_F(PackFolderSyncTest, EachPacksNameIsOnTheDiskBeforeItsMarks) {
         return fileio::syncToDisk(folder);
     });
     ASSERT_OK(generate().failure);
-    EXPECT_THAT(synced, ElementsAre("00001.txt ПУ-1 «5» ПУ-3 «»", "00001.txt 00002.txt ПУ-1 «1» ПУ-3 «»"));
+    EXPECT_THAT(synced, ElementsAre("ПУ-1 «» ПУ-3 «»", "00001.txt ПУ-1 «» ПУ-3 «»",
+                                    "00001.txt 00002.txt ПУ-1 «1» ПУ-3 «»"));
     EXPECT_EQ(column(TableId::OPU3, forms.individual, "NOMPACH"), "2");
 }
 
@@ -340,6 +346,21 @@ TEST_F(PackFolderSyncTest, APackWhoseNameCannotBePutOnTheDiskIsWithdrawn) {
 
     ASSERT_OK(generate().failure);
     expectEachDocumentInItsFile(forms);
+}
+
+// Some file systems cannot sync a folder at all and say so with EINVAL:
+// there is nothing to wait for, and the packs are written and recorded.
+TEST_F(PackFolderSyncTest, AFolderThatCannotBeSyncedAtAllIsNoFailure) {
+    const TwoForms forms = twoForms();
+    setFolderSync([](const fs::path&) {
+        errno = EINVAL;
+        return false;
+    });
+    const Generation g = generate();
+    ASSERT_OK(g.failure);
+    EXPECT_THAT(fileNames(g), ElementsAre("00001.txt", "00002.txt"));
+    expectEachDocumentInItsFile(forms);
+    EXPECT_EQ(counter(), 3);
 }
 
 }  // namespace

@@ -1,0 +1,372 @@
+// Each pack file belongs to one pack, and each document stands in one
+// file: a document continued in a further pack, the parts of an archived
+// pack against renumbering and a load into the archive, an archived pack
+// renumbered and written again, formings that fail half-way, files written
+// through links, and a run of formings, answers to the archive question,
+// checks and renumberings after each of which every document stands in
+// exactly the file its pack names.
+#include <gmock/gmock.h>
+
+#include <cerrno>
+#include <csignal>
+#include <optional>
+
+#include "archive/pack_mover.h"
+#include "archive/pack_numbers.h"
+#include "file_output/system_errors.h"
+#include "file_output/whole_file.h"
+#include "file_size_limit.h"
+#include "imports/pack_import.h"
+#include "pack_fixture.h"
+
+namespace pack_test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+class PackFilesTest : public PackTest {
+protected:
+    void TearDown() override {
+        setFolderSync({});
+        fileio::setWriterStepHook({});
+        PackTest::TearDown();
+    }
+
+    void setCounter(int n) { ASSERT_OK(setPackCounter(t(TableId::OSV), n)); }
+
+    // "No" to the archive question: the counter as it was before.
+    Generation formed(FormChoice forms = {}) {
+        const int before = counter();
+        Generation g = generate(forms);
+        EXPECT_OK(g.failure);
+        setCounter(before);
+        return g;
+    }
+
+    // "Yes" to the archive question.
+    void moved(FormChoice forms = {}) {
+        const Generation g = generate(forms);
+        ASSERT_OK(g.failure);
+        ASSERT_OK(ambrel::archive::movePacksToArchive(*module, g.registry));
+    }
+
+    // A check of every working-set document that finds nothing.
+    void checked() {
+        for (const TableId id : {TableId::OPU1, TableId::OPU2, TableId::OPU3}) {
+            std::vector<std::int64_t> keys;
+            t(id).forEach({}, Scope::AllRows, [&](const RowRef& row) { keys.push_back(row.value("IPU").asInteger()); });
+            for (const std::int64_t key : keys) setStatus(id, key, "O");
+        }
+    }
+
+    void setStatus(TableId id, std::int64_t key, const char* status) {
+        Table& documents = t(id);
+        ASSERT_TRUE(documents.locate(whereEqual("IPU", Value::integer(key))).found);
+        ASSERT_OK(documents.edit());
+        ASSERT_OK(documents.setValue("CSTATUS", Value::text(status)));
+        ASSERT_OK(documents.post());
+    }
+
+    // The pack files that hold each line of a document or a row, by the
+    // line's surname (every document here has its own).
+    std::map<std::string, std::vector<std::string>> filesOfSurnames() const {
+        static const std::map<std::string, int> surnameField = {{"ПУ-1", 4}, {"ПУ-3", 5}, {"ДВИЖ", 2}};
+        std::map<std::string, std::vector<std::string>> out;
+        for (const std::string& name : packFiles())
+            for (const std::string& line : packLines(name)) {
+                const auto it = surnameField.find(std::string(packfile::stripUnitMarks(field(line, 1))));
+                if (it != surnameField.end()) out[field(line, it->second)].push_back(name);
+            }
+        return out;
+    }
+
+    // Documents and rows straight into the tables, with surnames ФАМ<n>.
+    void longPu2(int rows) {
+        writeTable(TableId::OPU2, 1, [](int, std::map<std::string, Value>& row) {
+            row["CTIPF"] = Value::text(codec::fromUtf8("И"));
+        });
+        writeTable(TableId::ODvig, rows, [](int i, std::map<std::string, Value>& row) {
+            row["IPU2"] = Value::integer(1);
+            row["CFZL"] = Value::text(codec::fromUtf8("ФАМ") + std::to_string(100000 + i));
+        });
+    }
+
+    // Archived packs of the given numbers; the first holds n questionnaires.
+    void archivedPacks(const std::vector<const char*>& numbers, int n) {
+        writeTable(TableId::APach, int(numbers.size()), [&](int i, std::map<std::string, Value>& row) {
+            row["GODPACH"] = Value::text("2002");
+            row["NOMPACH"] = Value::text(numbers[std::size_t(i)]);
+            row["TYPD"] = text("ПУ-1");
+        });
+        writeTable(TableId::APU1, n, [](int i, std::map<std::string, Value>& row) {
+            row["IPACH"] = Value::integer(1);
+            row["CTIPF"] = Value::text(codec::fromUtf8("Р"));
+            row["CFZL"] = Value::text(codec::fromUtf8("ФАМ") + std::to_string(100000 + i));
+        });
+        ASSERT_OK(module->tables().showArchive());
+    }
+
+    void currentPack(std::int64_t key) {
+        ASSERT_TRUE(t(TableId::APach).locate(whereEqual("IPACH", Value::integer(key))).found);
+    }
+
+    NumberHolder renumbered(int number) {
+        NumberHolder holder = NumberHolder::None;
+        EXPECT_OK(ambrel::archive::renumberPack(module->tables(), number, holder));
+        return holder;
+    }
+
+    // Every working-set document marked as packed stands in the file its
+    // number names, and no other file holds it.
+    void expectMarksNameTheirFiles() {
+        const auto files = filesOfSurnames();
+        for (const TableId id : {TableId::OPU1, TableId::OPU3})
+            t(id).forEach(whereEqual("CSTATUS", Value::text("D")), Scope::AllRows, [&](const RowRef& row) {
+                const std::string surname = codec::toUtf8(row.text("CFZL"));
+                const auto it = files.find(surname);
+                ASSERT_NE(it, files.end()) << surname << " is in no file";
+                EXPECT_THAT(it->second, ElementsAre(packfile::packFileName(std::string(row.text("NOMPACH")), false)))
+                    << surname;
+            });
+    }
+};
+
+// A document too long for one pack goes on in a further one: both numbers
+// stay its own while it carries the first, whatever another form takes;
+// written again shorter, it leaves the further file, and "Yes" moves it as
+// one pack.
+TEST_F(PackFilesTest, ADocumentContinuedInAFurtherPackHoldsBothNumbers) {
+    longPu2(8000);
+    setCounter(5);
+    const Generation g = formed();
+    ASSERT_THAT(fileNames(g), ElementsAre("00005.txt", "00006.txt"));
+    ASSERT_EQ(g.registry.size(), 1u) << "one pack of the document";
+
+    pu1("Р", "АНКЕТОВ");
+    EXPECT_THAT(fileNames(formed({.pu1 = true, .pu2 = false, .pu3 = false})), ElementsAre("00007.txt"));
+    auto files = filesOfSurnames();
+    EXPECT_EQ(files.size(), 8001u);
+    for (const auto& [surname, in] : files) ASSERT_EQ(in.size(), 1u) << surname;
+    EXPECT_THAT(files["ФАМ107999"], ElementsAre("00006.txt"));
+
+    ASSERT_OK(t(TableId::ODvig).removeWhere([](const RowRef& row) { return row.value("IPU").asInteger() > 7000; }));
+    EXPECT_THAT(fileNames(formed({.pu1 = false, .pu2 = true, .pu3 = false})), ElementsAre("00005.txt"));
+    EXPECT_THAT(packFiles(), ElementsAre("00005.txt", "00007.txt"));
+
+    moved({.pu1 = false, .pu2 = true, .pu3 = false});
+    EXPECT_EQ(t(TableId::APach).count({}, Scope::AllRows), 1);
+    EXPECT_EQ(t(TableId::ADvig).count({}, Scope::AllRows), 7000);
+}
+
+// The parts of an archived pack hold their numbers: renumbering another
+// pack to one of them is refused, and so is a load into the archive of a
+// file of that number; the part files keep what they held.
+TEST_F(PackFilesTest, ANumberAnArchivedPacksPartHoldsIsRefusedByRenumberingAndByALoad) {
+    setCounter(5);
+    archivedPacks({"00001", "00002"}, 450);
+    currentPack(1);
+    ASSERT_THAT(fileNames(generate()), ElementsAre("00001.txt", "00005.txt", "00006.txt"));
+    const std::string part = packFile("00006.txt");
+
+    currentPack(2);
+    for (const int number : {5, 6}) EXPECT_EQ(renumbered(number), NumberHolder::PackFile) << number;
+    EXPECT_EQ(renumbered(1), NumberHolder::ArchivedPack);
+    EXPECT_EQ(t(TableId::APach).text("NOMPACH"), "00002");
+    EXPECT_EQ(numberInUseText(NumberHolder::PackFile),
+              "Файл пачки с таким номером уже есть в папке EZUL: в нём записаны документы другой пачки!");
+
+    const fs::path copy = dir / "00006.txt";
+    fs::copy_file(packs() / "00006.txt", copy);
+    const auto told = ambrel::imports::importFromText(*module, copy, true);
+    ASSERT_TRUE(told.has_value());
+    EXPECT_EQ(told->text, numberInUseText(NumberHolder::PackFile));
+    EXPECT_EQ(t(TableId::APach).count({}, Scope::AllRows), 2);
+    EXPECT_EQ(packFile("00006.txt"), part);
+
+    // Working-set documents hold their pack's number just the same.
+    ASSERT_OK(module->tables().showWorkingSet());
+    pu1("Р", "АНКЕТОВ");
+    ASSERT_THAT(fileNames(formed()), ElementsAre("00007.txt"));
+    ASSERT_OK(module->tables().showArchive());
+    currentPack(2);
+    EXPECT_EQ(renumbered(7), NumberHolder::WorkingDocuments);
+}
+
+// A pack renumbered keeps the file of its former number, whose number stays
+// in use, until it is written again under its new number.
+TEST_F(PackFilesTest, APackRenumberedAndWrittenAgainLeavesNoFileOfItsFormerNumber) {
+    archivedPacks({"00001", "00002"}, 2);
+    currentPack(1);
+    ASSERT_THAT(fileNames(generate()), ElementsAre("00001.txt"));
+    EXPECT_EQ(renumbered(9), NumberHolder::None);
+    EXPECT_THAT(packFiles(), ElementsAre("00001.txt"));
+    currentPack(2);
+    EXPECT_EQ(renumbered(1), NumberHolder::PackFile);
+
+    currentPack(1);
+    ASSERT_THAT(fileNames(generate()), ElementsAre("00009.txt"));
+    EXPECT_THAT(packFiles(), ElementsAre("00009.txt"));
+    currentPack(2);
+    EXPECT_EQ(renumbered(1), NumberHolder::None);
+}
+
+// A forming that fails and says so leaves no document marked as packed in
+// a file that is gone or does not hold it: documents written before as 5
+// and written again, the new pack 5 withdrawn when its name cannot be put
+// on the disk; and two forms written before as 5 and 6, the disk full at
+// the second pack written again.
+TEST_F(PackFilesTest, AFailedFormingLeavesNoDocumentMarkedWithoutItsFile) {
+    setCounter(5);
+    pu1("Р", "АНКЕТОВ");
+    pu1("Р", "БОРИСОВ");
+    formed();
+    pu1("Р", "ВОЛКОВ");
+    // The earlier file's removal is put on the disk; the new pack's name is not.
+    setFolderSync([calls = 0](const fs::path& folder) mutable {
+        errno = EIO;
+        return ++calls == 1 && fileio::syncToDisk(folder);
+    });
+    EXPECT_TRUE(generate().failure.isFailed());
+    setFolderSync({});
+    expectMarksNameTheirFiles();
+    EXPECT_EQ(t(TableId::OPU1).count(whereEqual("CSTATUS", Value::text("D")), Scope::AllRows), 0);
+    ASSERT_OK(generate().failure);
+    expectMarksNameTheirFiles();
+    EXPECT_EQ(t(TableId::OPU1).count(whereEqual("CSTATUS", Value::text("D")), Scope::AllRows), 3);
+}
+
+TEST_F(PackFilesTest, ADiskFullAtTheSecondPackLeavesNoDocumentMarkedWithoutItsFile) {
+    setCounter(5);
+    pu1("Р", "АНКЕТОВ");
+    const std::int64_t individual = pu3("И", "ПЕТРОВ");
+    ASSERT_THAT(fileNames(formed()), ElementsAre("00005.txt", "00006.txt"));
+    std::optional<test_support::FileSizeLimit> full;
+    fileio::setWriterStepHook([&](fileio::WriterStep step, const fs::path& temporary) {
+        if (step == fileio::WriterStep::Locked && temporary.filename().string().starts_with(".00006.txt"))
+            full.emplace(0);
+    });
+    const Generation g = generate();
+    full.reset();
+    fileio::setWriterStepHook({});
+    EXPECT_EQ(g.failure.message(), "Ошибка записи файла!\r" + (packs() / "00006.txt").string() +
+                                       "\rПревышен наибольший допустимый размер файла.");
+    EXPECT_THAT(fileNames(g), ElementsAre("00005.txt"));
+    expectMarksNameTheirFiles();
+    EXPECT_EQ(column(TableId::OPU3, individual, "NOMPACH"), "");
+    ASSERT_OK(generate().failure);
+    expectMarksNameTheirFiles();
+}
+
+// A pack written through a link and withdrawn: the link stays, and the file
+// it names gets back what it held, or goes when it was not there.
+TEST_F(PackFilesTest, APackWrittenThroughALinkIsWithdrawnWhereItWasWritten) {
+    const fs::path elsewhere = dir / "elsewhere";
+    fs::create_directories(elsewhere);
+    fs::create_directories(packs());
+    fs::create_symlink(elsewhere / "first.txt", packs() / "00001.txt");
+    fs::create_symlink(elsewhere / "second.txt", packs() / "00002.txt");
+    std::ofstream(elsewhere / "second.txt") << "held";
+    pu1("Р", "АНКЕТОВ");
+    pu3("И", "ПЕТРОВ");
+    setFolderSync([](const fs::path&) {
+        errno = EIO;
+        return false;
+    });
+    EXPECT_TRUE(generate({.pu1 = true, .pu2 = false, .pu3 = false}).failure.isFailed());
+    setCounter(2);
+    EXPECT_TRUE(generate({.pu1 = false, .pu2 = false, .pu3 = true}).failure.isFailed());
+    setFolderSync({});
+    EXPECT_TRUE(fs::is_symlink(packs() / "00001.txt"));
+    EXPECT_TRUE(fs::is_symlink(packs() / "00002.txt"));
+    EXPECT_FALSE(fs::exists(elsewhere / "first.txt"));
+    std::ifstream in(elsewhere / "second.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "held");
+}
+
+TEST_F(PackFilesTest, APackFolderThatLinksToAMissingFolderIsToldSo) {
+    fs::create_directory_symlink(dir / "gone", packs());
+    pu1("Р", "АНКЕТОВ");
+    const Generation g = generate();
+    EXPECT_EQ(g.failure.message(), "Ошибка записи файла!\r" + packs().string() + "\rПапка пачек — ссылка на папку «" +
+                                       (dir / "gone").string() + "», которой нет.");
+    EXPECT_THAT(g.packs, IsEmpty());
+}
+
+// A run of what users do: formings declined and accepted, checks, new
+// documents, an erroneous one, renumberings and formings in the archive.
+// After each step every document stands in exactly one file (a document
+// never written in none), and a working-set document marked as packed in
+// the file its number names.
+TEST_F(PackFilesTest, EachDocumentStandsInOneFileWhateverTheUserDoes) {
+    int next = 0;
+    std::set<std::string> written;  // the surnames written at least once, never deleted since
+    const auto questionnaire = [&] { return pu1("Р", "АНКЕТОВ" + std::to_string(++next)); };
+    const auto individual = [&] {
+        const std::int64_t key = pu3("И", "ИВАНОВ" + std::to_string(++next));
+        month(2, Value::integer(100), Value(), Value::integer(35));
+        return key;
+    };
+    const auto expectEachInOneFile = [&](const std::string& step) {
+        SCOPED_TRACE(step);
+        const auto files = filesOfSurnames();
+        for (const auto& [surname, in] : files) EXPECT_EQ(in.size(), 1u) << surname << " in " << ::testing::PrintToString(in);
+        for (const std::string& surname : written) EXPECT_TRUE(files.contains(surname)) << surname << " is in no file";
+        expectMarksNameTheirFiles();
+    };
+    const auto writtenNow = [&] {
+        for (const TableId id : {TableId::OPU1, TableId::OPU3, TableId::APU1, TableId::APU3})
+            t(id).forEach({}, Scope::AllRows, [&](const RowRef& row) {
+                if (id == TableId::APU1 || id == TableId::APU3 || row.text("CSTATUS") == "D")
+                    written.insert(codec::toUtf8(row.text("CFZL")));
+            });
+    };
+
+    setCounter(1);
+    questionnaire();
+    questionnaire();
+    individual();
+    formed();
+    writtenNow();
+    expectEachInOneFile("written, then No");
+
+    checked();
+    questionnaire();
+    formed({.pu1 = true, .pu2 = false, .pu3 = false});
+    writtenNow();
+    expectEachInOneFile("checked, one more, the questionnaires alone, No");
+
+    moved();
+    writtenNow();
+    expectEachInOneFile("all, Yes");
+
+    const std::int64_t erroneous = questionnaire();
+    individual();
+    formed();
+    checked();
+    setStatus(TableId::OPU1, erroneous, "E");
+    formed();
+    writtenNow();
+    expectEachInOneFile("new ones, No, checked with an error, No");
+
+    ASSERT_OK(module->tables().showArchive());
+    ASSERT_OK(t(TableId::APach).first());
+    const TakenPackNumbers inUse = packNumbersInUse(module->tables());
+    const int free = nextFreePackNumber(inUse, 1);
+    EXPECT_EQ(renumbered(free), NumberHolder::None);
+    ASSERT_OK(generate().failure);
+    expectEachInOneFile("an archived pack renumbered and written again");
+    ASSERT_OK(t(TableId::APach).last());
+    ASSERT_OK(generate().failure);
+    ASSERT_OK(generate().failure);
+    expectEachInOneFile("another archived pack written twice");
+
+    ASSERT_OK(module->tables().showWorkingSet());
+    moved();
+    writtenNow();
+    expectEachInOneFile("the rest, Yes");
+}
+
+}  // namespace
+}  // namespace pack_test
