@@ -56,6 +56,7 @@ struct ControlPassOutcome;
 }  // namespace ambrel::dialogs
 
 namespace ambrel::pack_writer {
+struct ErroneousDocuments;
 struct FormChoice;
 }  // namespace ambrel::pack_writer
 
@@ -221,7 +222,8 @@ private:
     bool enterMovesFocus() const;
     // "Формирование электронных документов".
     void makeElectronicDocuments();
-    dialogs::ControlPassOutcome runControlPass(const pack_writer::FormChoice& forms);
+    dialogs::ControlPassOutcome runControlPass(const pack_writer::FormChoice& forms,
+                                               pack_writer::ErroneousDocuments& erroneous);
     // The imports (import_commands.cpp).
     void importFromDbf(imports::DbfRun run);
     void importFromText();

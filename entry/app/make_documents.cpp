@@ -54,7 +54,9 @@ void MainWindow::makeElectronicDocuments() {
 
     const bool archive = dataMode_ == DataMode::Archive;
     formDoc_->prepare(archive, archive ? ambrel::archive::packForm(data_->table(TableId::APach)) : std::nullopt);
-    formDoc_->setControlPass([this](const pack_writer::FormChoice& forms) { return runControlPass(forms); });
+    pack_writer::ErroneousDocuments erroneous;
+    formDoc_->setControlPass(
+        [this, &erroneous](const pack_writer::FormChoice& forms) { return runControlPass(forms, erroneous); });
     const bool accepted = formDoc_->exec() == QDialog::Accepted;
 
     dataset::Table& payer = data_->table(TableId::OSV);
@@ -65,7 +67,7 @@ void MainWindow::makeElectronicDocuments() {
 
     formInfPach_->reset();
     const pack_writer::Generation generation = pack_writer::generateElectronicDocuments(
-        *data_, formDoc_->choice(), insured_register::writerHooks(data_->table(TableId::ZMAN)));
+        *data_, formDoc_->choice(), insured_register::writerHooks(data_->table(TableId::ZMAN)), erroneous);
     if (!generation.failure.ok()) return report(generation.failure);
     for (const pack_writer::WrittenPack& pack : generation.packs) formInfPach_->addPack(pack);
 
@@ -80,8 +82,11 @@ void MainWindow::makeElectronicDocuments() {
 
 // The checks of every document of the chosen forms: statuses "O" and "E"
 // in the working set, the forms with an erroneous document, and whether
-// errors were counted since the payer's check.
-dialogs::ControlPassOutcome MainWindow::runControlPass(const pack_writer::FormChoice& forms) {
+// errors were counted since the payer's check. The erroneous documents are
+// named for the writer, which leaves them out: in the archive no status
+// tells them.
+dialogs::ControlPassOutcome MainWindow::runControlPass(const pack_writer::FormChoice& forms,
+                                                       pack_writer::ErroneousDocuments& erroneous) {
     const checks::FormChoice chosen{forms.pu1, forms.pu2, forms.pu3};
     checks::CheckRun run;
     {
@@ -96,6 +101,9 @@ dialogs::ControlPassOutcome MainWindow::runControlPass(const pack_writer::FormCh
         report(run.status);
         return {.completed = false};
     }
+    erroneous = {};
+    for (const checks::DocumentOutcome& document : run.documents)
+        if (document.error) erroneous.byForm[std::size_t(document.form - 1)].insert(document.ipu);
     return {.erroneousForms = {run.anyError(tables::kPU1), run.anyError(tables::kPU2), run.anyError(tables::kPU3)},
             .errors = findings_->errorCount() > 0};
 }

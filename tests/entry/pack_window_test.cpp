@@ -363,5 +363,40 @@ TEST_F(PackWindowTest, TheArchivesCurrentPackIsWrittenAgainUnderItsNumberWithout
     EXPECT_EQ(counter(), 17);
 }
 
+// In the archive, as in the working set, the documents the control pass
+// finds erroneous are left out once the user agrees, and the window of
+// packs counts what the file holds.
+TEST_F(PackWindowTest, TheArchivesErroneousDocumentsAreLeftOutWhenTheUserAgrees) {
+    addPack("ПУ-1", "2002", "00005");
+    for (const char* surname : {"БОРИСОВ", "ВОЛКОВ"}) {
+        Fields nameless = clean::pu1("Р", surname, 2);
+        nameless.emplace_back("CIZL", dataset::Value());
+        add(TableId::APU1, nameless);
+    }
+    add(TableId::APU1, clean::pu1("Р", "АРХИВОВ", 1));
+    action("MArxiv")->trigger();
+    ASSERT_EQ(window->dataMode(), app::MainWindow::DataMode::Archive);
+
+    Seen seen;
+    readPacksWindow(seen);
+    whenWindow("FormDoc", [&](QWidget* dialog) {
+        click(dialog, "ButtonOK");
+        dialogResult = part<QLabel>(dialog, "LabelMes")->text();
+        click(dialog, "CheckBoxWErr");
+        click(dialog, "ButtonOK");
+    });
+    clickMake();
+
+    EXPECT_EQ(dialogResult, "Данные содержат ошибки!");
+    ASSERT_THAT(packFiles(), ElementsAre("00005.txt"));
+    std::ifstream in(dir / "EZUL" / "00005.txt", std::ios::binary);
+    const std::string file = codec::toUtf8(std::string(std::istreambuf_iterator<char>(in), {}));
+    EXPECT_THAT(file, ::testing::HasSubstr("АРХИВОВ"));
+    EXPECT_THAT(file, ::testing::Not(::testing::HasSubstr("БОРИСОВ")));
+    EXPECT_THAT(file, ::testing::Not(::testing::HasSubstr("ВОЛКОВ")));
+    EXPECT_EQ(seen.counts["NPach"], "1");
+    EXPECT_EQ(seen.counts["PU1S"], "1");
+}
+
 }  // namespace
 }  // namespace window_test
