@@ -10,7 +10,9 @@
 #include "help_window.h"
 #include "main_window.h"
 #include "nortak.h"
+#include "param_dialog.h"
 #include "permissions_bind.h"
+#include "settings.h"
 #include "single_instance/single_instance.h"
 #include "watchdog.h"
 
@@ -2182,6 +2184,31 @@ TEST_F(ParamTest, AReadOnlySettingsFileIsToldOnceARun) {
     }
     ASSERT_TRUE(QFile::setPermissions(iniPath(), QFile::ReadOwner | QFile::WriteOwner));
     EXPECT_EQ(readBytes(iniPath()), keys);
+}
+
+// Two copies on one data folder, each with "Параметры" open: "OK" in one
+// writes what was changed in it, and keeps what the other saved meanwhile.
+TEST_F(ParamTest, OkKeepsWhatAnotherCopySavedMeanwhile) {
+    writeBytes(iniPath(), "[MAIN]\r\nBossName=A\r\nPrinterScale=90\r\n");
+    create();
+    createOther();
+    withParams([&](QDialog* mine) {
+        auto* theirs = other->findChild<ParamDialog*>();
+        ASSERT_NE(theirs, nullptr);
+        theirs->show();
+        auto* boss = theirs->findChild<QLineEdit*>(QStringLiteral("EditBossN"));
+        boss->setFocus();
+        typeText(boss, QStringLiteral("Б"));
+        QTest::mouseClick(button(theirs, "OK"), Qt::LeftButton);
+        ASSERT_FALSE(theirs->isVisible());
+
+        auto* scale = mine->findChild<QSpinBox*>(QStringLiteral("EditScale"));
+        scale->setFocus();
+        for (int i = 0; i < 5; ++i) QTest::keyClick(scale, Qt::Key_Down);
+        QTest::mouseClick(button(mine, "OK"), Qt::LeftButton);
+    });
+    EXPECT_EQ(readSetting(iniPath(), int(SettingId::BossName)), QStringLiteral("AБ"));
+    EXPECT_EQ(readSetting(iniPath(), int(SettingId::PrinterScale)), QStringLiteral("85"));
 }
 
 TEST_F(ParamTest, TheWindowFollowsTheFileWhenActivated) {

@@ -1,8 +1,9 @@
 // What keeps copies of the program that share a data folder apart: each
-// one's working folder, and the turns they take at the report files.
+// one's working folder, and the turns they take at the files they all write.
 #include "check_reports.h"
 #include "file_bytes.h"
 #include "folder_lock.h"
+#include "settings.h"
 #include "work_folder.h"
 
 #include <QDir>
@@ -90,6 +91,20 @@ TEST(FolderLock, ReportFilesWaitTheirTurnAndGoInAsAPair) {
     EXPECT_TRUE(put.get().ok());
     EXPECT_EQ(readBytes(data.filePath(QStringLiteral("errors.txt"))), QByteArray("errors"));
     EXPECT_EQ(readBytes(data.filePath(QStringLiteral("errorskv.txt"))), QByteArray("identities"));
+}
+
+// The settings file is read afresh once its turn comes: what another copy
+// saved meanwhile stays.
+TEST(FolderLock, SettingsAreReadAfreshWhenTheirTurnComes) {
+    const QTemporaryDir data;
+    const QString ini = data.filePath(QStringLiteral("veskor.INI"));
+    std::optional<FolderLock> other(std::in_place, data.path());
+    auto saved = std::async(std::launch::async, [&] { return saveFilePath(ini, QStringLiteral("/data/")); });
+    EXPECT_EQ(saved.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+    writeBytes(ini, "[MAIN]\r\nBossName=A\r\n");  // what the other copy saved
+    other.reset();
+    EXPECT_TRUE(saved.get().ok());
+    EXPECT_EQ(readBytes(ini), QByteArray("[MAIN]\r\nBossName=A\r\nFilePath=/data/\r\n"));
 }
 
 }  // namespace
