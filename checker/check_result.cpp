@@ -1,5 +1,6 @@
 #include "check_result.h"
 
+#include "check_reports.h"
 #include "file_output/system_errors.h"
 #include "file_output/whole_file.h"
 #include "folder_probe.h"
@@ -14,7 +15,6 @@ namespace veskor {
 namespace {
 
 const QString kUnfinished = QStringLiteral("Проверку файла не удалось завершить");
-const char* const kReportFiles[] = {"errors.txt", "errorskv.txt"};
 
 QString reasonOf(int error) { return QString::fromStdString(fileio::reasonText(error)); }
 

@@ -1,6 +1,7 @@
 // Taking a document file in and writing it out again. The program works on
-// a Windows-1251 copy of the file the user opened ("file.tmp" in the data
-// folder); the copy is what the text view shows and what "Сохранить" writes.
+// a Windows-1251 copy of the file the user opened ("file.tmp" in the
+// window's own working folder, work_folder.h); the copy is what the text
+// view shows and what "Сохранить" writes.
 #pragma once
 
 #include "file_identity.h"

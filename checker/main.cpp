@@ -3,6 +3,7 @@
 // errors, saves a copy and prints it.
 #include "main_window.h"
 #include "settings.h"
+#include "work_folder.h"
 #include "file_output/whole_file.h"
 #include "language/russian_language.h"
 #include "single_instance/single_instance.h"
@@ -25,8 +26,10 @@ int main(int argc, char** argv) {
 
     // The working folder is the data folder.
     const QString dataFolder = QDir::currentPath();
-    // What writes stopped on the way (a kill, a power cut) left behind.
+    // What writes stopped on the way (a kill, a power cut) left behind, and
+    // the working folders of copies that were killed.
     fileio::removeStaleTemporaries(QFile::encodeName(dataFolder).toStdString());
+    veskor::removeAbandonedWorkFolders(dataFolder);
     veskor::MainWindow window({dataFolder, veskor::settingsFileFor(dataFolder, QCoreApplication::applicationFilePath()),
                                app.arguments().mid(1), {}});
     QObject::connect(&single, &instance::SingleInstance::activationRequested, &window,

@@ -2,6 +2,7 @@
 
 #include "about_dialog.h"
 #include "action_icon.h"
+#include "check_reports.h"
 #include "check_result.h"
 #include "codec/cp1251_qt.h"
 #include "document_file.h"
@@ -9,6 +10,7 @@
 #include "error_display.h"
 #include "error_rows.h"
 #include "file_output/system_errors.h"
+#include "file_output/whole_file.h"
 #include "help_topics.h"
 #include "help_window.h"
 #include "input_file/input_file.h"
@@ -85,6 +87,7 @@ MainWindow::MainWindow(MainWindowOptions options, QWidget* parent)
     : QMainWindow(parent),
       ui_(std::make_unique<Ui::MainWindow>()),
       options_(std::move(options)),
+      workFolder_(options_.dataFolder),
       openDialog_(new QFileDialog(this, QStringLiteral("Выбрать"))),
       saveDialog_(new QFileDialog(this, QStringLiteral("Сохранить"))),
       paramDialog_(new ParamDialog(options_.settingsFile, this)),
@@ -188,8 +191,11 @@ void MainWindow::message(int icon, const QString& caption, const QString& text) 
     box.exec();
 }
 
+// The copy is kept in the window's own folder; until that is made, a
+// message names the data folder it was to be made in.
 QString MainWindow::copyPath() const {
-    return QDir(options_.dataFolder).filePath(QLatin1String(kCopyName));
+    const QString folder = workFolder_.path().isEmpty() ? options_.dataFolder : workFolder_.path();
+    return QDir(folder).filePath(QLatin1String(kCopyName));
 }
 
 void MainWindow::bringToFront() {
@@ -229,7 +235,7 @@ void MainWindow::tellUnreadableSettings(const QString& why) {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     stopLoading();
-    removeCopy(copyPath());
+    workFolder_.remove();
     helpWindow_->close();
     QMainWindow::closeEvent(event);
 }
@@ -293,6 +299,14 @@ void MainWindow::readFile(const QString& fileName, Reading purpose) {
 void MainWindow::startLoading(const QString& fileName) {
     ui_->MCheck->setEnabled(false);
     setOutputEnabled(false);
+    // The copy goes into the window's own folder, made for the first file.
+    if (const int error = workFolder_.make()) {
+        LoadedDocument unwritten;
+        unwritten.status = LoadStatus::CannotWriteCopy;
+        unwritten.failure = QString::fromStdString(
+            fileio::reasonMakingIn(QFile::encodeName(options_.dataFolder).toStdString(), error));
+        return takeRead(fileName, std::move(unwritten));
+    }
     showLoading(true);
     loadingFile_ = fileName;
     loading_->setFuture(QtConcurrent::run(
@@ -492,18 +506,30 @@ void MainWindow::runCheck() {
 }
 
 void MainWindow::checkDocument() {
-    const QString reportFolder = withSeparator(options_.dataFolder);
+    // The library writes into the window's own folder, where no other
+    // copy's check can take the place of what it wrote.
+    const QString reportFolder = withSeparator(workFolder_.path());
     const QString reportFile = reportFolder + QLatin1String(kErrorsFileName);
-    // A failed check must not leave an earlier report to be read as its own.
-    QFile::remove(reportFile);
-    CheckCall check;
+    // A check that writes no report must not be read as the one before it.
+    removeReports(reportFolder);
+    CheckOutcome outcome;
+    int rows = 1;
+    std::optional<QStringList> read;
+    ReportsPut put;
     {
         WaitCursor wait;
         const std::string file = codec::fromQString(sourceFileName_);
         const std::string folder = codec::fromQString(reportFolder);
-        check = callCheck(options_.checkFile, file.c_str(), folder.c_str());
+        const CheckCall check = callCheck(options_.checkFile, file.c_str(), folder.c_str());
+        outcome = decodeCheckResult(check.result, sourceFileName_, reportFolder, check.writeError);
+        // The findings are read at once, and the report files then go
+        // where the user looks for them.
+        if (outcome.completed) {
+            rows = std::max(1, outcome.errors + outcome.warnings);
+            read = readErrorRows(reportFile, rows);
+            if (read) put = putReports(reportFolder, options_.dataFolder);
+        }
     }
-    const CheckOutcome outcome = decodeCheckResult(check.result, sourceFileName_, reportFolder, check.writeError);
     setOutputEnabled(false);
     if (!outcome.completed) {
         showErrorRows({});
@@ -515,6 +541,7 @@ void MainWindow::checkDocument() {
         showErrorRows({});
         message(QMessageBox::Warning, QStringLiteral("Предупреждение"),
                 QStringLiteral("Файл изменён во время проверки.\nПроверьте его ещё раз.\n%1").arg(sourceFileName_));
+        tellReportsNotPut(put);
         return;
     }
 
@@ -526,8 +553,7 @@ void MainWindow::checkDocument() {
                 QStringLiteral("Обнаружены ошибки! ( %1 )").arg(outcome.errors));
     }
 
-    const int rows = std::max(1, outcome.errors + outcome.warnings);
-    const auto read = readErrorRows(reportFile, rows);
+    tellReportsNotPut(put);
     if (!read) {
         showErrorRows({});
         message(QMessageBox::Critical, QStringLiteral("Ошибка"), QStringLiteral("Невозможно открыть файл\n%1").arg(reportFile));
@@ -538,6 +564,14 @@ void MainWindow::checkDocument() {
     showErrorRows(list);
     ui_->ErrorsGr->setFocus();
     gotoError(0);
+}
+
+// The check's findings are shown all the same: only the copy of its report
+// for the user is missing.
+void MainWindow::tellReportsNotPut(const ReportsPut& put) {
+    if (put.ok()) return;
+    message(QMessageBox::Critical, QStringLiteral("Ошибка"),
+            QStringLiteral("Невозможно записать файл отчёта\n%1\n%2").arg(put.file, put.reason));
 }
 
 // A new list: what the field display and the form in sight showed belonged

@@ -7,6 +7,7 @@
 #include "error_rows.h"
 #include "field_access.h"
 #include "form_source.h"
+#include "work_folder.h"
 
 #include <QFutureWatcher>
 #include <QMainWindow>
@@ -35,13 +36,17 @@ class RecordFormView;
 class AboutDialog;
 class HelpWindow;
 class ParamDialog;
+struct ReportsPut;
 
 // The library's whole-file check: file name and report folder in, errors +
 // warnings / 100000 or a negative failure code out.
 using CheckFunction = std::function<double(const char* fileName, const char* folder)>;
 
 struct MainWindowOptions {
-    QString dataFolder;      // "file.tmp", "errors.txt" and the settings file go here
+    // The settings file and the check's report files go here; the window's
+    // own files ("file.tmp", what the check writes) go into a folder of its
+    // own inside it (work_folder.h).
+    QString dataFolder;
     QString settingsFile;
     QStringList arguments;   // the command line, the program's own name left out
     CheckFunction checkFile; // the library's check unless a test puts its own
@@ -109,6 +114,7 @@ private:
     void clearFieldDisplay();
     void showCaretPosition();
     void setOutputEnabled(bool enabled);
+    void tellReportsNotPut(const ReportsPut& put);
     void message(int icon, const QString& caption, const QString& text);
     QString copyPath() const;
     template <class F>
@@ -116,6 +122,7 @@ private:
 
     std::unique_ptr<Ui::MainWindow> ui_;
     MainWindowOptions options_;
+    WorkFolder workFolder_;
     QFileDialog* openDialog_;
     QFileDialog* saveDialog_;
     ParamDialog* paramDialog_;

@@ -1,7 +1,6 @@
 #include "param_dialog.h"
 
 #include "help_topics.h"
-#include "settings.h"
 #include "ui_param_dialog.h"
 
 #include <QKeyEvent>
@@ -32,6 +31,9 @@ QString ParamDialog::loadSettings() {
     ui_->EditZapolnil->setText(s.zaplName);
     ui_->EditScale->setValue(s.printerScale);
     ui_->CheckBoxBut->setChecked(s.flatButtons);
+    // As the controls hold it: a value longer than its field is cut there,
+    // which is no change of the user's.
+    loaded_ = shown();
     return s.readFailure;
 }
 
@@ -52,17 +54,21 @@ void ParamDialog::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
+ParamSettings ParamDialog::shown() const {
+    ParamSettings s;
+    s.bossStatus = ui_->EditBossD->text();
+    s.bossName = ui_->EditBossN->text();
+    s.buxName = ui_->EditBuxN->text();
+    s.sdalName = ui_->EditSdal->text();
+    s.zaplName = ui_->EditZapolnil->text();
+    s.flatButtons = ui_->CheckBoxBut->isChecked();
+    s.printerScale = ui_->EditScale->value();
+    return s;
+}
+
 void ParamDialog::done(int result) {
     if (result == QDialog::Accepted) {
-        ParamSettings s;
-        s.bossStatus = ui_->EditBossD->text();
-        s.bossName = ui_->EditBossN->text();
-        s.buxName = ui_->EditBuxN->text();
-        s.sdalName = ui_->EditSdal->text();
-        s.zaplName = ui_->EditZapolnil->text();
-        s.flatButtons = ui_->CheckBoxBut->isChecked();
-        s.printerScale = ui_->EditScale->value();
-        if (const SettingsSave saved = s.save(settingsFile_); !saved.ok()) {
+        if (const SettingsSave saved = shown().save(settingsFile_, loaded_); !saved.ok()) {
             // The entries stay in the dialog, so nothing typed is lost.
             QMessageBox box(QMessageBox::Critical, QStringLiteral("Ошибка"),
                             QStringLiteral("Невозможно записать параметры в файл\n%1\n%2").arg(settingsFile_, saved.failure),
@@ -70,6 +76,8 @@ void ParamDialog::done(int result) {
             box.exec();
             return;
         }
+        // What another copy saved shows as well, the tool bar's look included.
+        loadSettings();
     }
     QDialog::done(result);
 }

@@ -1,7 +1,10 @@
 // The dialog "Параметры": the names printed under the signatures, the tool
 // bar's look and the print scale. It shows what the settings file holds and
-// writes it back only on "OK".
+// writes back only on "OK", and only what the user changed in it: another
+// copy of the program may have saved the other keys meanwhile.
 #pragma once
+
+#include "settings.h"
 
 #include <QDialog>
 
@@ -37,8 +40,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    ParamSettings shown() const;
+
     std::unique_ptr<Ui::ParamDialog> ui_;
     QString settingsFile_;
+    ParamSettings loaded_;  // what the controls showed when the file was loaded into them
 };
 
 }  // namespace veskor

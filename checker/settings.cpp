@@ -1,11 +1,14 @@
 #include "settings.h"
 
+#include "folder_lock.h"
 #include "ini/ini_file.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 namespace veskor {
 namespace {
@@ -51,6 +54,24 @@ SettingsSave saveFile(const ini::IniFile& file) {
     return result;
 }
 
+// The keys the dialog edits, as the file holds them.
+using KeyTexts = std::array<std::pair<SettingId, QString>, 7>;
+
+KeyTexts textsOf(const ParamSettings& s) {
+    return {{{SettingId::BossName, s.bossName},
+             {SettingId::BuxName, s.buxName},
+             {SettingId::SdalName, s.sdalName},
+             {SettingId::ZaplName, s.zaplName},
+             {SettingId::BossStatus, s.bossStatus},
+             {SettingId::ButFlat, s.flatButtons ? QStringLiteral("1") : QStringLiteral("0")},
+             {SettingId::PrinterScale, QString::number(std::clamp(s.printerScale, kMinScale, kMaxScale))}}};
+}
+
+// The settings file's folder, locked while the file is read and written.
+FolderLock lockFor(const QString& settingsFile) {
+    return FolderLock(QFileInfo(settingsFile).absolutePath());
+}
+
 }  // namespace
 
 QString settingsFileFor(const QString& dataFolder, const QString& executablePath) {
@@ -81,19 +102,18 @@ ParamSettings ParamSettings::load(const QString& settingsFile) {
     return s;
 }
 
-SettingsSave ParamSettings::save(const QString& settingsFile) const {
+SettingsSave ParamSettings::save(const QString& settingsFile, const ParamSettings& loaded) const {
+    const KeyTexts edited = textsOf(*this), before = textsOf(loaded);
+    if (edited == before) return {};
+    const FolderLock lock = lockFor(settingsFile);
     ini::IniFile file(settingsFile);
-    setKey(file, SettingId::BossName, bossName);
-    setKey(file, SettingId::BuxName, buxName);
-    setKey(file, SettingId::SdalName, sdalName);
-    setKey(file, SettingId::ZaplName, zaplName);
-    setKey(file, SettingId::BossStatus, bossStatus);
-    setKey(file, SettingId::ButFlat, flatButtons ? QStringLiteral("1") : QStringLiteral("0"));
-    setKey(file, SettingId::PrinterScale, QString::number(std::clamp(printerScale, kMinScale, kMaxScale)));
+    for (std::size_t k = 0; k < edited.size(); ++k)
+        if (edited[k].second != before[k].second) setKey(file, edited[k].first, edited[k].second);
     return saveFile(file);
 }
 
 SettingsSave saveFilePath(const QString& settingsFile, const QString& folder) {
+    const FolderLock lock = lockFor(settingsFile);
     ini::IniFile file(settingsFile);
     setKey(file, SettingId::FilePath, folder);
     return saveFile(file);

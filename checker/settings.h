@@ -1,5 +1,7 @@
 // The program's settings file: named after the executable with the extension
-// ".INI", in the data folder; one section "MAIN".
+// ".INI", in the data folder; one section "MAIN". Copies of the program that
+// share the data folder write it in turns, each reading it afresh first
+// (folder_lock.h), so that neither undoes what the other saved.
 #pragma once
 
 #include <QString>
@@ -51,10 +53,15 @@ struct ParamSettings {
     QString readFailure;
 
     static ParamSettings load(const QString& settingsFile);
-    SettingsSave save(const QString& settingsFile) const;
+    // Writes the keys whose values differ from those of `loaded`, what the
+    // dialog showed when it read the file, into the file as it is now: a
+    // key that another copy of the program saved meanwhile stays. Nothing
+    // is written when none differs.
+    SettingsSave save(const QString& settingsFile, const ParamSettings& loaded) const;
 };
 
-// Remembers the folder of the last opened file.
+// Remembers the folder of the last opened file, keeping the other keys as
+// the file holds them now.
 SettingsSave saveFilePath(const QString& settingsFile, const QString& folder);
 
 }  // namespace veskor

@@ -1,6 +1,9 @@
-// The checking program itself started in a data folder: temporary files
-// that writes stopped on the way left there (its copy of the file, its
-// settings) are gone once it has started.
+// The checking program itself started in a data folder: what copies of it
+// that were stopped on the way left there (temporary files of its writes,
+// the working folders of copies that were killed) is gone once it has
+// started; what a running copy holds stays.
+#include "work_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -11,43 +14,97 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iostream>
+#include <limits>
 #include <random>
+#include <string_view>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-TEST(CheckerStartTest, AStartRemovesTheTemporaryFilesOfStoppedWrites) {
-    const fs::path root = fs::temp_directory_path() / ("veskor-start-test-" + std::to_string(std::random_device{}()));
+constexpr std::string_view kHoldWorkFolder = "--hold-work-folder";
+
+class CheckerStartTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const fs::path& p : {runtime, data}) fs::create_directories(p);
+        fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    // Starts the program in the data folder and waits until `done` holds.
+    void startUntil(const std::function<bool()>& done) {
+        // A runtime folder of its own, so that it meets no other running copy.
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.string()));
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        program.setProcessEnvironment(env);
+        program.setWorkingDirectory(QString::fromStdString(data.string()));
+        program.start(QStringLiteral(VESKOR_PROGRAM), {});
+        ASSERT_TRUE(program.waitForStarted(10000));
+        // Polled here: a failed QTRY_VERIFY would end the test unseen by gtest.
+        const QDeadlineTimer deadline(20000);
+        while (!done() && !deadline.hasExpired()) QTest::qWait(20);
+        program.kill();
+        program.waitForFinished(10000);
+    }
+
+    // Another process that holds a working folder in the data folder, as a
+    // copy of the program does: its folder.
+    fs::path holdWorkFolder(QProcess& holder) {
+        holder.start(QCoreApplication::applicationFilePath(),
+                     {QString::fromLatin1(kHoldWorkFolder), QString::fromStdString(data.string())});
+        EXPECT_TRUE(holder.waitForReadyRead(10000));
+        return fs::path(holder.readLine().trimmed().toStdString());
+    }
+
+    const fs::path root =
+        fs::temp_directory_path() / ("veskor-start-test-" + std::to_string(std::random_device{}()));
     const fs::path runtime = root / "runtime", data = root / "data";
-    for (const fs::path& p : {runtime, data}) fs::create_directories(p);
-    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+};
+
+TEST_F(CheckerStartTest, AStartRemovesTheTemporaryFilesOfStoppedWrites) {
     const fs::path stale[] = {data / ".file.tmp.123456.tmp", data / ".veskor.INI.7.tmp"};
     for (const fs::path& file : stale) std::ofstream(file) << "stale";
-
-    // A runtime folder of its own, so that it meets no other running copy.
-    QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.string()));
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    program.setProcessEnvironment(env);
-    program.setWorkingDirectory(QString::fromStdString(data.string()));
-    program.start(QStringLiteral(VESKOR_PROGRAM), {});
-    ASSERT_TRUE(program.waitForStarted(10000));
-    // Polled here: a failed QTRY_VERIFY would end the test unseen by gtest.
-    const QDeadlineTimer deadline(20000);
-    while ((fs::exists(stale[0]) || fs::exists(stale[1])) && !deadline.hasExpired()) QTest::qWait(20);
+    startUntil([&] { return !fs::exists(stale[0]) && !fs::exists(stale[1]); });
     for (const fs::path& file : stale) EXPECT_FALSE(fs::exists(file)) << file;
+}
 
-    program.kill();
-    program.waitForFinished(10000);
-    fs::remove_all(root);
+TEST_F(CheckerStartTest, AStartRemovesTheWorkingFoldersOfKilledCopiesOnly) {
+    QProcess killed, running;
+    const fs::path left = holdWorkFolder(killed), held = holdWorkFolder(running);
+    ASSERT_TRUE(fs::is_directory(left));
+    ASSERT_TRUE(fs::is_directory(held));
+    killed.kill();
+    ASSERT_TRUE(killed.waitForFinished(10000));
+    std::ofstream(left / "file.tmp") << "the killed copy's file";
+    std::ofstream(held / "file.tmp") << "the running copy's file";
+
+    startUntil([&] { return !fs::exists(left); });
+    EXPECT_FALSE(fs::exists(left));
+    EXPECT_TRUE(fs::exists(held / "file.tmp")) << "a running copy's folder stays";
+
+    running.closeWriteChannel();
+    ASSERT_TRUE(running.waitForFinished(10000));
+    EXPECT_FALSE(fs::exists(held)) << "the copy removes its own folder as it ends";
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    // Run as a copy of the program that holds a working folder in the data
+    // folder named, tells which, and keeps it until its input ends.
+    if (argc == 3 && argv[1] == kHoldWorkFolder) {
+        veskor::WorkFolder folder(QString::fromLocal8Bit(argv[2]));
+        if (folder.make() != 0) return 1;
+        std::cout << folder.path().toStdString() << std::endl;
+        std::cin.ignore(std::numeric_limits<std::streamsize>::max());
+        return 0;
+    }
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

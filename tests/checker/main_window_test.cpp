@@ -5,11 +5,14 @@
 #include "document_text_view.h"
 #include "file_bytes.h"
 #include "file_output/system_errors.h"
+#include "file_output/whole_file.h"
 #include "file_size_limit.h"
 #include "help_window.h"
 #include "main_window.h"
 #include "nortak.h"
+#include "param_dialog.h"
 #include "permissions_bind.h"
+#include "settings.h"
 #include "single_instance/single_instance.h"
 #include "watchdog.h"
 
@@ -44,10 +47,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <deque>
 #include <functional>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -174,15 +179,17 @@ private:
     int unexpected_ = 0;
 };
 
-// Stands in for the library's check: writes the report it is given and
-// returns the result it is given.
+// Stands in for the library's check: writes the report files it is given
+// and returns the result it is given.
 struct FakeCheck {
     double result = 0.0;
-    QByteArray report;
+    QByteArray report;      // "errors.txt"
+    QByteArray identities;  // "errorskv.txt"
     bool writesReport = true;
     int calls = 0;
     std::string file, folder;
     std::function<void()> during;  // what else happens while it checks
+    std::function<void()> then;    // what happens once it has written its report
 
     CheckFunction function() {
         return [this](const char* fileName, const char* reportFolder) {
@@ -191,9 +198,12 @@ struct FakeCheck {
             folder = reportFolder;
             if (during) during();
             if (writesReport) {
-                QFile out(codec::toQString(reportFolder) + QStringLiteral("errors.txt"));
-                if (out.open(QIODevice::WriteOnly)) out.write(report);
+                for (const auto& [name, bytes] : {std::pair{"errors.txt", report}, {"errorskv.txt", identities}}) {
+                    QFile out(codec::toQString(reportFolder) + QLatin1String(name));
+                    if (out.open(QIODevice::WriteOnly)) out.write(bytes);
+                }
             }
+            if (then) then();
             return result;
         };
     }
@@ -204,16 +214,73 @@ protected:
     void SetUp() override { ASSERT_TRUE(data.isValid()); }
 
     void create(QStringList arguments = {}, bool realLibrary = false) {
-        MainWindowOptions options{data.path(), iniPath(), std::move(arguments), {}};
-        if (!realLibrary) options.checkFile = check.function();
-        window = std::make_unique<MainWindow>(std::move(options));
+        createChecking(realLibrary ? CheckFunction() : check.function(), std::move(arguments));
+    }
+    // With a check of its own; the library's when empty.
+    void createChecking(CheckFunction checkFile, QStringList arguments = {}) {
+        window = std::make_unique<MainWindow>(
+            MainWindowOptions{data.path(), iniPath(), std::move(arguments), std::move(checkFile)});
         window->show();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
 
+    // A second copy of the program on the same data folder, with a check of
+    // its own.
+    void createOther(bool realLibrary = false) {
+        other = std::make_unique<MainWindow>(
+            MainWindowOptions{data.path(), iniPath(), {}, realLibrary ? CheckFunction() : otherCheck.function()});
+        other->show();
+    }
+    QAction* otherAction(const char* name) const { return other->findChild<QAction*>(QLatin1String(name)); }
+    QStringList otherRows() const {
+        QStringList list;
+        const QAbstractItemModel* model = other->findChild<QTableView*>(QStringLiteral("ErrorsGr"))->model();
+        for (int r = 0; r < model->rowCount(); ++r) list << model->index(r, 0).data().toString();
+        return list;
+    }
+    void openInOther(const QString& path) {
+        answers.expectFileDialog(path);
+        otherAction("MOpen")->trigger();
+        auto* busy = other->findChild<QProgressBar*>(QStringLiteral("LoadProgress"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !busy->isVisible() && answers.allAnswered(); }, 20'000));
+    }
+
+    // Runs a command while a box of another is being answered, and answers
+    // the box that the command opens: the answers wait for the one being
+    // answered.
+    static Shown answerMeanwhile(const std::function<void()>& command) {
+        Shown seen;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || box->property("answered").toBool()) return;
+            watch.stop();
+            seen = {box->windowTitle(), box->text(), box->icon()};
+            box->accept();
+        });
+        watch.start(5);
+        command();
+        return seen;
+    }
+
     QString iniPath() const { return data.filePath(QStringLiteral("veskor.INI")); }
-    QString copyPath() const { return data.filePath(QStringLiteral("file.tmp")); }
+    // The working folders of the copies that run on the data folder.
+    QStringList workFolders() const {
+        QStringList folders;
+        for (const QString& name : QDir(data.path()).entryList({QStringLiteral(".veskor-*")},
+                                                              QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+            folders << data.filePath(name);
+        return folders;
+    }
+    // The copy of the opened file that the one window keeps in its working
+    // folder; nothing when there is none.
+    QString copyPath() const {
+        const QStringList folders = workFolders();
+        EXPECT_LE(folders.size(), 1);
+        return folders.isEmpty() ? QString() : folders.front() + QStringLiteral("/file.tmp");
+    }
+    QString reportPath(const char* name = "errors.txt") const { return data.filePath(QLatin1String(name)); }
 
     template <class T>
     T* find(const char* name) const {
@@ -307,9 +374,9 @@ protected:
     }
 
     QTemporaryDir data;
-    FakeCheck check;
+    FakeCheck check, otherCheck;
     ModalAnswers answers;
-    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<MainWindow> window, other;
 };
 
 const QStringList kPackLines = {
@@ -486,7 +553,7 @@ TEST_F(MainWindowTest, AReadUnderWayGivesWay) {
     press(Qt::Key_F3);
     window->close();
     QTest::qWait(50);
-    EXPECT_FALSE(QFile::exists(copyPath()));
+    EXPECT_EQ(workFolders(), QStringList());
     EXPECT_TRUE(answers.allAnswered());
 }
 
@@ -536,9 +603,11 @@ TEST_F(MainWindowTest, ACheckWithErrorsListsEveryFinding) {
     EXPECT_EQ(seen.icon, QMessageBox::Critical);
     expectOutput(false);
 
-    // The library got the file the user opened and the data folder.
+    // The library got the file the user opened and the window's own folder;
+    // the report files then went into the data folder.
     EXPECT_EQ(check.file, codec::fromQString(fixture("pack_1251.txt")));
-    EXPECT_EQ(check.folder, codec::fromQString(data.path() + u'/'));
+    EXPECT_EQ(check.folder, codec::fromQString(workFolders().value(0) + u'/'));
+    EXPECT_EQ(readBytes(reportPath()), check.report);
 
     const QStringList list = rows();
     ASSERT_EQ(list.size(), 15);
@@ -1204,15 +1273,20 @@ TEST_F(MainWindowTest, AFailedCheckIsNeverCountedAsErrors) {
         EXPECT_EQ(seen.icon, QMessageBox::Critical);
         expectOutput(false);
         EXPECT_EQ(rows(), QStringList{QString()}) << result;
-        EXPECT_FALSE(QFile::exists(data.filePath(QStringLiteral("errors.txt")))) << "no stale report";
+        EXPECT_EQ(readBytes(reportPath()), check.report) << "the report of the last completed check stays";
     }
 }
 
+// A check that wrote no report is not read as the one before it.
 TEST_F(MainWindowTest, AMissingReportIsSaidSo) {
-    check.result = 2.0;
-    check.writesReport = false;
+    check.result = 1.0;
+    check.report = "\xC4 [5:2] x\r\n";
     create();
     open(fixture("pack_1251.txt"));
+    runCheck();
+    ASSERT_EQ(rows().size(), 1);
+    check.result = 2.0;
+    check.writesReport = false;
     Shown count, missing;
     answers.expectMessage(&count);
     answers.expectMessage(&missing);
@@ -1220,7 +1294,8 @@ TEST_F(MainWindowTest, AMissingReportIsSaidSo) {
     ASSERT_TRUE(answers.allAnswered());
     EXPECT_EQ(count.text, QStringLiteral("Обнаружены ошибки! ( 2 )"));
     EXPECT_EQ(missing.caption, QStringLiteral("Ошибка"));
-    EXPECT_TRUE(missing.text.startsWith(QStringLiteral("Невозможно открыть файл")));
+    EXPECT_TRUE(missing.text.startsWith(QStringLiteral("Невозможно открыть файл\n")));
+    EXPECT_TRUE(missing.text.endsWith(QStringLiteral("/errors.txt")));
     EXPECT_EQ(rows(), QStringList{QString()});
 }
 
@@ -1249,32 +1324,115 @@ TEST_F(MainWindowTest, TheLibrarySaysWhenTheFileIsGone) {
 }
 
 // A check that could not be completed because its report could not be
-// written names the folder and why; when the folder takes files, the
-// general message stays.
+// written names the folder it writes in, the window's own, and why; when
+// the folder takes files, the general message stays.
 TEST_F(MainWindowTest, ACheckThatCannotWriteItsReportSaysWhereAndWhy) {
     check.result = -4.0;
     check.writesReport = false;
     create();
     open(fixture("pack_1251.txt"));
-    const QString told = QStringLiteral("Проверку файла не удалось завершить\n"
-                                        "Невозможно записать файлы отчёта в папку\n%1\n%2");
-    {
-        ASSERT_TRUE(QFile::setPermissions(data.path(), QFile::ReadOwner | QFile::ExeOwner));
-        const test_support::PermissionsBind bound;
-        const Shown seen = runCheck();
-        EXPECT_EQ(seen.caption, QStringLiteral("Ошибка"));
-        EXPECT_EQ(seen.text, told.arg(data.path(), reasonOf(EACCES)));
-    }
-    ASSERT_TRUE(QFile::setPermissions(data.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QString work = workFolders().value(0);
     {
         const test_support::FileSizeLimit full(1024);
-        EXPECT_EQ(runCheck().text, told.arg(data.path(), reasonOf(EFBIG)));
+        EXPECT_EQ(runCheck().text, QStringLiteral("Проверку файла не удалось завершить\n"
+                                                  "Невозможно записать файлы отчёта в папку\n%1\n%2")
+                                       .arg(work, reasonOf(EFBIG)));
     }
     EXPECT_EQ(runCheck().text, QStringLiteral("Проверку файла не удалось завершить"));
     EXPECT_TRUE(answers.allAnswered());
-    EXPECT_EQ(QDir(data.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
-              (QStringList{QStringLiteral("file.tmp"), QStringLiteral("veskor.INI")}))
-        << "nothing is left of what tried the folder";
+    const auto files = [](const QString& folder) {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    EXPECT_EQ(files(work), QStringList{QStringLiteral("file.tmp")}) << "nothing is left of what tried the folder";
+    EXPECT_EQ(files(data.path()), QStringList{QStringLiteral("veskor.INI")});
+}
+
+// A check whose report files cannot be put into the data folder shows its
+// findings all the same, and names the report file that could not be
+// written, with why. The report files there stay as they were, both.
+TEST_F(MainWindowTest, AReportThatCannotBePutIntoTheDataFolderIsNamedWithWhy) {
+    check.result = 3.00012;
+    check.report = readBytes(fixture("errors_3e_12w.txt"));
+    check.identities = "kv\r\n";
+    create();
+    open(fixture("pack_1251.txt"));
+    writeBytes(reportPath(), "old");
+    writeBytes(reportPath("errorskv.txt"), "old kv");
+    const auto checked = [&] {
+        Shown count, seen;
+        answers.expectMessage(&count);
+        answers.expectMessage(&seen);
+        press(Qt::Key_F9);
+        EXPECT_TRUE(answers.allAnswered());
+        EXPECT_EQ(count.text, QStringLiteral("Обнаружены ошибки! ( 3 )"));
+        EXPECT_EQ(rows().size(), 15) << "the findings are shown";
+        EXPECT_EQ(seen.caption, QStringLiteral("Ошибка"));
+        EXPECT_EQ(seen.icon, QMessageBox::Critical);
+        return seen.text;
+    };
+    const QString told = QStringLiteral("Невозможно записать файл отчёта\n%1\n%2");
+    const QFile::Permissions writable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+
+    // A data folder that takes no files.
+    ASSERT_TRUE(QFile::setPermissions(data.path(), QFile::ReadOwner | QFile::ExeOwner));
+    {
+        const test_support::PermissionsBind bound;
+        EXPECT_EQ(checked(), told.arg(reportPath(), QString::fromStdString(fileio::reasonMakingIn(
+                                                        QFile::encodeName(data.path()).toStdString(), EACCES))));
+    }
+    ASSERT_TRUE(QFile::setPermissions(data.path(), writable));
+
+    // Another user's report file, which this one may not write: neither goes in.
+    ASSERT_TRUE(QFile::setPermissions(reportPath("errorskv.txt"), QFile::ReadOwner | QFile::ReadOther));
+    {
+        const test_support::PermissionsBind bound;
+        EXPECT_EQ(checked(), told.arg(reportPath("errorskv.txt"), QStringLiteral("Файл доступен только для чтения.")));
+    }
+    ASSERT_TRUE(QFile::setPermissions(reportPath("errorskv.txt"), QFile::ReadOwner | QFile::WriteOwner));
+
+    // A disk that fills once the library has written the report.
+    std::optional<test_support::FileSizeLimit> full;
+    check.then = [&] { full.emplace(16); };
+    EXPECT_EQ(checked(), told.arg(reportPath(), reasonOf(EFBIG)));
+    full.reset();
+
+    EXPECT_EQ(readBytes(reportPath()), QByteArray("old"));
+    EXPECT_EQ(readBytes(reportPath("errorskv.txt")), QByteArray("old kv"));
+    check.then = {};
+    runCheck();
+    EXPECT_EQ(readBytes(reportPath()), check.report);
+    EXPECT_EQ(readBytes(reportPath("errorskv.txt")), check.identities);
+}
+
+// Two copies of the program on one data folder, each checking its own file:
+// a check by one while the other's result box is open leaves each its own
+// findings.
+TEST_F(MainWindowTest, EachCopyListsTheFindingsOfItsOwnCheck) {
+    check.result = 3.00012;
+    check.report = readBytes(fixture("errors_3e_12w.txt"));
+    otherCheck.result = 1.0;
+    otherCheck.report = QByteArray::fromStdString(codec::fromUtf8("Д [6:2] Ошибка: другая\r\n"));
+    create();
+    open(fixture("pack_1251.txt"));
+    createOther();
+    openInOther(fixture("pack_866.txt"));
+
+    Shown mine, theirs;
+    answers.expect([&](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(box, nullptr);
+        mine = {box->windowTitle(), box->text(), box->icon()};
+        theirs = answerMeanwhile([&] { otherAction("MCheck")->trigger(); });
+        box->accept();
+    });
+    press(Qt::Key_F9);
+    ASSERT_TRUE(answers.allAnswered());
+    EXPECT_EQ(mine.text, QStringLiteral("Обнаружены ошибки! ( 3 )"));
+    EXPECT_EQ(theirs.text, QStringLiteral("Обнаружены ошибки! ( 1 )"));
+    const QStringList listed = codec::toQString(check.report.toStdString()).split(QStringLiteral("\r\n"));
+    EXPECT_EQ(rows(), listed.mid(0, 15));
+    EXPECT_EQ(otherRows(), QStringList{QStringLiteral("Д [6:2] Ошибка: другая")});
+    EXPECT_EQ(window->lineErrorFields(4), (QSet<int>{2, 3, 6})) << "the marks are its own";
 }
 
 // The text shown, the check and the save concern one content: a file
@@ -1344,10 +1502,10 @@ TEST_F(MainWindowTest, AFileChangedSinceItsCheckIsNotPrinted) {
 // not change it, so its check does not find it changed and read it again.
 TEST_F(MainWindowTest, TheProgramsOwnCopyIsCheckedSavedAndPrinted) {
     const QByteArray pack = readBytes(fixture("pack_1251.txt"));
-    writeBytes(copyPath(), pack);
     check.result = 3.00012;
     check.report = readBytes(fixture("errors_3e_12w.txt"));
     create();
+    open(fixture("pack_1251.txt"));
     open(copyPath());
     ASSERT_TRUE(answers.allAnswered());
     Shown seen = runCheck();
@@ -1529,23 +1687,63 @@ TEST_F(LibraryCheckTest, AFileThatChangedToAnUnknownFormatIsSaidSo) {
     EXPECT_FALSE(action("MCheck")->isEnabled());
 }
 
-// The library's own check cannot write its report into a folder that takes
-// no files: the folder is named with the reason.
-TEST_F(LibraryCheckTest, ACheckInAFolderThatTakesNoFilesSaysWhereAndWhy) {
+// The library's own check of a file in a data folder that no longer takes
+// files: the check, in the window's own folder, is done and its findings
+// are shown; its report cannot go where the user looks for it, and the
+// user is told where and why.
+TEST_F(LibraryCheckTest, ACheckInADataFolderThatTakesNoFilesSaysWhereItsReportCouldNotGo) {
     create({}, true);
-    open(writePack("pack", false));
+    open(writePack("pack", true));
     ASSERT_TRUE(QFile::setPermissions(data.path(), QFile::ReadOwner | QFile::ExeOwner));
-    Shown seen;
+    Shown count, seen;
     {
         const test_support::PermissionsBind bound;
-        seen = runCheck();
+        answers.expectMessage(&count);
+        answers.expectMessage(&seen);
+        press(Qt::Key_F9);
     }
     ASSERT_TRUE(QFile::setPermissions(data.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    ASSERT_TRUE(answers.allAnswered());
+    EXPECT_TRUE(count.text.startsWith(QStringLiteral("Обнаружены ошибки! ( "))) << count.text.toStdString();
     EXPECT_EQ(seen.caption, QStringLiteral("Ошибка"));
-    EXPECT_EQ(seen.text, QStringLiteral("Проверку файла не удалось завершить\n"
-                                        "Невозможно записать файлы отчёта в папку\n%1\n%2")
-                             .arg(data.path(), reasonOf(EACCES)));
+    EXPECT_EQ(seen.text, QStringLiteral("Невозможно записать файл отчёта\n%1\n%2")
+                             .arg(reportPath(), QString::fromStdString(fileio::reasonMakingIn(
+                                                    QFile::encodeName(data.path()).toStdString(), EACCES))));
+    const QStringList listed = rows();
+    EXPECT_TRUE(std::any_of(listed.begin(), listed.end(),
+                            [](const QString& row) { return row.startsWith(QStringLiteral("Д [5:2]")); }))
+        << "the findings are shown";
+    EXPECT_FALSE(QFile::exists(reportPath()));
     expectOutput(false);
+}
+
+// Two copies on one data folder checking through the library: one starts
+// its check while the other's is yet to be read. Each lists its own
+// findings, and the two report files in the data folder are both those of
+// the check that ended last.
+TEST_F(LibraryCheckTest, TwoCopiesCheckingAtOnceKeepTheirFindingsAndOnePairOfReports) {
+    createChecking([this](const char* fileName, const char* folder) {
+        const double result = CHECKFILE(fileName, folder);
+        otherAction("MCheck")->trigger();  // the other copy's check, before this one's is read
+        return result;
+    });
+    createOther(true);
+    open(writePack("mine", true));
+    openInOther(writePack("theirs", false));
+    Shown theirs, mine;
+    answers.expectMessage(&theirs);
+    answers.expectMessage(&mine);
+    press(Qt::Key_F9);
+    ASSERT_TRUE(answers.allAnswered());
+    EXPECT_EQ(theirs.text, QStringLiteral("Ошибок не обнаружено."));
+    EXPECT_EQ(otherRows(), QStringList{QString()});
+    EXPECT_TRUE(mine.text.startsWith(QStringLiteral("Обнаружены ошибки! ( "))) << mine.text.toStdString();
+    const QStringList listed = report();
+    EXPECT_TRUE(std::any_of(listed.begin(), listed.end(),
+                            [](const QString& row) { return row.startsWith(QStringLiteral("Д [5:2]")); }));
+    EXPECT_EQ(rows(), listed);
+    EXPECT_TRUE(readBytes(reportPath("errorskv.txt")).contains(QByteArray::fromStdString(codec::fromUtf8("ПЕТРОВ2"))))
+        << "the errors of the same check, after the person's identity";
 }
 
 // Writes new bytes of the same length over a file and sets its times back
@@ -1688,6 +1886,31 @@ TEST_F(SaveTest, AFailedSaveIsSaidSo) {
     EXPECT_FALSE(QFile::exists(data.filePath(QStringLiteral("saved.txt"))));
 }
 
+// Two copies on one data folder, each with a file of its own: "Сохранить"
+// writes the file the window shows, whatever the other copy opened, and
+// still does once the other copy is closed.
+TEST_F(SaveTest, EachCopySavesTheFileItShows) {
+    openCheckedClean("pack_1251.txt");
+    const QString theirs = data.filePath(QStringLiteral("00017.txt"));
+    writeBytes(theirs, QByteArray::fromStdString(codec::fromQString(kPackLines.mid(0, 3).join(QStringLiteral("\r\n")))));
+    createOther();
+    openInOther(theirs);
+    save(data.filePath(QStringLiteral("saved.txt")));
+    ASSERT_TRUE(answers.allAnswered());
+    EXPECT_EQ(readBytes(data.filePath(QStringLiteral("saved.txt"))), readBytes(fixture("pack_1251.txt")));
+    EXPECT_EQ(text()->toPlainText().split(u'\n'), kPackLines);
+}
+
+TEST_F(SaveTest, ClosingAnotherCopyLeavesThisOnesCopy) {
+    openCheckedClean("pack_1251.txt");
+    createOther();
+    openInOther(fixture("pack_866.txt"));
+    other->close();
+    save(data.filePath(QStringLiteral("saved.txt")));
+    ASSERT_TRUE(answers.allAnswered()) << "saved without a word";
+    EXPECT_EQ(readBytes(data.filePath(QStringLiteral("saved.txt"))), readBytes(fixture("pack_1251.txt")));
+}
+
 // A disk that fills while the file is written leaves the file replaced as
 // it was, and the user is told that it was not saved and why.
 TEST_F(SaveTest, AFullDiskKeepsTheFileItWasToReplace) {
@@ -1710,7 +1933,8 @@ TEST_F(SaveTest, AFullDiskKeepsTheFileItWasToReplace) {
 }
 
 // The copy that the text view shows is written whole or not at all: on a
-// full disk the load says why and shows nothing.
+// full disk the load says why and shows nothing; so it does in a data
+// folder that takes no files, where the window's own folder cannot be made.
 TEST_F(MainWindowTest, ACopyThatCannotBeWrittenIsSaidSoWithItsReason) {
     create();
     Shown seen;
@@ -1724,14 +1948,35 @@ TEST_F(MainWindowTest, ACopyThatCannotBeWrittenIsSaidSoWithItsReason) {
     EXPECT_TRUE(text()->toPlainText().isEmpty());
     EXPECT_FALSE(action("MCheck")->isEnabled());
     EXPECT_FALSE(QFile::exists(copyPath()));
+
+    create();
+    ASSERT_TRUE(QFile::setPermissions(data.path(), QFile::ReadOwner | QFile::ExeOwner));
+    {
+        const test_support::PermissionsBind bound;
+        Shown remembered;  // the folder of the file cannot be remembered either
+        answers.expectFileDialog(fixture("pack_1251.txt"));
+        answers.expectMessage(&seen);
+        answers.expectMessage(&remembered);
+        press(Qt::Key_F3);
+        waitForLoad();
+    }
+    ASSERT_TRUE(QFile::setPermissions(data.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    EXPECT_EQ(seen.text, QStringLiteral("Невозможно записать временный файл\n%1\n%2")
+                             .arg(data.filePath(QStringLiteral("file.tmp")),
+                                  QString::fromStdString(fileio::reasonMakingIn(
+                                      QFile::encodeName(data.path()).toStdString(), EACCES))));
+    EXPECT_TRUE(text()->toPlainText().isEmpty());
+    EXPECT_FALSE(action("MCheck")->isEnabled());
+    EXPECT_EQ(workFolders(), QStringList());
 }
 
-TEST_F(MainWindowTest, ClosingDeletesTheCopy) {
+TEST_F(MainWindowTest, ClosingDeletesTheCopyAndItsFolder) {
     create();
     open(fixture("pack_1251.txt"));
+    runCheck();
     ASSERT_TRUE(QFile::exists(copyPath()));
     window->close();
-    EXPECT_FALSE(QFile::exists(copyPath()));
+    EXPECT_EQ(workFolders(), QStringList());
 }
 
 // ---- Settings, help and the about box ------------------------------------
@@ -1863,6 +2108,9 @@ TEST_F(ParamTest, ASettingsFileThatCannotBeReadIsNeverWrittenOver) {
         for (int i = 0; i < 2; ++i) {
             Shown refused;
             withParams([&](QDialog* d) {
+                auto* boss = d->findChild<QLineEdit*>(QStringLiteral("EditBossN"));
+                boss->setFocus();
+                typeText(boss, QStringLiteral("B"));
                 refused = clickToMessage(button(d, "OK"));
                 EXPECT_TRUE(d->isVisible());
                 QTest::mouseClick(button(d, "Отмена"), Qt::LeftButton);
@@ -1899,6 +2147,9 @@ TEST_F(ParamTest, SettingsThatCannotBeSavedAreToldWhy) {
         EXPECT_EQ(answers.unexpected(), 0) << "told once";
     }
     withParams([&](QDialog* d) {
+        auto* bux = d->findChild<QLineEdit*>(QStringLiteral("EditBuxN"));
+        bux->setFocus();
+        typeText(bux, QStringLiteral("B"));
         {
             const test_support::FileSizeLimit full(16);
             seen = clickToMessage(button(d, "OK"));
@@ -1933,6 +2184,31 @@ TEST_F(ParamTest, AReadOnlySettingsFileIsToldOnceARun) {
     }
     ASSERT_TRUE(QFile::setPermissions(iniPath(), QFile::ReadOwner | QFile::WriteOwner));
     EXPECT_EQ(readBytes(iniPath()), keys);
+}
+
+// Two copies on one data folder, each with "Параметры" open: "OK" in one
+// writes what was changed in it, and keeps what the other saved meanwhile.
+TEST_F(ParamTest, OkKeepsWhatAnotherCopySavedMeanwhile) {
+    writeBytes(iniPath(), "[MAIN]\r\nBossName=A\r\nPrinterScale=90\r\n");
+    create();
+    createOther();
+    withParams([&](QDialog* mine) {
+        auto* theirs = other->findChild<ParamDialog*>();
+        ASSERT_NE(theirs, nullptr);
+        theirs->show();
+        auto* boss = theirs->findChild<QLineEdit*>(QStringLiteral("EditBossN"));
+        boss->setFocus();
+        typeText(boss, QStringLiteral("Б"));
+        QTest::mouseClick(button(theirs, "OK"), Qt::LeftButton);
+        ASSERT_FALSE(theirs->isVisible());
+
+        auto* scale = mine->findChild<QSpinBox*>(QStringLiteral("EditScale"));
+        scale->setFocus();
+        for (int i = 0; i < 5; ++i) QTest::keyClick(scale, Qt::Key_Down);
+        QTest::mouseClick(button(mine, "OK"), Qt::LeftButton);
+    });
+    EXPECT_EQ(readSetting(iniPath(), int(SettingId::BossName)), QStringLiteral("AБ"));
+    EXPECT_EQ(readSetting(iniPath(), int(SettingId::PrinterScale)), QStringLiteral("85"));
 }
 
 TEST_F(ParamTest, TheWindowFollowsTheFileWhenActivated) {

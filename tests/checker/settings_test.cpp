@@ -72,12 +72,13 @@ TEST_F(Settings, FlatButtonsOnlyForOne) {
 
 TEST_F(Settings, SavesTheDialogsKeysAndKeepsTheRest) {
     write("[MAIN]\r\nFilePath=/data/\r\n[OTHER]\r\nKey=1\r\n");
-    ParamSettings s;
+    const ParamSettings loaded = ParamSettings::load(path);
+    ParamSettings s = loaded;
     s.bossStatus = QStringLiteral("Директор");
     s.bossName = QStringLiteral("Иванов И.И.");
     s.flatButtons = false;
     s.printerScale = 75;
-    ASSERT_TRUE(s.save(path).ok());
+    ASSERT_TRUE(s.save(path, loaded).ok());
 
     const ParamSettings read = ParamSettings::load(path);
     EXPECT_EQ(read.bossStatus, s.bossStatus);
@@ -89,6 +90,27 @@ TEST_F(Settings, SavesTheDialogsKeysAndKeepsTheRest) {
     EXPECT_TRUE(contents().contains("PrinterScale=75\r\n"));
     EXPECT_TRUE(contents().contains("BossStatus=\xC4\xE8\xF0\xE5\xEA\xF2\xEE\xF0\r\n")) << "Windows-1251";
     EXPECT_TRUE(contents().endsWith("[OTHER]\r\nKey=1\r\n"));
+}
+
+// Two copies of the program, each with the dialog open: each writes only
+// what was changed in it, into the file as the other left it. Nothing
+// changed writes nothing, not even a file.
+TEST_F(Settings, SavesOnlyTheKeysChangedAndKeepsWhatAnotherSaved) {
+    write("[MAIN]\r\nBossName=A\r\nPrinterScale=big\r\nButFlat=yes\r\n");
+    const ParamSettings loaded = ParamSettings::load(path);
+    ParamSettings theirs = loaded, mine = loaded;
+    theirs.bossName = QStringLiteral("B");
+    mine.buxName = QStringLiteral("C");
+    ASSERT_TRUE(theirs.save(path, loaded).ok());
+    ASSERT_TRUE(saveFilePath(path, QStringLiteral("/data/")).ok());
+    ASSERT_TRUE(mine.save(path, loaded).ok());
+    EXPECT_EQ(contents(), QByteArray("[MAIN]\r\nBossName=B\r\nPrinterScale=big\r\nButFlat=yes\r\nFilePath=/data/\r\n"
+                                     "BuxName=C\r\n"));
+
+    ASSERT_TRUE(QFile::remove(path));
+    const ParamSettings defaults = ParamSettings::load(path);
+    ASSERT_TRUE(defaults.save(path, defaults).ok());
+    EXPECT_FALSE(QFile::exists(path));
 }
 
 TEST_F(Settings, RemembersTheLastFolder) {
@@ -109,7 +131,9 @@ TEST_F(Settings, AFileThatCannotBeReadIsToldAndKept) {
         const ParamSettings read = ParamSettings::load(path);
         EXPECT_EQ(read.printerScale, 100);
         EXPECT_EQ(read.readFailure, QStringLiteral("Файл не удаётся прочитать. Нет прав доступа."));
-        for (const SettingsSave& saved : {read.save(path), saveFilePath(path, QStringLiteral("/x/"))}) {
+        ParamSettings changed = read;
+        changed.bossName = QStringLiteral("B");
+        for (const SettingsSave& saved : {changed.save(path, read), saveFilePath(path, QStringLiteral("/x/"))}) {
             EXPECT_TRUE(saved.unreadable);
             EXPECT_TRUE(saved.failure.startsWith(read.readFailure)) << saved.failure.toStdString();
         }
