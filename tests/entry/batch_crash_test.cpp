@@ -20,6 +20,8 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <ostream>
 #include <set>
@@ -123,6 +125,7 @@ protected:
     // The pack files of the copy that hold each document line, by the line.
     std::map<std::string, std::vector<std::string>> filesOfDocuments() const {
         std::map<std::string, std::vector<std::string>> out;
+        if (!fs::exists(packFolder(run()))) return out;
         for (const auto& entry : fs::directory_iterator(packFolder(run()))) {
             std::ifstream in(entry.path(), std::ios::binary);
             const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -414,6 +417,90 @@ TEST_F(BatchCrashTest, PacksMadeKilledAtAnyMomentAreEachRecordedWholeWithTheirFi
                 return synced;
             });
             return generateElectronicDocuments(data, {}).failure.ok();
+        }));
+        openRun();
+        check();
+        expectWholeFiles();
+    }
+}
+
+// Documents written before and declined, written again with the program
+// stopped at any moment: no mark names a file that is gone or does not hold
+// its document, no document stands in two files, and the next forming
+// leaves each document in the one file its marks name and no other file.
+TEST_F(BatchCrashTest, PacksMadeAgainKilledAtAnyMomentNeverLeaveADocumentInTwoFiles) {
+    twoPacks();
+    ASSERT_OK(generate().failure);
+    payer({{"NPACH", Value::integer(17)}});  // "No" to the archive question
+    pu1("Р", "ВОРОНОВ");
+    const auto eachInOneFileAtMost = [&] {
+        for (const auto& [line, files] : filesOfDocuments()) EXPECT_THAT(files, ::testing::SizeIs(1)) << line;
+        for (const TableId id : {TableId::OPU1, TableId::OPU3})
+            t(id).forEach(whereEqual("CSTATUS", Value::text("D")), Scope::AllRows, [&](const RowRef& document) {
+                const std::string surname = document.text("CFZL");
+                std::ifstream in(packFolder(run()) / packfile::packFileName(std::string(document.text("NOMPACH")), false),
+                                 std::ios::binary);
+                const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+                EXPECT_NE(text.find(surname), std::string::npos) << codec::toUtf8(surname) << " is not in its file";
+            });
+    };
+    const int moments = everyMoment([&](DataModule& data) { return generateElectronicDocuments(data, {}).failure.ok(); },
+                                    [&] {
+                                        eachInOneFileAtMost();
+                                        ASSERT_OK(generate().failure);
+                                        eachInOneFileAtMost();
+                                        EXPECT_EQ(filesOfDocuments().size(), 4u);
+                                    });
+    EXPECT_GT(moments, 5);
+}
+
+// An archived pack too long for one file written again with the program
+// stopped at any moment: once the next forming has tidied what was left,
+// each of its documents stands in one file, the pack's own and one further
+// part, and so after that forming.
+TEST_F(BatchCrashTest, AnArchivedPackMadeAgainKilledAtAnyMomentHoldsEachDocumentOnceAfterTheNextForming) {
+    writeTable(TableId::APach, 1, [](int, std::map<std::string, Value>& row) {
+        row["GODPACH"] = Value::text("2002");
+        row["NOMPACH"] = Value::text("00017");
+        row["TYPD"] = Value::text(codec::fromUtf8("ПУ-1"));
+    });
+    writeTable(TableId::APU1, 200, [](int i, std::map<std::string, Value>& row) {
+        row["IPACH"] = Value::integer(1);
+        row["CTIPF"] = Value::text(codec::fromUtf8("Р"));
+        row["CFZL"] = Value::text(codec::fromUtf8("ФАМИЛИЯ") + std::to_string(100000 + i));
+    });
+    ASSERT_OK(module->tables().showArchive());
+    ASSERT_OK(generate().failure);
+    const auto formed = [](DataModule& data) {
+        return data.tables().showArchive().ok() && generateElectronicDocuments(data, {}).failure.ok();
+    };
+    const auto eachOnce = [&] {
+        const auto documents = filesOfDocuments();
+        EXPECT_EQ(documents.size(), 200u);
+        for (const auto& [line, files] : documents) EXPECT_THAT(files, ::testing::SizeIs(1)) << line;
+        EXPECT_EQ(std::distance(fs::directory_iterator(packFolder(run())), fs::directory_iterator()), 2);
+    };
+    // What the next forming does first, and then the forming.
+    const auto check = [&] {
+        ASSERT_OK(tidyPackFiles(module->tables()));
+        eachOnce();
+        ASSERT_OK(module->tables().showArchive());
+        ASSERT_OK(generate().failure);
+        eachOnce();
+    };
+    EXPECT_GT(everyMoment(formed, check), 3);
+
+    // Killed right after the folder holding the new files' names is synced,
+    // and after the earlier part's removal is.
+    for (const int n : {1, 2}) {
+        SCOPED_TRACE("killed after folder sync " + std::to_string(n));
+        ASSERT_TRUE(killedAt(0, [n, formed](DataModule& data) {
+            setFolderSync([n, calls = 0](const fs::path& folder) mutable {
+                const bool synced = fileio::syncToDisk(folder);
+                if (++calls == n) ::kill(::getpid(), SIGKILL);
+                return synced;
+            });
+            return formed(data);
         }));
         openRun();
         check();

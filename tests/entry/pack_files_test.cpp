@@ -160,6 +160,22 @@ TEST_F(PackFilesTest, ADocumentContinuedInAFurtherPackHoldsBothNumbers) {
     EXPECT_EQ(t(TableId::ADvig).count({}, Scope::AllRows), 7000);
 }
 
+// "Yes" after a document continued in a further pack: the archive gets one
+// pack, which keeps the further file and its number.
+TEST_F(PackFilesTest, ADocumentMovedIntoTheArchiveTakesItsFurtherPackWithIt) {
+    longPu2(8000);
+    setCounter(5);
+    moved();
+    EXPECT_THAT(packFiles(), ElementsAre("00005.txt", "00006.txt"));
+    EXPECT_EQ(t(TableId::APach).count({}, Scope::AllRows), 1);
+    EXPECT_EQ(t(TableId::APach).lookup({}, Scope::AllRows).text("NOMPACH"), "00005");
+
+    setCounter(5);
+    pu1("Р", "АНКЕТОВ");
+    EXPECT_THAT(fileNames(formed()), ElementsAre("00007.txt"));
+    EXPECT_THAT(filesOfSurnames()["ФАМ107999"], ElementsAre("00006.txt"));
+}
+
 // The parts of an archived pack hold their numbers: renumbering another
 // pack to one of them is refused, and so is a load into the archive of a
 // file of that number; the part files keep what they held.
