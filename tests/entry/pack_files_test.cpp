@@ -82,32 +82,6 @@ protected:
         return out;
     }
 
-    // Documents and rows straight into the tables, with surnames ФАМ<n>.
-    void longPu2(int rows) {
-        writeTable(TableId::OPU2, 1, [](int, std::map<std::string, Value>& row) {
-            row["CTIPF"] = Value::text(codec::fromUtf8("И"));
-        });
-        writeTable(TableId::ODvig, rows, [](int i, std::map<std::string, Value>& row) {
-            row["IPU2"] = Value::integer(1);
-            row["CFZL"] = Value::text(codec::fromUtf8("ФАМ") + std::to_string(100000 + i));
-        });
-    }
-
-    // Archived packs of the given numbers; the first holds n questionnaires.
-    void archivedPacks(const std::vector<const char*>& numbers, int n) {
-        writeTable(TableId::APach, int(numbers.size()), [&](int i, std::map<std::string, Value>& row) {
-            row["GODPACH"] = Value::text("2002");
-            row["NOMPACH"] = Value::text(numbers[std::size_t(i)]);
-            row["TYPD"] = text("ПУ-1");
-        });
-        writeTable(TableId::APU1, n, [](int i, std::map<std::string, Value>& row) {
-            row["IPACH"] = Value::integer(1);
-            row["CTIPF"] = Value::text(codec::fromUtf8("Р"));
-            row["CFZL"] = Value::text(codec::fromUtf8("ФАМ") + std::to_string(100000 + i));
-        });
-        ASSERT_OK(module->tables().showArchive());
-    }
-
     void currentPack(std::int64_t key) {
         ASSERT_TRUE(t(TableId::APach).locate(whereEqual("IPACH", Value::integer(key))).found);
     }
@@ -149,7 +123,7 @@ TEST_F(PackFilesTest, ADocumentContinuedInAFurtherPackHoldsBothNumbers) {
     auto files = filesOfSurnames();
     EXPECT_EQ(files.size(), 8001u);
     for (const auto& [surname, in] : files) ASSERT_EQ(in.size(), 1u) << surname;
-    EXPECT_THAT(files["ФАМ107999"], ElementsAre("00006.txt"));
+    EXPECT_THAT(files["ФАМИЛИЯ107999"], ElementsAre("00006.txt"));
 
     ASSERT_OK(t(TableId::ODvig).removeWhere([](const RowRef& row) { return row.value("IPU").asInteger() > 7000; }));
     EXPECT_THAT(fileNames(formed({.pu1 = false, .pu2 = true, .pu3 = false})), ElementsAre("00005.txt"));
@@ -173,7 +147,7 @@ TEST_F(PackFilesTest, ADocumentMovedIntoTheArchiveTakesItsFurtherPackWithIt) {
     setCounter(5);
     pu1("Р", "АНКЕТОВ");
     EXPECT_THAT(fileNames(formed()), ElementsAre("00007.txt"));
-    EXPECT_THAT(filesOfSurnames()["ФАМ107999"], ElementsAre("00006.txt"));
+    EXPECT_THAT(filesOfSurnames()["ФАМИЛИЯ107999"], ElementsAre("00006.txt"));
 }
 
 // The parts of an archived pack hold their numbers: renumbering another
@@ -181,7 +155,7 @@ TEST_F(PackFilesTest, ADocumentMovedIntoTheArchiveTakesItsFurtherPackWithIt) {
 // file of that number; the part files keep what they held.
 TEST_F(PackFilesTest, ANumberAnArchivedPacksPartHoldsIsRefusedByRenumberingAndByALoad) {
     setCounter(5);
-    archivedPacks({"00001", "00002"}, 450);
+    archivedQuestionnaires(450, {"00001", "00002"});
     currentPack(1);
     ASSERT_THAT(fileNames(generate()), ElementsAre("00001.txt", "00005.txt", "00006.txt"));
     const std::string part = packFile("00006.txt");
@@ -213,7 +187,7 @@ TEST_F(PackFilesTest, ANumberAnArchivedPacksPartHoldsIsRefusedByRenumberingAndBy
 // A pack renumbered keeps the file of its former number, whose number stays
 // in use, until it is written again under its new number.
 TEST_F(PackFilesTest, APackRenumberedAndWrittenAgainLeavesNoFileOfItsFormerNumber) {
-    archivedPacks({"00001", "00002"}, 2);
+    archivedQuestionnaires(2, {"00001", "00002"});
     currentPack(1);
     ASSERT_THAT(fileNames(generate()), ElementsAre("00001.txt"));
     EXPECT_EQ(renumbered(9), NumberHolder::None);

@@ -169,6 +169,34 @@ protected:
         return individual;
     }
 
+    // One ПУ-2 document of type "И" with the given number of movement rows,
+    // surnamed ФАМИЛИЯ100000 onwards, straight into the tables.
+    void longPu2(int rows) {
+        writeTable(TableId::OPU2, 1, [](int, std::map<std::string, Value>& row) {
+            row["CTIPF"] = Value::text(codec::fromUtf8("И"));
+        });
+        writeTable(TableId::ODvig, rows, [](int i, std::map<std::string, Value>& row) {
+            row["IPU2"] = Value::integer(1);
+            row["CFZL"] = Value::text(codec::fromUtf8("ФАМИЛИЯ") + std::to_string(100000 + i));
+        });
+    }
+
+    // Archived ПУ-1 packs of the given numbers, the first holding n
+    // questionnaires surnamed ФАМИЛИЯ100000 onwards; the archive shown.
+    void archivedQuestionnaires(int n, const std::vector<const char*>& numbers = {"00017"}) {
+        writeTable(TableId::APach, int(numbers.size()), [&](int i, std::map<std::string, Value>& row) {
+            row["GODPACH"] = Value::text("2002");
+            row["NOMPACH"] = Value::text(numbers[std::size_t(i)]);
+            row["TYPD"] = text("ПУ-1");
+        });
+        writeTable(TableId::APU1, n, [](int i, std::map<std::string, Value>& row) {
+            row["IPACH"] = Value::integer(1);
+            row["CTIPF"] = Value::text(codec::fromUtf8("Р"));
+            row["CFZL"] = Value::text(codec::fromUtf8("ФАМИЛИЯ") + std::to_string(100000 + i));
+        });
+        ASSERT_OK(module->tables().showArchive());
+    }
+
     Generation generate(FormChoice forms = {}, const RegisterHooks& hooks = {}) {
         return generateElectronicDocuments(*module, forms, hooks);
     }

@@ -172,21 +172,6 @@ protected:
         setFolderSync({});
         PackNumberingTest::TearDown();
     }
-
-    // An archived pack of n questionnaires, shown in the archive.
-    void archivedQuestionnaires(int n, const char* number = "00017") {
-        writeTable(TableId::APach, 1, [&](int, std::map<std::string, Value>& row) {
-            row["GODPACH"] = Value::text("2002");
-            row["NOMPACH"] = Value::text(number);
-            row["TYPD"] = text("ПУ-1");
-        });
-        writeTable(TableId::APU1, n, [](int i, std::map<std::string, Value>& row) {
-            row["IPACH"] = Value::integer(1);
-            row["CTIPF"] = Value::text(codec::fromUtf8("Р"));
-            row["CFZL"] = Value::text(codec::fromUtf8("ФАМИЛИЯ") + std::to_string(100000 + i));
-        });
-        ASSERT_OK(module->tables().showArchive());
-    }
 };
 
 TEST_F(ArchivedPackTest, AnArchivedPackIsWrittenUnderItsStoredNumberAndNothingElseChanges) {
@@ -351,7 +336,7 @@ TEST_F(ArchivedPackTest, TheDocumentsFoundErroneousAreLeftOut) {
 }
 
 TEST_F(ArchivedPackTest, AStoredNumberShorterThanFiveDigitsNamesItsFileWithLeadingZeros) {
-    archivedQuestionnaires(1, "17");
+    archivedQuestionnaires(1, {"17"});
     const Generation g = generate();
     ASSERT_OK(g.failure);
     EXPECT_THAT(fileNames(g), ElementsAre("00017.txt"));

@@ -20,17 +20,6 @@ protected:
         });
     }
 
-    // One ПУ-2 document of type "И" with the given number of movement rows.
-    void longPu2(int rows) {
-        writeTable(TableId::OPU2, 1, [](int, std::map<std::string, Value>& row) {
-            row["CTIPF"] = Value::text(codec::fromUtf8("И"));
-        });
-        writeTable(TableId::ODvig, rows, [](int i, std::map<std::string, Value>& row) {
-            row["IPU2"] = Value::integer(1);
-            row["CFZL"] = Value::text(codec::fromUtf8("ФАМИЛИЯ") + std::to_string(100000 + i));
-        });
-    }
-
     // The document type line and the number of lines of each tag.
     struct Shape {
         std::string docType;

@@ -130,6 +130,25 @@ protected:
         clickMake();
     }
 
+    // The command, with the user agreeing after the control pass to leave
+    // the erroneous documents out.
+    void makeDocumentsLeavingOutErrors() {
+        whenWindow("FormDoc", [this](QWidget* dialog) {
+            click(dialog, "ButtonOK");
+            dialogResult = part<QLabel>(dialog, "LabelMes")->text();
+            click(dialog, "CheckBoxWErr");
+            click(dialog, "ButtonOK");
+        });
+        clickMake();
+    }
+
+    // A questionnaire without a first name, which the checks find erroneous.
+    std::int64_t erroneousPu1(TableId id, const char* surname) {
+        Fields nameless = clean::pu1("Р", surname, 2);
+        nameless.emplace_back("CIZL", dataset::Value());
+        return add(id, nameless);
+    }
+
     std::vector<std::string> packFiles() const {
         std::vector<std::string> out;
         if (fs::exists(dir / "EZUL"))
@@ -225,9 +244,7 @@ TEST_F(PackWindowTest, YesMovesThePacksIntoTheArchiveWhereItsPageShowsThemWithTh
 // marked, "OK" waits until the user agrees to leave it out, and it is left
 // out with its status "E".
 TEST_F(PackWindowTest, TheControlPassHoldsBackErroneousDocumentsUntilTheUserAgreesToLeaveThemOut) {
-    Fields nameless = clean::pu1("Р", "БОРИСОВ", 2);
-    nameless.emplace_back("CIZL", dataset::Value());
-    const std::int64_t erroneous = add(TableId::OPU1, nameless);
+    const std::int64_t erroneous = erroneousPu1(TableId::OPU1, "БОРИСОВ");
     const std::int64_t good = add(TableId::OPU1, clean::pu1("Р", "АНКЕТОВ", 1));
     add(TableId::OPU3, clean::pu3("И", "ПЕТРОВ", 1));
     add(TableId::OStaj, clean::service(1, 12, 31));
@@ -265,18 +282,10 @@ TEST_F(PackWindowTest, TheControlPassHoldsBackErroneousDocumentsUntilTheUserAgre
 // Every document erroneous: nothing is written, the question is asked all
 // the same, and the window of packs shows none.
 TEST_F(PackWindowTest, WithEveryDocumentErroneousNoPackIsWrittenAndTheWindowShowsNone) {
-    Fields nameless = clean::pu1("Р", "БОРИСОВ", 2);
-    nameless.emplace_back("CIZL", dataset::Value());
-    add(TableId::OPU1, nameless);
+    erroneousPu1(TableId::OPU1, "БОРИСОВ");
     Seen seen;
     readPacksWindow(seen);
-    whenWindow("FormDoc", [&](QWidget* dialog) {
-        click(dialog, "ButtonOK");
-        dialogResult = part<QLabel>(dialog, "LabelMes")->text();
-        click(dialog, "CheckBoxWErr");
-        click(dialog, "ButtonOK");
-    });
-    clickMake();
+    makeDocumentsLeavingOutErrors();
 
     EXPECT_EQ(dialogResult, "Данные содержат ошибки!");
     EXPECT_THAT(texts(), ElementsAre(kArchiveQuestion));
@@ -368,24 +377,14 @@ TEST_F(PackWindowTest, TheArchivesCurrentPackIsWrittenAgainUnderItsNumberWithout
 // packs counts what the file holds.
 TEST_F(PackWindowTest, TheArchivesErroneousDocumentsAreLeftOutWhenTheUserAgrees) {
     addPack("ПУ-1", "2002", "00005");
-    for (const char* surname : {"БОРИСОВ", "ВОЛКОВ"}) {
-        Fields nameless = clean::pu1("Р", surname, 2);
-        nameless.emplace_back("CIZL", dataset::Value());
-        add(TableId::APU1, nameless);
-    }
+    for (const char* surname : {"БОРИСОВ", "ВОЛКОВ"}) erroneousPu1(TableId::APU1, surname);
     add(TableId::APU1, clean::pu1("Р", "АРХИВОВ", 1));
     action("MArxiv")->trigger();
     ASSERT_EQ(window->dataMode(), app::MainWindow::DataMode::Archive);
 
     Seen seen;
     readPacksWindow(seen);
-    whenWindow("FormDoc", [&](QWidget* dialog) {
-        click(dialog, "ButtonOK");
-        dialogResult = part<QLabel>(dialog, "LabelMes")->text();
-        click(dialog, "CheckBoxWErr");
-        click(dialog, "ButtonOK");
-    });
-    clickMake();
+    makeDocumentsLeavingOutErrors();
 
     EXPECT_EQ(dialogResult, "Данные содержат ошибки!");
     ASSERT_THAT(packFiles(), ElementsAre("00005.txt"));
