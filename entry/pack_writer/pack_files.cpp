@@ -224,10 +224,6 @@ Status tidyPackFiles(tables::TableSet& tables, const std::set<int>& neverWritten
                 changes.dropped.push_back(entry.key);
                 break;
             case kWriting:
-                if (!entry.owner.archived && owners.present(entry.owner)) {
-                    changes.restated.emplace_back(entry.key, kHeld);
-                    break;
-                }
                 if (!neverWritten.contains(entry.number)) doomed.push_back(entry.number);
                 changes.dropped.push_back(entry.key);
                 break;
@@ -319,6 +315,12 @@ Status recordFilesToWrite(tables::TableSet& tables, const std::vector<FileToWrit
     Changes changes;
     for (const FileToWrite& file : files) changes.added.push_back({0, file.number, file.owner, kWriting});
     return commitChanges(packFiles, changes);
+}
+
+Status recordHeldFiles(Table& packFiles, const std::vector<int>& numbers, const PackOwner& owner) {
+    for (const int number : numbers)
+        if (Status s = addEntry(packFiles, {0, number, owner, kHeld}); !s.ok()) return s;
+    return Status::done();
 }
 
 Status settleArchivedPackFiles(tables::TableSet& tables, std::int64_t pack, const std::set<int>& written) {

@@ -1,19 +1,18 @@
 // The pack files in the folder "EZUL" and the packs whose documents stand
 // in them. A file belongs to one pack: a pack of the working set, named by
 // the number its documents carry (whatever their status), or a pack of the
-// archive, by its key. Every file the writer makes under a number that
-// held nothing is recorded in the table of pack files before it is
-// written, so that further parts, the archive's files and files a writer
-// stopped on the way left are known; a pack's own number names its file
-// whether recorded or not (packs written before the record was kept, and
-// those loaded into the archive).
+// archive, by its key. A pack's own number names its file; the table of
+// pack files records the others: the further packs of a long document,
+// recorded with its marks, the further parts of an archived pack, recorded
+// before they are written so that what a stopped writer leaves of them is
+// known, and the file an archived pack keeps of its former number.
 //
 // A record is held (its pack's documents stand in the file), being written
-// (made by a writer that has not yet marked its documents as packed), or
-// superseded (its documents are written again elsewhere; it is to go).
-// The next writer removes the files of superseded records and of records
-// being written whose documents were never marked, and drops the records
-// of packs that are gone, leaving their files.
+// (made by a writer that has not yet recorded them as held), or superseded
+// (its documents are written again elsewhere; it is to go). The next
+// writer removes the files of superseded records and of records being
+// written, and drops the records of packs that are gone, leaving their
+// files.
 #pragma once
 
 #include <cstdint>
@@ -65,11 +64,11 @@ TakenPackNumbers packNumbersInUse(const tables::TableSet& tables, std::int64_t e
 std::string numberInUseText(NumberHolder holder);
 
 // Finishes what writers left: the files of superseded records go, and so
-// do those of records being written whose working-set documents were never
-// marked (a writer stopped on the way; the archive's are turned held by
-// settleArchivedPackFiles); records of packs that are gone are dropped, their
-// files kept. `neverWritten`: numbers reserved by this writer whose files
-// it never wrote: their records go, and any file of that name stays.
+// do those of records being written (a writer stopped on the way, or one
+// that could not record them as held); records of packs that are gone are
+// dropped, their files kept. `neverWritten`: numbers recorded by this
+// writer whose files it never wrote or put back as they were: their
+// records go, and any file of that name stays.
 dataset::Status tidyPackFiles(tables::TableSet& tables, const std::set<int>& neverWritten = {});
 
 // Working-set packs whose documents are written again: the marks of every
@@ -84,6 +83,10 @@ struct FileToWrite {
     PackOwner owner;
 };
 dataset::Status recordFilesToWrite(tables::TableSet& tables, const std::vector<FileToWrite>& files);
+
+// In the caller's transaction over the table of pack files: files that a
+// pack's documents stand in besides the one of its own number.
+dataset::Status recordHeldFiles(dataset::Table& packFiles, const std::vector<int>& numbers, const PackOwner& owner);
 
 // An archived pack written again: its files written now are held, its
 // other files superseded and removed.

@@ -245,13 +245,17 @@ private:
         if (archive_) return Recorded::Yes;
         Table& documents = tables_.view(documentView(group.packs.front()->form));
         const dataset::ControlsFrozen frozen(documents);
-        dataset::Batch marks({&documents});
+        // The further packs of a long document are recorded as its own.
+        const std::vector<int> further(group.numbers.begin() + 1, group.numbers.end());
+        Table& packFiles = tables_.table(TableId::PackFiles);
+        dataset::Batch marks(further.empty() ? std::vector<Table*>{&documents} : std::vector<Table*>{&documents, &packFiles});
         s = marks.started();
         if (s.ok())
             s = setMarks(documents, group, [&](const Table& document) {
                 before.push_back({document.value(col::CSTATUS), document.value(col::NOMPACH), document.value(col::GODPACH)});
                 return Marked{Value::text(kPacked), Value::text(std::to_string(number)), Value::text(year_)};
             });
+        if (s.ok()) s = recordHeldFiles(packFiles, further, PackOwner::working(number));
         if (!s.ok()) return Recorded::No;
         s = marks.commit();
         if (s.ok() || marks.savedDespiteFailure()) return Recorded::Yes;
@@ -434,16 +438,17 @@ Generation generateElectronicDocuments(data_module::DataModule& data, FormChoice
         out.failure = firstFileNumber(tables, packs, archivedText, number);
         if (number != 0) groups.front().numbers.push_back(number);
     }
+    // An archived pack's files other than the one of its own number are
+    // recorded before they are written: whatever a stopped writer leaves of
+    // them, the next forming knows to remove.
     std::vector<FileToWrite> files;
     if (out.failure.ok()) {
         TakenPackNumbers taken = packNumbersInUse(tables);
         numberGroups(groups, taken, packCounter(data.table(TableId::OSV)));
-        for (const PackGroup& group : groups)
-            for (std::size_t i = 0; i < group.numbers.size(); ++i) {
-                if (group.numbers[i] == 0 || (archive && i == 0 && !archivedText.empty())) continue;
-                files.push_back({group.numbers[i], archive ? PackOwner::archive(archivedPack)
-                                                           : PackOwner::working(group.numbers.front())});
-            }
+        if (archive && !groups.empty())
+            for (std::size_t i = archivedText.empty() ? 0 : 1; i < groups.front().numbers.size(); ++i)
+                if (groups.front().numbers[i] != 0)
+                    files.push_back({groups.front().numbers[i], PackOwner::archive(archivedPack)});
         out.failure = recordFilesToWrite(tables, files);
     }
     if (!out.failure.ok()) return out;
@@ -456,11 +461,11 @@ Generation generateElectronicDocuments(data_module::DataModule& data, FormChoice
             out.failure = writer.write(group, archivedText);
         if (!out.failure.ok()) break;
     }
-    if (writer.outcomeUnknown()) return out;
-    if (out.failure.ok() && archive && !groups.empty())
+    if (writer.outcomeUnknown() || !archive || groups.empty()) return out;
+    if (out.failure.ok())
         out.failure = settleArchivedPackFiles(tables, archivedPack,
                                               std::set<int>(groups.front().numbers.begin(), groups.front().numbers.end()));
-    // Files reserved and never written, or put back as they were, are not
+    // Files recorded and never written, or put back as they were, are not
     // this run's to remove.
     std::set<int> untouched;
     for (const FileToWrite& file : files)
