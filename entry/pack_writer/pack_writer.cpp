@@ -80,19 +80,24 @@ bool readBefore(const fs::path& file, Replaced& out, std::string& why) {
     std::error_code ec;
     const fs::file_status status = fs::status(file, ec);
     if (!fs::exists(status)) return true;
+    if (fs::is_directory(status)) {
+        why = fileio::reasonText(EISDIR);
+        return false;
+    }
     errno = 0;
     auto in = fileio::InputFile::open(file.string());
-    const int error = errno;
-    std::string text(in ? in->size() : 0, '\0');
-    std::size_t filled = 0;
-    while (in && filled < text.size()) {
-        const auto got = in->read(text.data() + filled, text.size() - filled);
-        if (!got || *got == 0) break;
-        filled += *got;
-    }
-    if (!in || filled != text.size()) {
-        why = fileio::reasonText(fs::is_directory(status) ? EISDIR : !in && error != 0 ? error : EIO);
+    if (!in) {
+        why = fileio::reasonText(errno != 0 ? errno : EIO);
         return false;
+    }
+    std::string text(in->size(), '\0');
+    for (std::size_t filled = 0; filled < text.size();) {
+        const auto got = in->read(text.data() + filled, text.size() - filled);
+        if (!got || *got == 0) {
+            why = fileio::reasonText(EIO);
+            return false;
+        }
+        filled += *got;
     }
     out.before = std::move(text);
     return true;
@@ -130,7 +135,8 @@ public:
         switch (markPacked(group, first, before, s)) {
             case Recorded::No: return withdrawFiles(replaced, s);
             // The files stay while their documents may be marked as packed
-            // in them; if they are not, the next writer takes them away.
+            // in them; if they are not, the next writer gives their numbers
+            // again.
             case Recorded::Unknown: unknown_ = true; return s;
             case Recorded::Yes: break;
         }
