@@ -86,12 +86,11 @@ DIR* openFolder(const fs::path& folder) {
     return entries;
 }
 
-// The temporary files of the target (of any target when empty) that no
-// writer holds.
-void removeAbandoned(const fs::path& folder, std::string_view target) noexcept {
+// The temporary files of a target, by its stem (of any target when empty),
+// that no writer holds.
+void removeAbandoned(const fs::path& folder, std::string_view stem) noexcept {
     DIR* entries = openFolder(folder);
     if (!entries) return;
-    const std::string_view stem = temporaryStem(target, longestName(::fpathconf(::dirfd(entries), _PC_NAME_MAX)));
     while (const dirent* entry = ::readdir(entries))
         if (isTemporaryName(entry->d_name, stem)) removeIfAbandoned(::dirfd(entries), entry->d_name);
     ::closedir(entries);
@@ -118,13 +117,11 @@ bool lockedInPlace(int fd) {
 
 // A new, hidden file beside the target under a name no other file has,
 // locked by this writer.
-int createTemporary(const fs::path& target, fs::path& temporary) {
+int createTemporary(const fs::path& target, std::string_view stem, fs::path& temporary) {
     static thread_local std::minstd_rand next(std::random_device{}());
     const fs::path folder = target.parent_path();
-    const std::string stem(temporaryStem(
-        target.filename().native(), longestName(::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX))));
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = folder / ("." + stem + "." + std::to_string(next() % 1000000) + ".tmp");
+        temporary = folder / ("." + std::string(stem) + "." + std::to_string(next() % 1000000) + ".tmp");
         const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) return -errno;
         if (fd < 0) continue;
@@ -212,7 +209,11 @@ WriteResult writeWholeFile(const fs::path& path, std::string_view content) {
     int linkError = 0;
     const fs::path target = writtenFile(path, linkError);
     if (linkError != 0) return failure(linkError);
-    removeAbandoned(target.parent_path(), target.filename().native());
+    const fs::path folder = target.parent_path();
+    const std::string name = target.filename().native();
+    const std::string_view stem =
+        temporaryStem(name, longestName(::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX)));
+    removeAbandoned(folder, stem);
     struct stat existing {};
     const bool exists = ::stat(target.c_str(), &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode)) return failure(EISDIR);
@@ -225,12 +226,11 @@ WriteResult writeWholeFile(const fs::path& path, std::string_view content) {
     }
 
     fs::path temporary;
-    const int fd = createTemporary(target, temporary);
+    const int fd = createTemporary(target, stem, temporary);
     if (fd < 0) {
         std::error_code ec;
-        const fs::path folder = target.parent_path().empty() ? fs::current_path(ec) : target.parent_path();
         WriteResult refused = failure(-fd);
-        refused.folder = folder;
+        refused.folder = folder.empty() ? fs::current_path(ec) : folder;
         return refused;
     }
     // A second descriptor keeps the lock until the file has taken the

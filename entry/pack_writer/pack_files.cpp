@@ -60,35 +60,40 @@ Value textOf(char c) { return Value::text(std::string(1, c)); }
 // The working-set tables of the three forms, also while the archive is shown.
 constexpr TableId kWorkingDocuments[] = {TableId::OPU1, TableId::OPU2, TableId::OPU3};
 
-// The numbers that working-set documents carry, whatever their status.
-template <class Visit>
-void forEachCarried(const tables::TableSet& tables, Visit visit) {
-    for (const TableId id : kWorkingDocuments) {
-        const Table& documents = tables.table(id);
-        const int pack = documents.columnIndex(col::NOMPACH);
-        documents.forEach({}, Scope::AllRows, [&](const RowRef& row) {
-            if (const int number = storedPackNumber(row.text(pack))) visit(number);
-        });
-    }
-}
-
-// Whether the pack that a record names is still there.
-class Owners {
+// What the tables say of the packs, read once: the numbers working-set
+// documents carry (whatever their status) and the archive's packs.
+class Packs {
 public:
-    explicit Owners(const tables::TableSet& tables) : carried_(kLastPackNumber + 1) {
-        forEachCarried(tables, [&](int number) { carried_[std::size_t(number)] = true; });
+    explicit Packs(const tables::TableSet& tables) : carried_(kLastPackNumber + 1) {
+        for (const TableId id : kWorkingDocuments) {
+            const Table& documents = tables.table(id);
+            const int pack = documents.columnIndex(col::NOMPACH);
+            documents.forEach({}, Scope::AllRows, [&](const RowRef& row) {
+                if (const int number = storedPackNumber(row.text(pack))) carried_[std::size_t(number)] = true;
+            });
+        }
         tables.table(TableId::APach).forEach({}, Scope::AllRows, [&](const RowRef& row) {
-            packs_.insert(row.value(col::IPACH).asInteger());
+            const std::int64_t key = row.value(col::IPACH).asInteger();
+            archived_.emplace_back(key, archivedPackNumber(row.text(col::NOMPACH)));
+            keys_.insert(key);
         });
     }
+
+    bool carried(int number) const {
+        return number >= 1 && number <= kLastPackNumber && carried_[std::size_t(number)];
+    }
+    // Each archived pack's key and number.
+    const std::vector<std::pair<std::int64_t, int>>& archived() const { return archived_; }
+
+    // Whether the pack that a record names is still there.
     bool present(const PackOwner& owner) const {
-        if (owner.archived) return packs_.contains(owner.key);
-        return owner.key >= 1 && owner.key <= kLastPackNumber && carried_[std::size_t(owner.key)];
+        return owner.archived ? keys_.contains(owner.key) : carried(int(owner.key));
     }
 
 private:
     std::vector<bool> carried_;
-    std::unordered_set<std::int64_t> packs_;
+    std::vector<std::pair<std::int64_t, int>> archived_;
+    std::unordered_set<std::int64_t> keys_;
 };
 
 fs::path fileOf(const tables::TableSet& tables, int number) {
@@ -183,18 +188,17 @@ std::string removePackFile(const fs::path& file, bool* removed) {
 }
 
 TakenPackNumbers packNumbersInUse(const tables::TableSet& tables, std::int64_t except) {
+    const Packs packs(tables);
     TakenPackNumbers taken;
-    tables.table(TableId::APach).forEach({}, Scope::AllRows, [&](const RowRef& row) {
-        if (row.value(col::IPACH).asInteger() != except)
-            taken.take(archivedPackNumber(row.text(col::NOMPACH)), NumberHolder::ArchivedPack);
-    });
-    forEachCarried(tables, [&](int number) { taken.take(number, NumberHolder::WorkingDocuments); });
+    for (const auto& [key, number] : packs.archived())
+        if (key != except) taken.take(number, NumberHolder::ArchivedPack);
+    for (int number = 1; number <= kLastPackNumber; ++number)
+        if (packs.carried(number)) taken.take(number, NumberHolder::WorkingDocuments);
     const Table& packFiles = tables.table(TableId::PackFiles);
     if (!packFiles.isOpen()) return taken;
-    const Owners owners(tables);
     for (const Entry& entry : entriesOf(packFiles)) {
         if (entry.owner == PackOwner::archive(except) && except != 0) continue;
-        if (entry.state == kHeld && !owners.present(entry.owner)) continue;
+        if (entry.state == kHeld && !packs.present(entry.owner)) continue;
         taken.take(entry.number, NumberHolder::PackFile);
     }
     return taken;
@@ -214,7 +218,7 @@ std::string numberInUseText(NumberHolder holder) {
 Status tidyPackFiles(tables::TableSet& tables, const std::set<int>& neverWritten) {
     Table& packFiles = packFilesOf(tables);
     if (Status s = opened(packFiles); !s.ok()) return s;
-    const Owners owners(tables);
+    const Packs packs(tables);
     Changes changes;
     std::vector<int> doomed;  // the numbers whose files go
     for (const Entry& entry : entriesOf(packFiles)) {
@@ -228,7 +232,7 @@ Status tidyPackFiles(tables::TableSet& tables, const std::set<int>& neverWritten
                 changes.dropped.push_back(entry.key);
                 break;
             default:
-                if (!owners.present(entry.owner)) changes.dropped.push_back(entry.key);
+                if (!packs.present(entry.owner)) changes.dropped.push_back(entry.key);
         }
     }
     bool removedAny = false;
@@ -251,10 +255,9 @@ Status supersedeWorkingPacks(tables::TableSet& tables, const std::set<int>& numb
     if (numbers.empty()) return Status::done();
     Table& packFiles = packFilesOf(tables);
     if (Status s = opened(packFiles); !s.ok()) return s;
-    TakenPackNumbers archived;
-    tables.table(TableId::APach).forEach({}, Scope::AllRows, [&](const RowRef& row) {
-        archived.take(archivedPackNumber(row.text(col::NOMPACH)), NumberHolder::ArchivedPack);
-    });
+    std::set<int> archived;
+    const Packs packs(tables);
+    for (const auto& [key, number] : packs.archived()) archived.insert(number);
 
     Changes changes;
     std::set<int> recorded;
@@ -264,7 +267,7 @@ Status supersedeWorkingPacks(tables::TableSet& tables, const std::set<int>& numb
             changes.restated.emplace_back(entry.key, kSuperseded);
     }
     for (const int number : numbers)
-        if (!recorded.contains(number) && !archived.taken(number))
+        if (!recorded.contains(number) && !archived.contains(number))
             changes.added.push_back({0, number, PackOwner::working(number), kSuperseded});
 
     // The documents that carry the numbers, by table.

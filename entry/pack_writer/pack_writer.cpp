@@ -66,6 +66,21 @@ std::vector<PackGroup> workingGroups(const std::vector<PlannedPack>& packs) {
     return out;
 }
 
+// The packs of each form in groups: an archived pack's all together, the
+// working set's as workingGroups makes them.
+std::vector<PackGroup> groupPacks(const std::array<std::vector<PlannedPack>, kForms.size()>& planned, bool archive) {
+    std::vector<PackGroup> out;
+    for (const std::vector<PlannedPack>& packs : planned) {
+        if (!archive) {
+            for (PackGroup& group : workingGroups(packs)) out.push_back(std::move(group));
+        } else if (!packs.empty()) {
+            out.push_back({});
+            for (const PlannedPack& pack : packs) out.back().packs.push_back(&pack);
+        }
+    }
+    return out;
+}
+
 // The content a file had before a pack was written over it, to put back
 // when the pack is withdrawn; none when there was no file.
 struct Replaced {
@@ -423,20 +438,11 @@ Generation generateElectronicDocuments(data_module::DataModule& data, FormChoice
     if (out.failure.ok() && !archive) out.failure = supersedeWorkingPacks(tables, earlierPacks(documents));
 
     // The packs, in groups written as one, with their numbers.
-    std::vector<std::vector<PlannedPack>> planned;
-    std::vector<PackGroup> groups;
+    std::array<std::vector<PlannedPack>, kForms.size()> planned;
+    for (std::size_t i = 0; i < kForms.size(); ++i) planned[i] = planPacks(kForms[i], documents[i]);
+    std::vector<PackGroup> groups = groupPacks(planned, archive);
     std::string archivedText;
     std::int64_t archivedPack = 0;
-    for (std::size_t i = 0; i < kForms.size() && out.failure.ok(); ++i) {
-        planned.push_back(planPacks(kForms[i], documents[i]));
-        if (archive) {
-            if (planned.back().empty()) continue;
-            groups.push_back({});
-            for (const PlannedPack& pack : planned.back()) groups.back().packs.push_back(&pack);
-        } else {
-            for (PackGroup& group : workingGroups(planned.back())) groups.push_back(std::move(group));
-        }
-    }
     if (out.failure.ok() && archive && !groups.empty()) {
         const Table& packs = data.table(TableId::APach);
         archivedPack = packs.value(col::IPACH).asInteger();
