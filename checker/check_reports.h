@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace veskor {
 
 inline constexpr const char* kReportFiles[] = {"errors.txt", "errorskv.txt"};
@@ -13,20 +15,42 @@ inline constexpr const char* kReportFiles[] = {"errors.txt", "errorskv.txt"};
 // check that writes none must not be read as the one that wrote them.
 void removeReports(const QString& folder);
 
-// A report file that could not be put into the data folder.
+// How putting the report files into the data folder went.
 struct ReportsPut {
-    QString file;    // the report file of the data folder; empty when both went in
-    QString reason;  // why, in the user's words
+    enum class Outcome {
+        Put,          // both are the new check's
+        NotReplaced,  // both are as they were
+        Unfinished,   // both are to take their places, which the next put or start finishes
+    };
+    Outcome outcome = Outcome::Put;
+    QString reason;  // why they are not both put, in the user's words
 
-    bool ok() const { return file.isEmpty(); }
+    bool ok() const { return outcome == Outcome::Put; }
 };
 
-// Puts the report files of `from` into `into`, each written whole
-// (file_output/whole_file.h), as one pair: with the folder locked
-// (folder_lock.h), so that two copies that finish at once never leave the
-// report of one check beside that of another, and neither goes in when
-// one of the two there may not be written by this user: it is someone
-// else's, and stays as it is.
+// Puts the report files of `from` into `into` as one pair, with the folder
+// locked (folder_lock.h) so that two copies that finish at once take
+// turns. Each is first written whole (file_output/whole_file.h) beside its
+// place under a name of its own; once both are on the disk, a journal that
+// names them is, and only then do they take their places, the journal
+// going last. A failure, a killed program or a power cut thus leaves the
+// two of one check, or both as they were: what a put stopped after its
+// journal leaves is finished by the next put or the next start, what it
+// leaves before is removed. Neither goes in when one of the two there may
+// not be written by this user: it is someone else's, and stays as it is.
 ReportsPut putReports(const QString& from, const QString& into);
+
+// Finishes, with the folder locked, what a put stopped on the way left in
+// it; the program's start does so before anything else in its data folder.
+void finishStoppedPut(const QString& into);
+
+// The steps of a put once it has begun to write: a report file's
+// temporary file written whole; the journal on the disk; a report file in
+// its place.
+enum class ReportsStep { TemporaryWritten, Journaled, Placed };
+
+// For tests: called at each step of a put, so that a test can kill the
+// program there, or make the next step fail. Empty by default.
+void setReportsStepHook(std::function<void(ReportsStep)> hook);
 
 }  // namespace veskor

@@ -1,6 +1,7 @@
 // Veskor, the checking and printing program: opens an electronic document
 // file, checks it as a whole through the validation library, lists its
 // errors, saves a copy and prints it.
+#include "check_reports.h"
 #include "main_window.h"
 #include "settings.h"
 #include "work_folder.h"
@@ -27,7 +28,9 @@ int main(int argc, char** argv) {
     // The working folder is the data folder.
     const QString dataFolder = QDir::currentPath();
     // What writes stopped on the way (a kill, a power cut) left behind, and
-    // the working folders of copies that were killed.
+    // the working folders of copies that were killed; first a put of the
+    // check's report files, finished or undone before anything else.
+    veskor::finishStoppedPut(dataFolder);
     fileio::removeStaleTemporaries(QFile::encodeName(dataFolder).toStdString());
     veskor::removeAbandonedWorkFolders(dataFolder);
     veskor::MainWindow window({dataFolder, veskor::settingsFileFor(dataFolder, QCoreApplication::applicationFilePath()),

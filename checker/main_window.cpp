@@ -198,6 +198,12 @@ QString MainWindow::copyPath() const {
     return QDir(folder).filePath(QLatin1String(kCopyName));
 }
 
+// Why the window's own folder could not be made, naming the data folder it
+// goes into: the user knows no other.
+QString MainWindow::workFolderFailure(int error) const {
+    return QString::fromStdString(fileio::reasonMakingIn(QFile::encodeName(options_.dataFolder).toStdString(), error));
+}
+
 void MainWindow::bringToFront() {
     if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
@@ -303,12 +309,12 @@ void MainWindow::startLoading(const QString& fileName) {
     if (const int error = workFolder_.make()) {
         LoadedDocument unwritten;
         unwritten.status = LoadStatus::CannotWriteCopy;
-        unwritten.failure = QString::fromStdString(
-            fileio::reasonMakingIn(QFile::encodeName(options_.dataFolder).toStdString(), error));
+        unwritten.failure = workFolderFailure(error);
         return takeRead(fileName, std::move(unwritten));
     }
     showLoading(true);
     loadingFile_ = fileName;
+    copyFolder_ = workFolder_.path();
     loading_->setFuture(QtConcurrent::run(
         [](QPromise<LoadedDocument>& promise, const QString& name, const QString& copy) {
             promise.addResult(loadDocument(name, copy, [&promise] { return promise.isCanceled(); }));
@@ -330,7 +336,7 @@ void MainWindow::loadingEnded() {
 void MainWindow::takeRead(const QString& fileName, LoadedDocument document) {
     if (reading_ == Reading::Open) return takeFile(fileName, std::move(document));
     if (takeDocument(fileName, std::move(document)) != LoadOutcome::Loaded) return;
-    if (reading_ == Reading::BeforePrint) {
+    if (reading_ == Reading::BeforeOutput) {
         message(QMessageBox::Warning, QStringLiteral("Предупреждение"),
                 QStringLiteral("Файл изменён после проверки и прочитан заново.\nПроверьте его ещё раз.\n%1").arg(fileName));
         return;
@@ -466,9 +472,43 @@ void MainWindow::saveFile() {
     if (saveDialog_->exec() != QDialog::Accepted || saveDialog_->selectedFiles().isEmpty()) return;
     const QString target = saveDialog_->selectedFiles().front();
     if (QFileInfo::exists(target) && !mayReplaceFile(this, target)) return;
-    if (QString why; !saveCopy(copyPath(), target, &why))
-        message(QMessageBox::Critical, QStringLiteral("Ошибка"),
-                QStringLiteral("Невозможно сохранить файл\n%1\n%2").arg(target, why));
+    if (!copyAtHand(target)) return;
+    if (QString why; !saveCopy(copyPath(), target, &why)) tellNotSaved(target, why);
+}
+
+// The copy taken when the file was read, which "Сохранить" writes: made
+// again when the window's own folder went since, with the copy in it.
+bool MainWindow::copyAtHand(const QString& target) {
+    if (const int error = workFolder_.make()) {
+        tellNotSaved(target, workFolderFailure(error));
+        return false;
+    }
+    return workFolder_.path() == copyFolder_ || copyReadAgain(target);
+}
+
+// The file shown is read again into the new folder. One that changed since
+// it was read is not what was checked: it is read again as a whole, to be
+// checked again, and nothing is saved.
+bool MainWindow::copyReadAgain(const QString& target) {
+    LoadedDocument again;
+    {
+        WaitCursor wait;
+        again = loadDocument(sourceFileName_, copyPath());
+    }
+    if (again.status == LoadStatus::Loaded && again.identity == identity_) {
+        copyFolder_ = workFolder_.path();
+        return true;
+    }
+    if (again.status == LoadStatus::CannotWriteCopy)
+        tellNotSaved(target, again.failure);
+    else
+        readFile(sourceFileName_, Reading::BeforeOutput);
+    return false;
+}
+
+void MainWindow::tellNotSaved(const QString& target, const QString& why) {
+    message(QMessageBox::Critical, QStringLiteral("Ошибка"),
+            QStringLiteral("Невозможно сохранить файл\n%1\n%2").arg(target, why));
 }
 
 void MainWindow::showCaretPosition() {
@@ -485,7 +525,7 @@ void MainWindow::showRecordForm() {
 }
 
 void MainWindow::printPack() {
-    if (changedOnDisk()) return readFile(sourceFileName_, Reading::BeforePrint);
+    if (changedOnDisk()) return readFile(sourceFileName_, Reading::BeforeOutput);
     const ParamSettings names = ParamSettings::load(options_.settingsFile);
     report::PrintRequest request;
     for (int line = 0; line < lineCount(); ++line) request.lines.append(lineText(line));
@@ -507,7 +547,15 @@ void MainWindow::runCheck() {
 
 void MainWindow::checkDocument() {
     // The library writes into the window's own folder, where no other
-    // copy's check can take the place of what it wrote.
+    // copy's check can take the place of what it wrote; made again when it
+    // went since the file was read.
+    if (const int error = workFolder_.make()) {
+        setOutputEnabled(false);
+        showErrorRows({});
+        message(QMessageBox::Critical, QStringLiteral("Ошибка"),
+                QStringLiteral("Проверку файла не удалось завершить\n%1").arg(workFolderFailure(error)));
+        return;
+    }
     const QString reportFolder = withSeparator(workFolder_.path());
     const QString reportFile = reportFolder + QLatin1String(kErrorsFileName);
     // A check that writes no report must not be read as the one before it.
@@ -567,11 +615,16 @@ void MainWindow::checkDocument() {
 }
 
 // The check's findings are shown all the same: only the copy of its report
-// for the user is missing.
+// for the user is missing, or late.
 void MainWindow::tellReportsNotPut(const ReportsPut& put) {
     if (put.ok()) return;
+    const QString then = put.outcome == ReportsPut::Outcome::NotReplaced
+                             ? QStringLiteral("Ни один из них не заменён.")
+                             : QStringLiteral("Замена будет завершена при следующей проверке или следующем запуске программы.");
     message(QMessageBox::Critical, QStringLiteral("Ошибка"),
-            QStringLiteral("Невозможно записать файл отчёта\n%1\n%2").arg(put.file, put.reason));
+            QStringLiteral("Невозможно записать файлы отчёта\n%1\n%2\n%3\n%4")
+                .arg(QDir(options_.dataFolder).filePath(QLatin1String(kReportFiles[0])),
+                     QDir(options_.dataFolder).filePath(QLatin1String(kReportFiles[1])), put.reason, then));
 }
 
 // A new list: what the field display and the form in sight showed belonged

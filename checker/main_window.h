@@ -83,8 +83,8 @@ protected:
 private:
     enum class LoadOutcome { Loaded, Failed, Unreadable };
     // What a file is read for: opened by the user, or read again because it
-    // changed on disk before its check or its printout.
-    enum class Reading { Open, BeforeCheck, BeforePrint };
+    // changed on disk before its check, or its printout or save.
+    enum class Reading { Open, BeforeCheck, BeforeOutput };
 
     void openFile();
     void readFile(const QString& fileName, Reading purpose);
@@ -98,6 +98,9 @@ private:
     void forgetDocument();
     bool changedOnDisk() const;
     void saveFile();
+    bool copyAtHand(const QString& target);
+    bool copyReadAgain(const QString& target);
+    void tellNotSaved(const QString& target, const QString& why);
     void runCheck();
     void checkDocument();
     void printPack();
@@ -117,6 +120,7 @@ private:
     void tellReportsNotPut(const ReportsPut& put);
     void message(int icon, const QString& caption, const QString& text);
     QString copyPath() const;
+    QString workFolderFailure(int error) const;
     template <class F>
     void command(F&& action);
 
@@ -145,6 +149,7 @@ private:
     bool busy_ = false;
 
     QString sourceFileName_;
+    QString copyFolder_;  // the working folder that the copy of the file shown went into
     std::optional<FileIdentity> identity_;  // the file shown, as it was before it was read
     QString shortFileName_;
     QString formatVersion_ = QStringLiteral("1.3");

@@ -52,6 +52,11 @@ void removeIfAbandoned(int dataFolder, const char* name, const fs::path& path) {
     ::close(fd);
 }
 
+std::function<void(const QString&)>& madeHook() {
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+
 }  // namespace
 
 WorkFolder::WorkFolder(QString dataFolder) : dataFolder_(std::move(dataFolder)) {}
@@ -59,7 +64,8 @@ WorkFolder::WorkFolder(QString dataFolder) : dataFolder_(std::move(dataFolder)) 
 WorkFolder::~WorkFolder() { remove(); }
 
 int WorkFolder::make() {
-    if (!path_.isEmpty()) return 0;
+    if (!path_.isEmpty() && intact()) return 0;
+    forget();
     // A start of the program that sweeps the data folder may take a folder
     // in the instant between its making and its lock: another is made then.
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -72,6 +78,7 @@ int WorkFolder::make() {
             if (error == ENOENT) continue;
             return error;
         }
+        if (madeHook()) madeHook()(QFile::decodeName(name));
         while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
         }
         struct stat status {};
@@ -86,15 +93,32 @@ int WorkFolder::make() {
     return EEXIST;
 }
 
-void WorkFolder::remove() {
-    if (path_.isEmpty()) return;
-    // Still locked while it goes: a start meanwhile leaves it alone.
-    std::error_code ec;
-    fs::remove_all(systemPath(path_), ec);
-    ::close(fd_);
+// Still there, under its name: the folder locked has links, and its name
+// names it. A file system that cannot tell (a stale handle on a network
+// file system) has lost it.
+bool WorkFolder::intact() const {
+    struct stat held {}, named {};
+    return ::fstat(fd_, &held) == 0 && held.st_nlink > 0 &&
+           ::lstat(QFile::encodeName(path_).constData(), &named) == 0 && named.st_dev == held.st_dev &&
+           named.st_ino == held.st_ino;
+}
+
+void WorkFolder::forget() {
+    if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     path_.clear();
 }
+
+void WorkFolder::remove() {
+    if (path_.isEmpty()) return;
+    // Still locked while it goes: a start meanwhile leaves it alone. A name
+    // that now names another folder is that one's.
+    std::error_code ec;
+    if (intact()) fs::remove_all(systemPath(path_), ec);
+    forget();
+}
+
+void setWorkFolderMadeHook(std::function<void(const QString&)> hook) { madeHook() = std::move(hook); }
 
 void removeAbandonedWorkFolders(const QString& dataFolder) {
     const fs::path folder = systemPath(dataFolder);

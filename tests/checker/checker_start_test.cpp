@@ -1,7 +1,9 @@
 // The checking program itself started in a data folder: what copies of it
 // that were stopped on the way left there (temporary files of its writes,
-// the working folders of copies that were killed) is gone once it has
-// started; what a running copy holds stays.
+// a put of the check's report files, the working folders of copies that
+// were killed) is gone once it has started; what a running copy holds
+// stays.
+#include "check_reports.h"
 #include "work_folder.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +14,9 @@
 #include <QProcessEnvironment>
 #include <QTest>
 
+#include <sys/wait.h>
+
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -19,6 +24,7 @@
 #include <limits>
 #include <random>
 #include <string_view>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -61,6 +67,27 @@ protected:
         return fs::path(holder.readLine().trimmed().toStdString());
     }
 
+    std::string read(const fs::path& file) const {
+        std::ifstream in(file, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+    // A put of the report files in `from` into the data folder, in a child
+    // process killed at the first `step`.
+    static void killPutAt(veskor::ReportsStep step, const fs::path& from, const fs::path& into) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            veskor::setReportsStepHook([step](veskor::ReportsStep reached) {
+                if (reached == step) std::raise(SIGKILL);
+            });
+            (void)veskor::putReports(QString::fromStdString(from.string()), QString::fromStdString(into.string()));
+            std::_Exit(3);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    }
+
     const fs::path root =
         fs::temp_directory_path() / ("veskor-start-test-" + std::to_string(std::random_device{}()));
     const fs::path runtime = root / "runtime", data = root / "data";
@@ -71,6 +98,38 @@ TEST_F(CheckerStartTest, AStartRemovesTheTemporaryFilesOfStoppedWrites) {
     for (const fs::path& file : stale) std::ofstream(file) << "stale";
     startUntil([&] { return !fs::exists(stale[0]) && !fs::exists(stale[1]); });
     for (const fs::path& file : stale) EXPECT_FALSE(fs::exists(file)) << file;
+}
+
+// A put of the check's report files killed with the first of them in its
+// place: the start puts the second in too. One killed before its journal
+// was written leaves the pair as it was: the start removes the rest.
+TEST_F(CheckerStartTest, AStartFinishesOrUndoesAPutOfTheReportFilesStoppedOnTheWay) {
+    const struct {
+        veskor::ReportsStep killedAt;
+        std::string errors, identities;
+    } cases[] = {{veskor::ReportsStep::Placed, "new", "new kv"},
+                 {veskor::ReportsStep::TemporaryWritten, "old", "old kv"}};
+    const fs::path work = root / "work";
+    fs::create_directories(work);
+    std::ofstream(work / "errors.txt") << "new";
+    std::ofstream(work / "errorskv.txt") << "new kv";
+    for (const auto& c : cases) {
+        std::ofstream(data / "errors.txt") << "old";
+        std::ofstream(data / "errorskv.txt") << "old kv";
+        killPutAt(c.killedAt, work, data);
+        const auto left = [&] {
+            std::vector<std::string> names;
+            for (const auto& entry : fs::directory_iterator(data))
+                if (entry.path().filename() != "errors.txt" && entry.path().filename() != "errorskv.txt")
+                    names.push_back(entry.path().filename().string());
+            return names;
+        };
+        ASSERT_FALSE(left().empty());
+        startUntil([&] { return left().empty(); });
+        EXPECT_EQ(left(), std::vector<std::string>{});
+        EXPECT_EQ(read(data / "errors.txt"), c.errors);
+        EXPECT_EQ(read(data / "errorskv.txt"), c.identities);
+    }
 }
 
 TEST_F(CheckerStartTest, AStartRemovesTheWorkingFoldersOfKilledCopiesOnly) {

@@ -1,5 +1,6 @@
 // The main window driven as a user drives it: keys, clicks and the modal
 // windows they open, read back from what the widgets show.
+#include "check_reports.h"
 #include "codec/cp1251.h"
 #include "codec/cp1251_qt.h"
 #include "document_text_view.h"
@@ -1347,13 +1348,14 @@ TEST_F(MainWindowTest, ACheckThatCannotWriteItsReportSaysWhereAndWhy) {
     EXPECT_EQ(files(data.path()), QStringList{QStringLiteral("veskor.INI")});
 }
 
-// A check whose report files cannot be put into the data folder shows its
-// findings all the same, and names the report file that could not be
-// written, with why. The report files there stay as they were, both.
-TEST_F(MainWindowTest, AReportThatCannotBePutIntoTheDataFolderIsNamedWithWhy) {
+// A check whose report files cannot both be put into the data folder shows
+// its findings all the same, and names the two report files with why. The
+// two there stay as they were, both, unless the pair was already on its
+// way: then the next start puts it in, both.
+TEST_F(MainWindowTest, AReportPairThatCannotBePutIntoTheDataFolderIsNamedWithWhy) {
     check.result = 3.00012;
     check.report = readBytes(fixture("errors_3e_12w.txt"));
-    check.identities = "kv\r\n";
+    check.identities = QByteArray(4096, 'k');
     create();
     open(fixture("pack_1251.txt"));
     writeBytes(reportPath(), "old");
@@ -1370,43 +1372,76 @@ TEST_F(MainWindowTest, AReportThatCannotBePutIntoTheDataFolderIsNamedWithWhy) {
         EXPECT_EQ(seen.icon, QMessageBox::Critical);
         return seen.text;
     };
-    const QString told = QStringLiteral("Невозможно записать файл отчёта\n%1\n%2");
+    const auto told = [&](const QString& why, const QString& then = QStringLiteral("Ни один из них не заменён.")) {
+        return QStringLiteral("Невозможно записать файлы отчёта\n%1\n%2\n%3\n%4")
+            .arg(reportPath(), reportPath("errorskv.txt"), why, then);
+    };
+    const auto expectBothAsTheyWere = [&] {
+        EXPECT_EQ(readBytes(reportPath()), QByteArray("old"));
+        EXPECT_EQ(readBytes(reportPath("errorskv.txt")), QByteArray("old kv"));
+    };
     const QFile::Permissions writable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
 
     // A data folder that takes no files.
     ASSERT_TRUE(QFile::setPermissions(data.path(), QFile::ReadOwner | QFile::ExeOwner));
     {
         const test_support::PermissionsBind bound;
-        EXPECT_EQ(checked(), told.arg(reportPath(), QString::fromStdString(fileio::reasonMakingIn(
-                                                        QFile::encodeName(data.path()).toStdString(), EACCES))));
+        EXPECT_EQ(checked(), told(QString::fromStdString(
+                                 fileio::reasonMakingIn(QFile::encodeName(data.path()).toStdString(), EACCES))));
     }
     ASSERT_TRUE(QFile::setPermissions(data.path(), writable));
+    expectBothAsTheyWere();
 
     // Another user's report file, which this one may not write: neither goes in.
     ASSERT_TRUE(QFile::setPermissions(reportPath("errorskv.txt"), QFile::ReadOwner | QFile::ReadOther));
     {
         const test_support::PermissionsBind bound;
-        EXPECT_EQ(checked(), told.arg(reportPath("errorskv.txt"), QStringLiteral("Файл доступен только для чтения.")));
+        EXPECT_EQ(checked(),
+                  told(QStringLiteral("Файл «%1» доступен только для чтения.").arg(reportPath("errorskv.txt"))));
     }
     ASSERT_TRUE(QFile::setPermissions(reportPath("errorskv.txt"), QFile::ReadOwner | QFile::WriteOwner));
+    expectBothAsTheyWere();
 
-    // A disk that fills once the library has written the report.
-    std::optional<test_support::FileSizeLimit> full;
-    check.then = [&] { full.emplace(16); };
-    EXPECT_EQ(checked(), told.arg(reportPath(), reasonOf(EFBIG)));
-    full.reset();
-
-    EXPECT_EQ(readBytes(reportPath()), QByteArray("old"));
-    EXPECT_EQ(readBytes(reportPath("errorskv.txt")), QByteArray("old kv"));
+    // A disk that fills once the library has written the report: with no
+    // room for the first report file, or room for it and not the second.
+    for (const rlim_t room : {16, 2048}) {
+        std::optional<test_support::FileSizeLimit> full;
+        check.then = [&] { full.emplace(room); };
+        EXPECT_EQ(checked(), told(reasonOf(EFBIG))) << room;
+        full.reset();
+        expectBothAsTheyWere();
+    }
     check.then = {};
+
+    // A pair whose places cannot be taken once it is on its way.
+    setReportsStepHook([&](ReportsStep step) {
+        if (step == ReportsStep::Journaled) QFile::setPermissions(data.path(), QFile::ReadOwner | QFile::ExeOwner);
+    });
+    {
+        const test_support::PermissionsBind bound;
+        EXPECT_EQ(checked(), told(reasonOf(EACCES), QStringLiteral("Замена будет завершена при следующей проверке "
+                                                                   "или следующем запуске программы.")));
+    }
+    setReportsStepHook({});
+    ASSERT_TRUE(QFile::setPermissions(data.path(), writable));
+    expectBothAsTheyWere();
+    finishStoppedPut(data.path());
+    EXPECT_EQ(readBytes(reportPath()), check.report);
+    EXPECT_EQ(readBytes(reportPath("errorskv.txt")), check.identities);
+
+    check.report = "next\r\n";
+    check.result = 1.0;
     runCheck();
     EXPECT_EQ(readBytes(reportPath()), check.report);
     EXPECT_EQ(readBytes(reportPath("errorskv.txt")), check.identities);
+    EXPECT_EQ(QDir(data.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("errors.txt"), QStringLiteral("errorskv.txt"), QStringLiteral("veskor.INI")}))
+        << "nothing is left of the puts that failed";
 }
 
 // Two copies of the program on one data folder, each checking its own file:
 // a check by one while the other's result box is open leaves each its own
-// findings.
+// findings, read before the box, whatever goes meanwhile.
 TEST_F(MainWindowTest, EachCopyListsTheFindingsOfItsOwnCheck) {
     check.result = 3.00012;
     check.report = readBytes(fixture("errors_3e_12w.txt"));
@@ -1414,6 +1449,7 @@ TEST_F(MainWindowTest, EachCopyListsTheFindingsOfItsOwnCheck) {
     otherCheck.report = QByteArray::fromStdString(codec::fromUtf8("Д [6:2] Ошибка: другая\r\n"));
     create();
     open(fixture("pack_1251.txt"));
+    const QString mineFolder = workFolders().value(0);
     createOther();
     openInOther(fixture("pack_866.txt"));
 
@@ -1422,6 +1458,9 @@ TEST_F(MainWindowTest, EachCopyListsTheFindingsOfItsOwnCheck) {
         auto* box = qobject_cast<QMessageBox*>(w);
         ASSERT_NE(box, nullptr);
         mine = {box->windowTitle(), box->text(), box->icon()};
+        // Meanwhile this copy's folder goes, as a copy on another machine,
+        // whose locks are its own, sweeps it; the other checks its file.
+        EXPECT_TRUE(QDir(mineFolder).removeRecursively());
         theirs = answerMeanwhile([&] { otherAction("MCheck")->trigger(); });
         box->accept();
     });
@@ -1431,6 +1470,7 @@ TEST_F(MainWindowTest, EachCopyListsTheFindingsOfItsOwnCheck) {
     EXPECT_EQ(theirs.text, QStringLiteral("Обнаружены ошибки! ( 1 )"));
     const QStringList listed = codec::toQString(check.report.toStdString()).split(QStringLiteral("\r\n"));
     EXPECT_EQ(rows(), listed.mid(0, 15));
+    EXPECT_EQ(readBytes(reportPath()), otherCheck.report) << "the data folder's report is the other copy's, not the one listed";
     EXPECT_EQ(otherRows(), QStringList{QStringLiteral("Д [6:2] Ошибка: другая")});
     EXPECT_EQ(window->lineErrorFields(4), (QSet<int>{2, 3, 6})) << "the marks are its own";
 }
@@ -1706,9 +1746,10 @@ TEST_F(LibraryCheckTest, ACheckInADataFolderThatTakesNoFilesSaysWhereItsReportCo
     ASSERT_TRUE(answers.allAnswered());
     EXPECT_TRUE(count.text.startsWith(QStringLiteral("Обнаружены ошибки! ( "))) << count.text.toStdString();
     EXPECT_EQ(seen.caption, QStringLiteral("Ошибка"));
-    EXPECT_EQ(seen.text, QStringLiteral("Невозможно записать файл отчёта\n%1\n%2")
-                             .arg(reportPath(), QString::fromStdString(fileio::reasonMakingIn(
-                                                    QFile::encodeName(data.path()).toStdString(), EACCES))));
+    EXPECT_EQ(seen.text, QStringLiteral("Невозможно записать файлы отчёта\n%1\n%2\n%3\nНи один из них не заменён.")
+                             .arg(reportPath(), reportPath("errorskv.txt"),
+                                  QString::fromStdString(fileio::reasonMakingIn(
+                                      QFile::encodeName(data.path()).toStdString(), EACCES))));
     const QStringList listed = rows();
     EXPECT_TRUE(std::any_of(listed.begin(), listed.end(),
                             [](const QString& row) { return row.startsWith(QStringLiteral("Д [5:2]")); }))
@@ -1909,6 +1950,95 @@ TEST_F(SaveTest, ClosingAnotherCopyLeavesThisOnesCopy) {
     save(data.filePath(QStringLiteral("saved.txt")));
     ASSERT_TRUE(answers.allAnswered()) << "saved without a word";
     EXPECT_EQ(readBytes(data.filePath(QStringLiteral("saved.txt"))), readBytes(fixture("pack_1251.txt")));
+}
+
+// The window's own folder removed while it runs (by hand, or by a copy on
+// another machine, whose locks are its own, that took it for abandoned):
+// the window makes another and goes on, and no message names a folder the
+// user cannot see. The copy that "Сохранить" writes went with the folder:
+// the file opened is read into the new one again.
+TEST_F(SaveTest, AWorkingFolderRemovedWhileTheWindowRunsIsMadeAgain) {
+    const QString path = data.filePath(QStringLiteral("00001.txt"));
+    ASSERT_TRUE(QFile::copy(fixture("pack_866.txt"), path));
+    check.result = 0.0;
+    create();
+    open(path);
+    const auto removeFolder = [&] {
+        const QStringList folders = workFolders();
+        ASSERT_EQ(folders.size(), 1);
+        ASSERT_TRUE(QDir(folders.front()).removeRecursively());
+    };
+    const QByteArray converted = readBytes(fixture("pack_1251.txt"));
+
+    removeFolder();
+    EXPECT_EQ(runCheck().text, QStringLiteral("Ошибок не обнаружено."));
+    EXPECT_EQ(check.folder, codec::fromQString(workFolders().value(0) + u'/'));
+    EXPECT_EQ(readBytes(reportPath()), check.report);
+    expectOutput(true);
+    save(data.filePath(QStringLiteral("saved.txt")));
+    ASSERT_TRUE(answers.allAnswered());
+    EXPECT_EQ(readBytes(data.filePath(QStringLiteral("saved.txt"))), converted);
+
+    removeFolder();
+    save(data.filePath(QStringLiteral("saved again.txt")));
+    ASSERT_TRUE(answers.allAnswered());
+    EXPECT_EQ(readBytes(data.filePath(QStringLiteral("saved again.txt"))), converted);
+
+    removeFolder();
+    open(fixture("pack_1251.txt"));
+    EXPECT_EQ(text()->toPlainText().split(u'\n'), kPackLines);
+    EXPECT_EQ(readBytes(copyPath()), converted);
+}
+
+// A window whose folder went, in a data folder that now takes no folder,
+// says so naming the data folder, for its save and for its check.
+TEST_F(SaveTest, AWorkingFolderThatCannotBeMadeAgainIsToldByTheDataFolder) {
+    openCheckedClean("pack_1251.txt");
+    const QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath(QStringLiteral("saved.txt"));
+    ASSERT_TRUE(QDir(workFolders().value(0)).removeRecursively());
+    const QString why =
+        QString::fromStdString(fileio::reasonMakingIn(QFile::encodeName(data.path()).toStdString(), EACCES));
+    ASSERT_TRUE(QFile::setPermissions(data.path(), QFile::ReadOwner | QFile::ExeOwner));
+    Shown checked, saved;
+    {
+        const test_support::PermissionsBind bound;
+        save(target, [&] { answers.expectMessage(&saved); });
+        checked = runCheck();
+    }
+    ASSERT_TRUE(QFile::setPermissions(data.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    ASSERT_TRUE(answers.allAnswered());
+    EXPECT_EQ(checked.text, QStringLiteral("Проверку файла не удалось завершить\n") + why);
+    EXPECT_EQ(saved.text, QStringLiteral("Невозможно сохранить файл\n%1\n%2").arg(target, why));
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_EQ(check.calls, 1);
+}
+
+// A file changed since its check, whose copy went with the window's
+// folder, is not saved: what was checked is gone. It is read again, to be
+// checked again, and the user is told.
+TEST_F(SaveTest, AFileChangedSinceItsCheckIsReadAgainWhenItsCopyWentWithTheFolder) {
+    const QString path = data.filePath(QStringLiteral("00001.txt"));
+    ASSERT_TRUE(QFile::copy(fixture("pack_1251.txt"), path));
+    check.result = 0.0;
+    create();
+    open(path);
+    runCheck();
+    QStringList changed = kPackLines;
+    changed[4].replace(QStringLiteral("ПЕТРОВ="), QStringLiteral("ПЕТРОВСКИЙ="));
+    writeBytes(path, QByteArray::fromStdString(codec::fromQString(changed.join(QStringLiteral("\r\n")))));
+    ASSERT_TRUE(QDir(workFolders().value(0)).removeRecursively());
+
+    const QString target = data.filePath(QStringLiteral("saved.txt"));
+    Shown seen;
+    save(target, [&] { answers.expectMessage(&seen); });
+    waitForLoad();
+    ASSERT_TRUE(answers.allAnswered());
+    EXPECT_EQ(seen.caption, QStringLiteral("Предупреждение"));
+    EXPECT_EQ(seen.text, QStringLiteral("Файл изменён после проверки и прочитан заново.\nПроверьте его ещё раз.\n") + path);
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_EQ(text()->toPlainText().split(u'\n'), changed);
+    expectOutput(false);
 }
 
 // A disk that fills while the file is written leaves the file replaced as

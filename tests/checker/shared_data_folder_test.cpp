@@ -2,6 +2,7 @@
 // one's working folder, and the turns they take at the files they all write.
 #include "check_reports.h"
 #include "file_bytes.h"
+#include "file_output/whole_file.h"
 #include "folder_lock.h"
 #include "settings.h"
 #include "work_folder.h"
@@ -9,13 +10,21 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <algorithm>
 #include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <functional>
 #include <future>
 #include <optional>
+#include <vector>
 
 namespace veskor {
 namespace {
@@ -70,6 +79,56 @@ TEST(WorkFolder, TheSweepRemovesOnlyFoldersNoCopyHolds) {
     EXPECT_EQ(readBytes(elsewhere.filePath(QStringLiteral("keep.txt"))), QByteArray("keep"));
 }
 
+// A folder removed while its copy runs (by hand, or by a copy on another
+// machine, whose locks are its own, that took it for abandoned) is made
+// again under another name; so is one that another folder took the place
+// of, which is left as it is.
+TEST(WorkFolder, AFolderThatIsNoLongerTheOneMadeIsMadeAgain) {
+    const QTemporaryDir data;
+    WorkFolder folder(data.path());
+    ASSERT_EQ(folder.make(), 0);
+    const QString removed = folder.path();
+    ASSERT_TRUE(QDir(removed).removeRecursively());
+    ASSERT_EQ(folder.make(), 0);
+    EXPECT_NE(folder.path(), removed);
+    EXPECT_TRUE(QFileInfo(folder.path()).isDir());
+
+    const QString replaced = folder.path();
+    ASSERT_TRUE(QDir(replaced).removeRecursively());
+    ASSERT_TRUE(QDir().mkdir(replaced));
+    writeBytes(replaced + QStringLiteral("/file.tmp"), "another's");
+    ASSERT_EQ(folder.make(), 0);
+    EXPECT_NE(folder.path(), replaced);
+    EXPECT_TRUE(QFileInfo(folder.path()).isDir());
+    EXPECT_EQ(readBytes(replaced + QStringLiteral("/file.tmp")), QByteArray("another's"));
+
+    const QString last = folder.path();
+    ASSERT_TRUE(QDir(last).removeRecursively());
+    ASSERT_TRUE(QDir().mkdir(last));
+    folder.remove();
+    EXPECT_TRUE(QFileInfo(last).isDir()) << "a folder in the place of the one made is not removed";
+}
+
+// A start of another copy that sweeps the data folder between the making
+// of a folder and its lock takes it: another is made.
+TEST(WorkFolder, AFolderSweptBeforeItsLockIsMadeAgain) {
+    const QTemporaryDir data;
+    QStringList swept;
+    setWorkFolderMadeHook([&](const QString& made) {
+        if (!swept.isEmpty()) return;
+        swept << made;
+        removeAbandonedWorkFolders(data.path());
+    });
+    WorkFolder folder(data.path());
+    const int made = folder.make();
+    setWorkFolderMadeHook({});
+    ASSERT_EQ(made, 0);
+    ASSERT_EQ(swept.size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(swept.front()));
+    EXPECT_NE(folder.path(), swept.front());
+    EXPECT_TRUE(QFileInfo(folder.path()).isDir());
+}
+
 TEST(WorkFolder, ADataFolderThatTakesNoFolderIsTold) {
     const QTemporaryDir data;
     WorkFolder folder(data.filePath(QStringLiteral("missing")));
@@ -94,17 +153,150 @@ TEST(FolderLock, ReportFilesWaitTheirTurnAndGoInAsAPair) {
 }
 
 // The settings file is read afresh once its turn comes: what another copy
-// saved meanwhile stays.
+// saved meanwhile stays, whichever save waited, the folder remembered after
+// an open or the keys of "Параметры".
 TEST(FolderLock, SettingsAreReadAfreshWhenTheirTurnComes) {
-    const QTemporaryDir data;
-    const QString ini = data.filePath(QStringLiteral("veskor.INI"));
-    std::optional<FolderLock> other(std::in_place, data.path());
-    auto saved = std::async(std::launch::async, [&] { return saveFilePath(ini, QStringLiteral("/data/")); });
-    EXPECT_EQ(saved.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
-    writeBytes(ini, "[MAIN]\r\nBossName=A\r\n");  // what the other copy saved
-    other.reset();
-    EXPECT_TRUE(saved.get().ok());
-    EXPECT_EQ(readBytes(ini), QByteArray("[MAIN]\r\nBossName=A\r\nFilePath=/data/\r\n"));
+    const struct {
+        const char* save;
+        std::function<SettingsSave(const QString& ini)> write;
+        QByteArray kept;
+    } cases[] = {
+        {"the folder remembered", [](const QString& ini) { return saveFilePath(ini, QStringLiteral("/data/")); },
+         "[MAIN]\r\nBossName=A\r\nFilePath=/data/\r\n"},
+        {"Параметры",
+         [](const QString& ini) {
+             ParamSettings edited;
+             edited.buxName = QStringLiteral("B");
+             return edited.save(ini, ParamSettings());
+         },
+         "[MAIN]\r\nBossName=A\r\nBuxName=B\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.save);
+        const QTemporaryDir data;
+        const QString ini = data.filePath(QStringLiteral("veskor.INI"));
+        std::optional<FolderLock> other(std::in_place, data.path());
+        auto saved = std::async(std::launch::async, [&] { return c.write(ini); });
+        EXPECT_EQ(saved.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+        writeBytes(ini, "[MAIN]\r\nBossName=A\r\n");  // what the other copy saved
+        other.reset();
+        EXPECT_TRUE(saved.get().ok());
+        EXPECT_EQ(readBytes(ini), c.kept);
+    }
+}
+
+// A report file keeps its permissions, and one that is a link is written
+// through, as every whole file is.
+TEST(ReportPair, KeepsPermissionsAndLinks) {
+    const QTemporaryDir data, work, elsewhere;
+    writeBytes(work.filePath(QStringLiteral("errors.txt")), "errors");
+    writeBytes(work.filePath(QStringLiteral("errorskv.txt")), "identities");
+    const QString errors = data.filePath(QStringLiteral("errors.txt"));
+    const QString linked = elsewhere.filePath(QStringLiteral("kv.txt"));
+    writeBytes(errors, "old");
+    ASSERT_TRUE(QFile::setPermissions(errors, QFile::ReadOwner | QFile::WriteOwner));
+    ASSERT_TRUE(QFile::link(linked, data.filePath(QStringLiteral("errorskv.txt"))));
+
+    EXPECT_TRUE(putReports(work.path(), data.path()).ok());
+    EXPECT_EQ(readBytes(errors), QByteArray("errors"));
+    EXPECT_EQ(QFile::permissions(errors) & (QFile::ReadGroup | QFile::ReadOther), 0);
+    EXPECT_TRUE(QFileInfo(data.filePath(QStringLiteral("errorskv.txt"))).isSymLink());
+    EXPECT_EQ(readBytes(linked), QByteArray("identities"));
+    EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("kv.txt")});
+}
+
+// A put of the report pair killed at each of its steps, from the making of
+// its first temporary file to the removal of its journal. Whatever the
+// step, the next start, or the next put, leaves the pair of one check: the
+// one before until the journal is on the disk, the new one from then on.
+class StoppedPutTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        writePair(newer.path(), kNew);
+        writePair(next.path(), kNext);
+    }
+
+    static void writePair(const QString& folder, const QByteArrayList& pair) {
+        writeBytes(QDir(folder).filePath(QStringLiteral("errors.txt")), pair[0]);
+        writeBytes(QDir(folder).filePath(QStringLiteral("errorskv.txt")), pair[1]);
+    }
+    // The pair in the data folder, and the names there.
+    QByteArrayList pair() const {
+        return {readBytes(data.filePath(QStringLiteral("errors.txt"))),
+                readBytes(data.filePath(QStringLiteral("errorskv.txt")))};
+    }
+    QStringList names() const { return QDir(data.path()).entryList(QDir::Files | QDir::Hidden | QDir::System); }
+
+    // Puts the new pair over the earlier one in a child process killed at
+    // its nth step; false when the put ended without reaching it.
+    bool killedAt(int n) {
+        writePair(data.path(), kEarlier);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            int steps = 0;
+            const auto step = [&] {
+                if (++steps == n) std::raise(SIGKILL);
+            };
+            fileio::setWriterStepHook([&](fileio::WriterStep, const std::filesystem::path&) { step(); });
+            setReportsStepHook([&](ReportsStep) { step(); });
+            std::_Exit(putReports(newer.path(), data.path()).ok() ? 0 : 3);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) return true;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the put killed at step " << n << " failed";
+        return false;
+    }
+
+    // The pair that `next` leaves after a kill at each step, in turn: each
+    // the earlier one or the new one, never one file of each, and the
+    // earlier one only before the new one.
+    void expectOnePair(const std::function<QByteArrayList()>& next) {
+        std::vector<bool> isNew;
+        for (int n = 1; killedAt(n); ++n) {
+            SCOPED_TRACE(n);
+            const QByteArrayList left = next();
+            EXPECT_TRUE(left == kEarlier || left == kNew) << left.join(" | ").toStdString();
+            isNew.push_back(left == kNew);
+        }
+        ASSERT_GE(isNew.size(), 5u);
+        EXPECT_TRUE(std::is_sorted(isNew.begin(), isNew.end()));
+        EXPECT_FALSE(isNew.front());
+        EXPECT_TRUE(isNew.back());
+    }
+
+    const QByteArrayList kEarlier = {"old", "old kv"}, kNew = {"new", "new kv"}, kNext = {"next", "next kv"};
+    const QStringList kPair = {QStringLiteral("errors.txt"), QStringLiteral("errorskv.txt")};
+    const QTemporaryDir data, newer, next;
+};
+
+TEST_F(StoppedPutTest, TheNextStartLeavesThePairOfOneCheckAndNothingElse) {
+    expectOnePair([&] {
+        // As the program starts.
+        finishStoppedPut(data.path());
+        fileio::removeStaleTemporaries(QFile::encodeName(data.path()).toStdString());
+        EXPECT_EQ(names(), kPair);
+        return pair();
+    });
+}
+
+TEST_F(StoppedPutTest, TheNextPutFinishesOrClearsWhatWasLeft) {
+    expectOnePair([&] {
+        // One that fails once it has begun leaves what was left put right,
+        // the journal and the pair's temporary files gone...
+        const QString identities = next.filePath(QStringLiteral("errorskv.txt"));
+        EXPECT_TRUE(QFile::remove(identities));
+        EXPECT_EQ(putReports(next.path(), data.path()).outcome, ReportsPut::Outcome::NotReplaced);
+        const QByteArrayList left = pair();
+        EXPECT_TRUE(names().filter(QRegularExpression(QStringLiteral("\\.(pair|journal)$"))).isEmpty())
+            << names().join(u' ').toStdString();
+        // ...and one that succeeds leaves nothing else.
+        writeBytes(identities, kNext[1]);
+        EXPECT_TRUE(putReports(next.path(), data.path()).ok());
+        EXPECT_EQ(pair(), kNext);
+        EXPECT_EQ(names(), kPair);
+        return left;
+    });
 }
 
 }  // namespace
