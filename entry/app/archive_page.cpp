@@ -181,11 +181,11 @@ void ArchivePage::renumberPack() {
     const int number = dialogs::inputNumber(&window_, QStringLiteral("Изменение номера пачки"),
                                             QStringLiteral("Введите номер пачки:"), -1, 1, 99999, 1);
     if (number < 1) return;
-    pack_writer::NumberHolder holder = pack_writer::NumberHolder::None;
-    const dataset::Status s = archive::renumberPack(window_.data().tables(), number, holder);
+    archive::NumberRefused refused;
+    const dataset::Status s = archive::renumberPack(window_.data().tables(), number, refused);
     if (!s.ok()) return window_.report(s);
-    if (holder != pack_writer::NumberHolder::None)
-        window_.ask({pack_writer::numberInUseText(holder), "Предупреждение", Icon::Error, Buttons::Ok});
+    if (refused.holder != pack_writer::NumberHolder::None)
+        window_.ask({refused.text, "Предупреждение", Icon::Error, Buttons::Ok});
     else
         applyPackRule();
 }

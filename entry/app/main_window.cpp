@@ -38,6 +38,7 @@
 #include "imports/dbf_import.h"
 #include "message_box.h"
 #include "month_totals.h"
+#include "pack_writer/pack_files.h"
 #include "payer_page.h"
 #include "pick_lists/coding_keys.h"
 #include "pick_lists/pick_list_delegate.h"
@@ -338,9 +339,12 @@ bool MainWindow::openTables() {
         emit terminationRequested();
         return false;
     }
-    // Files that had to be rebuilt or set aside.
+    // Files that had to be rebuilt or set aside, and the pack files a lost
+    // record is made anew from.
     for (const std::string& notice : tables.notices()) ask({notice, "Информация", Icon::Information, Buttons::Ok});
     tables.clearNotices();
+    if (const std::string notice = pack_writer::surveyAfterOpening(tables); !notice.empty())
+        ask({notice, "Информация", Icon::Information, Buttons::Ok});
     return true;
 }
 

@@ -2,6 +2,7 @@
 // its control pass, the pack writer, the archive question and the window of
 // the packs written.
 #include <QLineEdit>
+#include <QScopeGuard>
 
 #include "archive/pack_mover.h"
 #include "archive/pack_numbers.h"
@@ -57,6 +58,8 @@ void MainWindow::makeElectronicDocuments() {
     pack_writer::ErroneousDocuments erroneous;
     formDoc_->setControlPass(
         [this, &erroneous](const pack_writer::FormChoice& forms) { return runControlPass(forms, erroneous); });
+    // The dialog lives on; what its control pass fills does not.
+    const auto forgetPass = qScopeGuard([this] { formDoc_->setControlPass({}); });
     const bool accepted = formDoc_->exec() == QDialog::Accepted;
 
     dataset::Table& payer = data_->table(TableId::OSV);

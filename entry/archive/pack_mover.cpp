@@ -9,6 +9,7 @@
 #include "data_module/table_scopes.h"
 #include "dataset/batch.h"
 #include "pack_numbers.h"
+#include "pack_writer/pack_marks.h"
 #include "tables/columns.h"
 
 namespace ambrel::archive {
@@ -29,8 +30,6 @@ using pack_writer::RegisteredPack;
 using tables::TableId;
 
 namespace {
-
-constexpr std::string_view kPacked = "D";
 
 // A table of the working set, its twin in the archive, the column that
 // links its rows to their document, and how many of its leading columns
@@ -159,7 +158,7 @@ private:
     std::vector<RowRef> packedDocuments(const RegisteredPack& entry) {
         const Filter which = whereEqual(col::GODPACH, Value::text(entry.year))
                                  .where(col::NOMPACH, Op::Equal, Value::text(std::to_string(entry.number)))
-                                 .where(col::CSTATUS, Op::Equal, Value::text(kPacked));
+                                 .where(col::CSTATUS, Op::Equal, Value::text(std::string(pack_writer::kPackedStatus)));
         std::vector<RowRef> documents;
         table(documentTwin(entry.form).working).forEach(which, Scope::AllRows, [&](const RowRef& row) {
             documents.push_back(row);

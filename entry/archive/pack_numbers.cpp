@@ -37,19 +37,28 @@ Status renumberingAllowed(const dataset::Table& packs) {
     return Status::done();
 }
 
-Status renumberPack(tables::TableSet& tables, int number, pack_writer::NumberHolder& holder) {
+Status renumberPack(tables::TableSet& tables, int number, NumberRefused& refused) {
     Table& packs = tables.table(tables::TableId::APach);
-    holder = pack_writer::NumberHolder::ArchivedPack;
+    refused = {pack_writer::NumberHolder::ArchivedPack, {}};
     if (Status s = renumberingAllowed(packs); !s.ok()) return s;
-    holder = pack_writer::packNumbersInUse(tables).holder(number);
-    if (holder != pack_writer::NumberHolder::None) return Status::done();
-    Table& packFiles = tables.table(tables::TableId::PackFiles);
+    // The pack folder may hold files the record does not know yet.
+    if (Status s = pack_writer::surveyPackFiles(tables); !s.ok()) return s;
+    const std::int64_t pack = packs.value(col::IPACH).asInteger();
     const int former = pack_writer::archivedPackNumber(packs.text(col::NOMPACH));
+    // Its own number is an archived pack's, as any other.
+    if (number == former) {
+        refused.text = pack_writer::numberInUseText(tables, number);
+        return Status::done();
+    }
+    refused = {pack_writer::packNumbersInUse(tables, pack).holder(number),
+               pack_writer::numberInUseText(tables, number, pack)};
+    if (refused.holder != pack_writer::NumberHolder::None) return Status::done();
+    Table& packFiles = tables.table(tables::TableId::PackFiles);
     dataset::Batch batch({&packs, &packFiles});
     Status s = batch.started();
     if (s.ok())
-        s = pack_writer::keepFileOfFormerNumber(packFiles, pack_writer::packFolder(tables.dataFolder()), former,
-                                                packs.value(col::IPACH).asInteger(), tables.noPersonalNumbers());
+        s = pack_writer::keepFileOfFormerNumber(packFiles, pack_writer::packFolder(tables.dataFolder()), former, pack,
+                                                tables.noPersonalNumbers());
     if (s.ok()) s = packs.edit();
     if (s.ok()) s = packs.setValue(col::NOMPACH, Value::text(fiveDigits(std::to_string(number))));
     if (s.ok()) s = packs.post();

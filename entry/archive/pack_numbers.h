@@ -30,11 +30,17 @@ std::optional<pack_writer::Form> packForm(const dataset::Table& packs);
 dataset::Status renumberingAllowed(const dataset::Table& packs);
 
 // Gives the archive's current pack a number in five digits, unless the
-// number is in use (pack_files.h): carried by a pack of the archive of any
-// year (in five digits or in plain ones), by working-set documents written
-// in a pack, or naming a file of another pack. Then nothing changes and
-// `holder` tells who holds it; None when the pack took it. The file of the
-// pack's former number stays its own until it is written again.
-dataset::Status renumberPack(tables::TableSet& tables, int number, pack_writer::NumberHolder& holder);
+// number is in use by another (pack_files.h): carried by a pack of the
+// archive of any year (in five digits or in plain ones), by working-set
+// documents written in a pack, or naming a file of the pack folder that is
+// not this pack's. Then nothing changes and `refused` tells who holds it;
+// its holder is None when the pack took it. The file of the pack's former
+// number stays its own until it is written again, so the pack may take
+// that number back.
+struct NumberRefused {
+    pack_writer::NumberHolder holder = pack_writer::NumberHolder::None;
+    std::string text;  // for the user, naming the holder
+};
+dataset::Status renumberPack(tables::TableSet& tables, int number, NumberRefused& refused);
 
 }  // namespace ambrel::archive

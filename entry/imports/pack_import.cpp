@@ -136,9 +136,15 @@ public:
             return warning(refused + "тип документов пачки «" + codec::toUtf8(formCode) + "» должен быть ПУ-1, ПУ-2 или ПУ-3.");
         Table& packs = module_.table(TableId::APach);
         const std::string five = fiveDigits(number);
-        if (const auto holder = pack_writer::packNumbersInUse(module_.tables()).holder(std::stoi(five));
-            holder != pack_writer::NumberHolder::None)
-            return warning(pack_writer::numberInUseText(holder), Icon::Error);
+        // The pack folder may hold files the record does not know yet; the
+        // file of no pack loaded from it becomes the new pack's own.
+        tables::TableSet& tables = module_.tables();
+        if (const Status surveyed = pack_writer::surveyPackFiles(tables); !surveyed.ok())
+            return Message{refused + surveyed.message(), "Ошибка", Icon::Error, Buttons::Ok};
+        const int numbered = std::stoi(five);
+        if (const std::string held = pack_writer::numberInUseText(tables, numbered);
+            !held.empty() && !pack_writer::isFileOfNoPack(tables, numbered, file))
+            return warning(held, Icon::Error);
 
         std::string year = head[3][std::size_t(fillingDateField(*form))];
         if (year == kEmpty) year.clear();

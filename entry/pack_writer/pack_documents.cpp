@@ -196,6 +196,70 @@ std::vector<RowRef> writtenDocuments(const tables::TableSet& tables, Form form, 
     return out;
 }
 
+// The tables of a form's documents and of their rows, on one side.
+struct SideTables {
+    const Table& movements;
+    const Table& months;
+    const Table& services;
+};
+
+// Reads documents of a form with their rows, as they would be written. A
+// value that cannot be written refuses the document: with `passOver`, it
+// is left out, otherwise reading stops with why.
+Status readDocuments(const std::vector<RowRef>& documents, Form form, const SideTables& side, const Payer& payer,
+                     bool passOver, std::vector<PackDocument>& out) {
+    out.clear();
+    if (documents.empty()) return Status::done();
+    const Table& documentTable = documents.front().table();
+    const Record record = documentRecord(form);
+    const RecordReader reader(documentTable, record);
+    const int keyColumn = documentTable.columnIndex(col::IPU);
+    const int typeColumn = documentTable.columnIndex(col::CTIPF);
+    const int periodColumn = documentTable.columnIndex(col::PERIOD);
+    const int packColumn = documentTable.columnIndex(col::NOMPACH);
+    const int archivedColumn = documentTable.columnIndex(col::IPACH);
+
+    std::unordered_set<std::int64_t> keys;
+    for (const RowRef& row : documents) keys.insert(row.value(keyColumn).asInteger());
+    const RecordReader movementReader(side.movements, Record::Movement);
+    const RecordReader accrualReader(side.months, Record::Accrual);
+    const RecordReader serviceReader(side.services, Record::Seniority);
+    RowGroups movements, months, services;
+    if (form == Form::PU2) movements = rowsByDocument(side.movements, col::IPU2, keys);
+    if (form == Form::PU3) {
+        months = rowsByDocument(side.months, col::IPU3, keys);
+        services = rowsByDocument(side.services, col::IPU3, keys);
+    }
+
+    out.reserve(documents.size());
+    for (const RowRef& row : documents) {
+        PackDocument document;
+        document.key = row.value(keyColumn).asInteger();
+        document.type = typeIndex(form, row.text(typeColumn));
+        document.fields = reader.fields(row, payer);
+        if (packColumn >= 0) document.formerPack = storedPackNumber(row.text(packColumn));
+        if (archivedColumn >= 0 && !row.value(archivedColumn).isNull())
+            document.archivedPack = row.value(archivedColumn).asInteger();
+        const std::string name = describe(record, row);
+        ValueFault fault = ValueFault::None;
+        Status s;
+        if (const int field = reader.faultyField(document.fields, fault))
+            s = refuseValue("Документ " + name, record, field, fault);
+        if (s.ok() && form == Form::PU2)
+            s = readRows(rowsOf(movements, document.key), movementReader, payer, name, document.rows);
+        if (s.ok() && form == Form::PU3) {
+            const std::vector<RowRef> accruals =
+                accrualRows(rowsOf(months, document.key), row.text(periodColumn), document.sums);
+            s = readRows(accruals, accrualReader, payer, name, document.rows);
+            if (s.ok()) s = readRows(rowsOf(services, document.key), serviceReader, payer, name, document.services);
+        }
+        if (!s.ok() && passOver) continue;
+        if (!s.ok()) return s;
+        out.push_back(std::move(document));
+    }
+    return Status::done();
+}
+
 }  // namespace
 
 Status readPayer(const Table& payerTable, Payer& payer) {
@@ -211,55 +275,28 @@ Status readPayer(const Table& payerTable, Payer& payer) {
 
 Status readPackDocuments(const tables::TableSet& tables, Form form, const Payer& payer,
                          const std::set<std::int64_t>& leftOut, std::vector<PackDocument>& out) {
-    out.clear();
-    const std::vector<RowRef> documents = writtenDocuments(tables, form, leftOut);
-    if (documents.empty()) return Status::done();
-    const Table& documentTable = documents.front().table();
-    const Record record = documentRecord(form);
-    const RecordReader reader(documentTable, record);
-    const int keyColumn = documentTable.columnIndex(col::IPU);
-    const int typeColumn = documentTable.columnIndex(col::CTIPF);
-    const int periodColumn = documentTable.columnIndex(col::PERIOD);
-    const int packColumn = tables.archiveShown() ? -1 : documentTable.columnIndex(col::NOMPACH);
+    const SideTables side{tables.table(tables.viewTable(View::Dvig)), tables.table(tables.viewTable(View::Vznosy)),
+                          tables.table(tables.viewTable(View::Staj))};
+    Status s = readDocuments(writtenDocuments(tables, form, leftOut), form, side, payer, false, out);
+    // Archived documents carry no marks of a pack of the working set.
+    if (s.ok() && tables.archiveShown())
+        for (PackDocument& document : out) document.formerPack = 0;
+    return s;
+}
 
-    std::unordered_set<std::int64_t> keys;
-    for (const RowRef& row : documents) keys.insert(row.value(keyColumn).asInteger());
-    const Table& movementTable = tables.table(tables.viewTable(View::Dvig));
-    const Table& monthTable = tables.table(tables.viewTable(View::Vznosy));
-    const Table& serviceTable = tables.table(tables.viewTable(View::Staj));
-    const RecordReader movementReader(movementTable, Record::Movement);
-    const RecordReader accrualReader(monthTable, Record::Accrual);
-    const RecordReader serviceReader(serviceTable, Record::Seniority);
-    RowGroups movements, months, services;
-    if (form == Form::PU2) movements = rowsByDocument(movementTable, col::IPU2, keys);
-    if (form == Form::PU3) {
-        months = rowsByDocument(monthTable, col::IPU3, keys);
-        services = rowsByDocument(serviceTable, col::IPU3, keys);
-    }
-
-    out.reserve(documents.size());
-    for (const RowRef& row : documents) {
-        PackDocument document;
-        document.key = row.value(keyColumn).asInteger();
-        document.type = typeIndex(form, row.text(typeColumn));
-        document.fields = reader.fields(row, payer);
-        if (packColumn >= 0) document.formerPack = storedPackNumber(row.text(packColumn));
-        const std::string name = describe(record, row);
-        ValueFault fault = ValueFault::None;
-        if (const int field = reader.faultyField(document.fields, fault))
-            return refuseValue("Документ " + name, record, field, fault);
-        Status s;
-        if (form == Form::PU2) s = readRows(rowsOf(movements, document.key), movementReader, payer, name, document.rows);
-        if (form == Form::PU3) {
-            const std::vector<RowRef> accruals =
-                accrualRows(rowsOf(months, document.key), row.text(periodColumn), document.sums);
-            s = readRows(accruals, accrualReader, payer, name, document.rows);
-            if (s.ok()) s = readRows(rowsOf(services, document.key), serviceReader, payer, name, document.services);
-        }
-        if (!s.ok()) return s;
-        out.push_back(std::move(document));
-    }
-    return Status::done();
+std::vector<PackDocument> readAllDocuments(const tables::TableSet& tables, Form form, bool archive, const Payer& payer) {
+    const auto id = [archive](TableId working, TableId archived) { return archive ? archived : working; };
+    const TableId documentId = form == Form::PU1   ? id(TableId::OPU1, TableId::APU1)
+                               : form == Form::PU2 ? id(TableId::OPU2, TableId::APU2)
+                                                   : id(TableId::OPU3, TableId::APU3);
+    const Table& documentTable = tables.table(documentId);
+    std::vector<RowRef> rows;
+    if (documentTable.isOpen()) documentTable.forEach(Filter(), Scope::AllRows, [&](const RowRef& row) { rows.push_back(row); });
+    const SideTables side{tables.table(id(TableId::ODvig, TableId::ADvig)), tables.table(id(TableId::OVznosy, TableId::AVznosy)),
+                          tables.table(id(TableId::OStaj, TableId::AStaj))};
+    std::vector<PackDocument> out;
+    (void)readDocuments(rows, form, side, payer, true, out);
+    return out;
 }
 
 }  // namespace ambrel::pack_writer

@@ -37,6 +37,7 @@ struct PackDocument {
     std::vector<PackRow> services;      // СТАЖ rows
     std::array<std::int64_t, 3> sums{}; // ПУ-3: payments, benefits, contributions of its НЧСЛ rows
     int formerPack = 0;                 // the working-set pack it was last written in (NOMPACH); 0 for none
+    std::int64_t archivedPack = 0;      // an archived document's pack (IPACH); 0 in the working set
 };
 
 // The payer's row; refused when the payer has no row or a value that would
@@ -51,5 +52,10 @@ dataset::Status readPayer(const dataset::Table& payerTable, Payer& payer);
 // the month rows of its reporting period that hold an amount.
 dataset::Status readPackDocuments(const tables::TableSet& tables, Form form, const Payer& payer,
                                   const std::set<std::int64_t>& leftOut, std::vector<PackDocument>& out);
+
+// Every document of a form in the working set or in the archive, whatever
+// its status and type, as the writer would lay it out; one with a value
+// that cannot be written, which no pack can hold, is passed over.
+std::vector<PackDocument> readAllDocuments(const tables::TableSet& tables, Form form, bool archive, const Payer& payer);
 
 }  // namespace ambrel::pack_writer

@@ -1,12 +1,22 @@
 #include "pack_files.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <charconv>
+#include <map>
 #include <unordered_set>
 
 #include "dataset/batch.h"
 #include "file_output/system_errors.h"
 #include "file_output/whole_file.h"
+#include "file_owners.h"
+#include "input_file/input_file.h"
 #include "pack_file/pack_format.h"
+#include "pack_marks.h"
 #include "tables/columns.h"
 
 namespace ambrel::pack_writer {
@@ -24,8 +34,14 @@ using tables::TableId;
 
 namespace {
 
-constexpr char kHeld = 'H', kWriting = 'W', kSuperseded = 'S';
+// The states of a record.
+constexpr char kHeld = 'H', kOfNoPack = 'F', kWriting = 'W', kSuperseded = 'S';
+// An archived pack's own file being written again: what it held is kept
+// beside it (Replacing), or it was not there (Creating).
+constexpr char kReplacing = 'B', kCreating = 'N';
 constexpr char kWorkingSide = 'O', kArchiveSide = 'A';
+
+const std::string kWriteFailed = "Ошибка записи файла!";
 
 struct Entry {
     std::int64_t key = 0;  // IPU of its record
@@ -74,16 +90,36 @@ public:
         }
         tables.table(TableId::APach).forEach({}, Scope::AllRows, [&](const RowRef& row) {
             const std::int64_t key = row.value(col::IPACH).asInteger();
-            archived_.emplace_back(key, archivedPackNumber(row.text(col::NOMPACH)));
+            const int number = archivedPackNumber(row.text(col::NOMPACH));
+            archived_.push_back({key, number, row.text(col::NOMPACH), row.text(col::GODPACH)});
             keys_.insert(key);
+            numbers_.insert(number);
         });
     }
+
+    struct Archived {
+        std::int64_t key;
+        int number;
+        std::string stored, year;  // NOMPACH and GODPACH as stored
+    };
 
     bool carried(int number) const {
         return number >= 1 && number <= kLastPackNumber && carried_[std::size_t(number)];
     }
-    // Each archived pack's key and number.
-    const std::vector<std::pair<std::int64_t, int>>& archived() const { return archived_; }
+    const std::vector<Archived>& archived() const { return archived_; }
+    // Whether an archived pack's own number is this.
+    bool archivedNumber(int number) const { return numbers_.contains(number); }
+    // The number an archived pack carries; 0 for none.
+    int numberOf(std::int64_t pack) const {
+        for (const Archived& a : archived_)
+            if (a.key == pack) return a.number;
+        return 0;
+    }
+    const Archived* find(std::int64_t pack) const {
+        for (const Archived& a : archived_)
+            if (a.key == pack) return &a;
+        return nullptr;
+    }
 
     // Whether the pack that a record names is still there.
     bool present(const PackOwner& owner) const {
@@ -92,16 +128,101 @@ public:
 
 private:
     std::vector<bool> carried_;
-    std::vector<std::pair<std::int64_t, int>> archived_;
+    std::vector<Archived> archived_;
     std::unordered_set<std::int64_t> keys_;
+    std::set<int> numbers_;
 };
 
 fs::path fileOf(const tables::TableSet& tables, int number) {
     return packFolder(tables.dataFolder()) / packfile::packFileName(number, tables.noPersonalNumbers());
 }
 
+// Where an archived pack's own file keeps what it held while it is written
+// again: hidden beside it.
+constexpr std::string_view kKeptSuffix = ".before";
+fs::path keptFileOf(const tables::TableSet& tables, int number) {
+    return packFolder(tables.dataFolder()) /
+           ("." + packfile::packFileName(number, tables.noPersonalNumbers()) + std::string(kKeptSuffix));
+}
+
+Status writeFailed(const fs::path& path, const std::string& reason) {
+    return Status::failed(kWriteFailed + "\r" + path.string() + "\r" + reason);
+}
+
 Status notRemoved(const fs::path& file, const std::string& reason) {
-    return Status::failed("Ошибка записи файла!\r" + file.string() + "\rФайл не удалось удалить. " + reason);
+    return writeFailed(file, "Файл не удалось удалить. " + reason);
+}
+
+// The number a name of the pack folder stands for, as the writer names its
+// files ("00017" and the extension after `prefix`, before `suffix`); 0 for
+// any other name.
+int numberOfName(std::string_view name, bool noPersonalNumbers, std::string_view prefix = {},
+                 std::string_view suffix = {}) {
+    if (!name.starts_with(prefix) || !name.ends_with(suffix)) return 0;
+    name = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    const std::string extension = noPersonalNumbers ? ".ver" : ".txt";
+    constexpr std::size_t kDigits = 5;
+    if (name.size() != kDigits + extension.size() || !name.ends_with(extension)) return 0;
+    int number = 0;
+    const auto [end, error] = std::from_chars(name.data(), name.data() + kDigits, number);
+    return error == std::errc() && end == name.data() + kDigits && number >= 1 ? number : 0;
+}
+
+// The names of a folder that stand for numbers.
+std::set<int> numbersIn(const fs::path& folder, const std::function<int(const dirent&)>& numberOf) {
+    std::set<int> out;
+    DIR* entries = ::opendir(folder.c_str());
+    if (!entries) return out;
+    while (const dirent* entry = ::readdir(entries))
+        if (const int number = numberOf(*entry)) out.insert(number);
+    ::closedir(entries);
+    return out;
+}
+
+std::set<int> keptFilesIn(const tables::TableSet& tables) {
+    const bool noPersonalNumbers = tables.noPersonalNumbers();
+    return numbersIn(packFolder(tables.dataFolder()), [&](const dirent& entry) {
+        return numberOfName(entry.d_name, noPersonalNumbers, ".", kKeptSuffix);
+    });
+}
+
+// A whole file's content; false, with why, when it cannot be read.
+bool readWhole(const fs::path& file, std::string& text, std::string& why) {
+    errno = 0;
+    auto in = fileio::InputFile::open(file.string());
+    if (!in) {
+        why = fileio::reasonText(errno != 0 ? errno : EIO);
+        return false;
+    }
+    text.assign(in->size(), '\0');
+    for (std::size_t filled = 0; filled < text.size();) {
+        const auto got = in->read(text.data() + filled, text.size() - filled);
+        if (!got || *got == 0) {
+            why = fileio::reasonText(EIO);
+            return false;
+        }
+        filled += *got;
+    }
+    return true;
+}
+
+// Whether a file can be made in the folder, and so removed from it: the
+// system's error number, 0 when it can. A file of no name where the file system has them, which
+// nothing can leave behind; else a hidden one removed at once, whose name
+// the sweep of killed writers' temporary files takes should it stay.
+int folderTakesFiles(const fs::path& folder) {
+    int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd >= 0) return ::close(fd), 0;
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return errno;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const fs::path probe = folder / (".probe." + std::to_string((::getpid() + attempt) % 1000000) + ".tmp");
+        fd = ::open(probe.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) return errno;
+        ::close(fd);
+        return ::unlink(probe.c_str()) == 0 ? 0 : errno;
+    }
+    return EEXIST;
 }
 
 // The changes of the records of pack files that one transaction makes.
@@ -166,6 +287,33 @@ Status opened(const Table& packFiles) {
     return packFiles.isOpen() ? Status::done() : Status::failed("Таблица файлов пачек не открыта.");
 }
 
+Status syncFailed(const fs::path& folder) {
+    const int error = errno;
+    return writeFailed(folder, fileio::reasonText(error));
+}
+
+// What a record says of its file, in the words of a refusal.
+std::string heldText(const Entry& entry, const Packs& packs) {
+    const std::string file = "Файл пачки с таким номером уже есть в папке EZUL: ";
+    switch (entry.state) {
+        case kHeld:
+            if (!entry.owner.archived && packs.present(entry.owner))
+                return file + "в нём продолжен документ пачки № " + std::to_string(entry.owner.key) +
+                       " оперативных данных!";
+            if (const Packs::Archived* pack = entry.owner.archived ? packs.find(entry.owner.key) : nullptr)
+                return file + "в нём записаны документы пачки архива № " + pack->stored +
+                       (pack->year.empty() ? "" : " за " + pack->year + " г.") + "!";
+            break;
+        case kWriting:
+        case kSuperseded:
+        case kReplacing:
+        case kCreating:
+            return file + "он остался от прерванного формирования и будет удалён при следующем формировании.";
+        default: break;
+    }
+    return file + "в нём записаны документы, которых нет ни в оперативных данных, ни в архиве!";
+}
+
 }  // namespace
 
 fs::path packFolder(const fs::path& dataFolder) { return dataFolder / "EZUL"; }
@@ -175,6 +323,21 @@ void setFolderSync(FolderSync sync) { folderSync() = std::move(sync); }
 bool syncPackFolder(const fs::path& folder) {
     if (folderSync() ? folderSync()(folder) : fileio::syncToDisk(folder)) return true;
     return errno == EINVAL;
+}
+
+Status readyPackFolder(const fs::path& folder) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(folder, ec);
+    if (fs::is_symlink(fs::symlink_status(folder, ec)) && !fs::is_directory(status)) {
+        const fs::path target = fs::read_symlink(folder, ec);
+        return writeFailed(folder, fs::exists(status)
+                                       ? "Папка пачек — ссылка на файл «" + target.string() + "», а не на папку."
+                                       : "Папка пачек — ссылка на папку «" + target.string() + "», которой нет.");
+    }
+    if (fs::exists(status) && !fs::is_directory(status)) return writeFailed(folder, "Это файл, а не папка.");
+    if (fs::exists(status)) return Status::done();
+    fs::create_directories(folder, ec);
+    return ec ? writeFailed(folder, fileio::reasonText(ec)) : Status::done();
 }
 
 std::string removePackFile(const fs::path& file, bool* removed) {
@@ -187,88 +350,232 @@ std::string removePackFile(const fs::path& file, bool* removed) {
     return ec ? fileio::reasonText(ec) : std::string();
 }
 
+std::set<int> packFilesIn(const fs::path& folder, bool noPersonalNumbers) {
+    return numbersIn(folder, [&](const dirent& entry) {
+        const int number = numberOfName(entry.d_name, noPersonalNumbers);
+        if (number == 0 || entry.d_type == DT_DIR) return 0;
+        // A link counts by what it names.
+        struct stat named {};
+        if (entry.d_type != DT_REG && ::stat((folder / entry.d_name).c_str(), &named) != 0) return 0;
+        return entry.d_type == DT_REG || S_ISREG(named.st_mode) ? number : 0;
+    });
+}
+
 TakenPackNumbers packNumbersInUse(const tables::TableSet& tables, std::int64_t except) {
     const Packs packs(tables);
     TakenPackNumbers taken;
-    for (const auto& [key, number] : packs.archived())
-        if (key != except) taken.take(number, NumberHolder::ArchivedPack);
+    for (const Packs::Archived& pack : packs.archived())
+        if (pack.key != except) taken.take(pack.number, NumberHolder::ArchivedPack);
     for (int number = 1; number <= kLastPackNumber; ++number)
         if (packs.carried(number)) taken.take(number, NumberHolder::WorkingDocuments);
+    // The files of the pack left out are its own to take.
+    std::set<int> excepted;
+    if (except != 0) excepted.insert(packs.numberOf(except));
     const Table& packFiles = tables.table(TableId::PackFiles);
-    if (!packFiles.isOpen()) return taken;
-    for (const Entry& entry : entriesOf(packFiles)) {
-        if (entry.owner == PackOwner::archive(except) && except != 0) continue;
-        if (entry.state == kHeld && !packs.present(entry.owner)) continue;
-        taken.take(entry.number, NumberHolder::PackFile);
-    }
+    const std::vector<Entry> entries = packFiles.isOpen() ? entriesOf(packFiles) : std::vector<Entry>{};
+    for (const Entry& entry : entries)
+        if (except != 0 && entry.owner == PackOwner::archive(except)) excepted.insert(entry.number);
+    for (const Entry& entry : entries)
+        if (!excepted.contains(entry.number)) taken.take(entry.number, NumberHolder::PackFile);
     return taken;
 }
 
-std::string numberInUseText(NumberHolder holder) {
-    switch (holder) {
+std::string numberInUseText(const tables::TableSet& tables, int number, std::int64_t except) {
+    switch (packNumbersInUse(tables, except).holder(number)) {
+        case NumberHolder::None: return {};
         case NumberHolder::ArchivedPack: return "Пачка с таким номером уже есть в архиве!";
         case NumberHolder::WorkingDocuments: return "Документы оперативных данных уже записаны в пачку с таким номером!";
-        case NumberHolder::PackFile:
-            return "Файл пачки с таким номером уже есть в папке EZUL: в нём записаны документы другой пачки!";
-        case NumberHolder::None: break;
+        case NumberHolder::PackFile: break;
     }
-    return {};
+    const Packs packs(tables);
+    const Table& packFiles = tables.table(TableId::PackFiles);
+    if (packFiles.isOpen())
+        for (const Entry& entry : entriesOf(packFiles))
+            if (entry.number == number) return heldText(entry, packs);
+    return heldText({0, number, {}, kOfNoPack}, packs);
+}
+
+bool isFileOfNoPack(const tables::TableSet& tables, int number, const fs::path& file) {
+    std::error_code ec;
+    if (!fs::equivalent(file, fileOf(tables, number), ec)) return false;
+    const Packs packs(tables);
+    if (packs.archivedNumber(number) || packs.carried(number)) return false;
+    const Table& packFiles = tables.table(TableId::PackFiles);
+    if (packFiles.isOpen())
+        for (const Entry& entry : entriesOf(packFiles))
+            if (entry.number == number && entry.state != kOfNoPack) return false;
+    return true;
+}
+
+Status surveyPackFiles(tables::TableSet& tables, PackFileSurvey* found) {
+    Table& packFiles = packFilesOf(tables);
+    if (Status s = opened(packFiles); !s.ok()) return s;
+    const std::set<int> present = packFilesIn(packFolder(tables.dataFolder()), tables.noPersonalNumbers());
+    PackFileSurvey survey;
+    survey.files = int(present.size());
+    const Packs packs(tables);
+
+    Changes changes;
+    std::set<int> accounted;
+    std::map<int, std::int64_t> reread;  // held by a pack that is gone: by number, the record
+    for (const Entry& entry : entriesOf(packFiles)) {
+        const bool there = present.contains(entry.number);
+        switch (entry.state) {
+            case kOfNoPack:
+                // A file loaded into the archive is that pack's own now.
+                if (!there || packs.archivedNumber(entry.number) || packs.carried(entry.number))
+                    changes.dropped.push_back(entry.key);
+                else
+                    accounted.insert(entry.number);
+                break;
+            case kHeld:
+                if (packs.present(entry.owner)) accounted.insert(entry.number);
+                else if (there) reread[entry.number] = entry.key;
+                else changes.dropped.push_back(entry.key);
+                break;
+            default: accounted.insert(entry.number);
+        }
+    }
+
+    FileOwners owners(tables);
+    for (const int number : present) {
+        if (accounted.contains(number) || packs.archivedNumber(number) || packs.carried(number)) continue;
+        ++survey.read;
+        std::string text, why;
+        const FileVerdict verdict = readWhole(fileOf(tables, number), text, why) ? owners.ownerOf(text) : FileVerdict{};
+        if (const auto it = reread.find(number); it != reread.end()) changes.dropped.push_back(it->second);
+        switch (verdict.kind) {
+            case FileVerdict::Kind::Pack:
+                ++survey.held;
+                changes.added.push_back({0, number, verdict.owner, kHeld});
+                break;
+            case FileVerdict::Kind::Unmarked:
+                ++survey.unmarked;
+                changes.added.push_back({0, number, PackOwner::working(number), kSuperseded});
+                break;
+            case FileVerdict::Kind::Unknown:
+                ++survey.ofNoPack;
+                changes.added.push_back({0, number, {}, kOfNoPack});
+                break;
+        }
+    }
+    if (found) *found = survey;
+    return commitChanges(packFiles, changes);
+}
+
+std::string surveyAfterOpening(tables::TableSet& tables) {
+    using Outcome = dataset::OpenReport::Outcome;
+    const Outcome outcome = tables.openOutcome(TableId::PackFiles);
+    if (outcome != Outcome::Created && outcome != Outcome::SetAside) return {};
+    PackFileSurvey found;
+    const Status s = surveyPackFiles(tables, &found);
+    if (s.ok() && found.files == 0) return {};
+    std::string text = outcome == Outcome::Created
+                           ? "Записи о файлах пачек папки EZUL не было: папка данных прежней версии программы, или "
+                             "запись утеряна."
+                           : "Запись о файлах пачек папки EZUL была повреждена.";
+    if (!s.ok())
+        return text + "\nПрочитать файлы пачек не удалось, это будет сделано при следующем формировании.\n" +
+               s.message();
+    text += "\nОна составлена заново по самим файлам. Файлов пачек в папке: " + std::to_string(found.files) + ".";
+    if (found.read == 0) return text + "\nВсе они — файлы пачек под своими номерами.";
+    text += "\nПрочитаны файлы, которых не знала запись: " + std::to_string(found.read) + ".";
+    const std::pair<int, const char*> kinds[] = {
+        {found.held, "в них записаны документы пачек оперативных данных и архива, за которыми они и записаны"},
+        {found.unmarked, "они остались от прерванного формирования и будут удалены при следующем формировании"},
+        {found.ofNoPack, "в них записаны документы, которых нет ни в оперативных данных, ни в архиве: они оставлены "
+                         "как есть, и их номера не будут даны другим пачкам"},
+    };
+    for (const auto& [count, what] : kinds)
+        if (count > 0) text += "\n" + std::to_string(count) + ": " + what + ".";
+    return text;
 }
 
 Status tidyPackFiles(tables::TableSet& tables, const std::set<int>& neverWritten) {
     Table& packFiles = packFilesOf(tables);
     if (Status s = opened(packFiles); !s.ok()) return s;
-    const Packs packs(tables);
     Changes changes;
-    std::vector<int> doomed;  // the numbers whose files go
+    std::vector<int> doomed, restored;  // the numbers whose files go, and those that get back what they held
+    std::set<int> replacing;
     for (const Entry& entry : entriesOf(packFiles)) {
+        const bool written = !neverWritten.contains(entry.number);
         switch (entry.state) {
-            case kSuperseded:
-                doomed.push_back(entry.number);
-                changes.dropped.push_back(entry.key);
-                break;
+            case kSuperseded: doomed.push_back(entry.number); break;
             case kWriting:
-                if (!neverWritten.contains(entry.number)) doomed.push_back(entry.number);
-                changes.dropped.push_back(entry.key);
+            case kCreating:
+                if (written) doomed.push_back(entry.number);
                 break;
-            default:
-                if (!packs.present(entry.owner)) changes.dropped.push_back(entry.key);
+            case kReplacing:
+                if (written) restored.push_back(entry.number);
+                replacing.insert(entry.number);
+                break;
+            default: continue;
         }
+        changes.dropped.push_back(entry.key);
     }
-    bool removedAny = false;
+    bool changed = false;
+    for (const int number : restored) {
+        std::string before, why;
+        // Without what it held (removed by hand) the own file stays as it is.
+        std::error_code ec;
+        if (!fs::exists(fs::symlink_status(keptFileOf(tables, number), ec))) continue;
+        if (!readWhole(keptFileOf(tables, number), before, why)) return writeFailed(keptFileOf(tables, number), why);
+        const fileio::WriteResult back = fileio::writeWholeFile(fileOf(tables, number), before);
+        if (!back.ok())
+            return writeFailed(fileOf(tables, number), "Файл не удалось вернуть в прежний вид. " + back.reason());
+        changed = true;
+    }
     for (const int number : doomed) {
         bool removed = false;
         if (const std::string why = removePackFile(fileOf(tables, number), &removed); !why.empty())
             return notRemoved(fileOf(tables, number), why);
-        removedAny = removedAny || removed;
+        changed = changed || removed;
     }
-    // The files are gone from the disk before their records are.
+    // The files are as they were on the disk before their records go.
     const fs::path folder = packFolder(tables.dataFolder());
-    if (removedAny && !syncPackFolder(folder)) {
-        const int error = errno;
-        return Status::failed("Ошибка записи файла!\r" + folder.string() + "\r" + fileio::reasonText(error));
+    if (changed && !syncPackFolder(folder)) return syncFailed(folder);
+    if (Status s = commitChanges(packFiles, changes); !s.ok()) return s;
+    // What an own file held goes once no record needs it.
+    for (const int number : keptFilesIn(tables)) {
+        bool stillNeeded = false;
+        for (const Entry& entry : entriesOf(packFiles))
+            stillNeeded = stillNeeded || (entry.number == number && entry.state == kReplacing);
+        std::error_code ec;
+        if (!stillNeeded) fs::remove(keptFileOf(tables, number), ec);
     }
-    return commitChanges(packFiles, changes);
+    return Status::done();
 }
 
 Status supersedeWorkingPacks(tables::TableSet& tables, const std::set<int>& numbers) {
     if (numbers.empty()) return Status::done();
     Table& packFiles = packFilesOf(tables);
     if (Status s = opened(packFiles); !s.ok()) return s;
-    std::set<int> archived;
     const Packs packs(tables);
-    for (const auto& [key, number] : packs.archived()) archived.insert(number);
 
     Changes changes;
-    std::set<int> recorded;
+    std::set<int> recorded, doomed;
     for (const Entry& entry : entriesOf(packFiles)) {
         recorded.insert(entry.number);
-        if (!entry.owner.archived && numbers.contains(int(entry.owner.key)) && entry.state != kSuperseded)
+        if (!entry.owner.archived && numbers.contains(int(entry.owner.key)) && entry.state == kHeld) {
             changes.restated.emplace_back(entry.key, kSuperseded);
+            doomed.insert(entry.number);
+        }
     }
     for (const int number : numbers)
-        if (!recorded.contains(number) && !archived.contains(number))
+        if (!recorded.contains(number) && !packs.archivedNumber(number)) {
             changes.added.push_back({0, number, PackOwner::working(number), kSuperseded});
+            doomed.insert(number);
+        }
+    // Every file to go can go: the folders they are removed from take files.
+    std::set<fs::path> folders;
+    for (const int number : doomed) {
+        int error = 0;
+        const fs::path file = fileio::writtenFile(fileOf(tables, number), error);
+        std::error_code ec;
+        if (error == 0 && fs::exists(fs::symlink_status(file, ec))) folders.insert(file.parent_path());
+    }
+    for (const fs::path& folder : folders)
+        if (const int error = folderTakesFiles(folder)) return writeFailed(folder, fileio::reasonText(error));
 
     // The documents that carry the numbers, by table.
     std::vector<Table*> batchTables;
@@ -288,36 +595,40 @@ Status supersedeWorkingPacks(tables::TableSet& tables, const std::set<int>& numb
 
     Batch batch(batchTables);
     Status s = batch.started();
-    for (auto& [documents, keys] : marked) {
-        if (!s.ok()) break;
-        const dataset::ControlsFrozen frozen(*documents);
-        const dataset::Bookmark back = documents->bookmark();
-        for (const std::int64_t key : keys) {
-            const dataset::Located at = documents->locate(dataset::whereEqual(col::IPU, Value::integer(key)));
-            s = at.status;
-            if (s.ok() && !at.found) s = Status::failed("Документ не найден.");
-            if (s.ok()) s = documents->edit();
-            if (s.ok()) s = documents->setValue(col::NOMPACH, Value());
-            if (s.ok()) s = documents->setValue(col::GODPACH, Value());
-            if (s.ok() && documents->text(col::CSTATUS) == "D") s = documents->setValue(col::CSTATUS, Value());
-            if (s.ok()) s = documents->post();
-            if (!s.ok()) break;
-        }
-        if (documents->editing()) (void)documents->cancel();
-        if (documents->bookmarkValid(back)) (void)documents->gotoBookmark(back);
-    }
+    for (auto& [documents, keys] : marked)
+        if (s.ok()) s = setPackMarks(*documents, keys, leftPack);
     if (s.ok()) s = applyChanges(packFiles, changes);
     if (s.ok()) s = batch.commit();
     if (!s.ok()) return s;
     return tidyPackFiles(tables);
 }
 
-Status recordFilesToWrite(tables::TableSet& tables, const std::vector<FileToWrite>& files) {
+Status recordFilesToWrite(tables::TableSet& tables, const ArchivedPackFiles& files) {
     Table& packFiles = packFilesOf(tables);
     if (Status s = opened(packFiles); !s.ok()) return s;
+    const PackOwner owner = PackOwner::archive(files.pack);
     Changes changes;
-    for (const FileToWrite& file : files) changes.added.push_back({0, file.number, file.owner, kWriting});
-    return commitChanges(packFiles, changes);
+    for (const int number : files.parts) changes.added.push_back({0, number, owner, kWriting});
+    if (files.own != 0) {
+        // What the own file holds is on the disk beside it before the
+        // record says it may be written over.
+        const fs::path own = fileOf(tables, files.own);
+        std::error_code ec;
+        const bool there = fs::exists(own, ec);
+        if (there) {
+            std::string before, why;
+            if (!readWhole(own, before, why)) return writeFailed(own, why);
+            const fileio::WriteResult kept = fileio::writeWholeFile(keptFileOf(tables, files.own), before);
+            if (!kept.ok()) return writeFailed(keptFileOf(tables, files.own), kept.reason());
+            const fs::path folder = packFolder(tables.dataFolder());
+            if (!syncPackFolder(folder)) return syncFailed(folder);
+        }
+        changes.added.push_back({0, files.own, owner, there ? kReplacing : kCreating});
+    }
+    Status s = commitChanges(packFiles, changes);
+    std::error_code ec;
+    if (!s.ok() && files.own != 0) fs::remove(keptFileOf(tables, files.own), ec);
+    return s;
 }
 
 Status recordHeldFiles(Table& packFiles, const std::vector<int>& numbers, const PackOwner& owner) {
@@ -326,29 +637,26 @@ Status recordHeldFiles(Table& packFiles, const std::vector<int>& numbers, const 
     return Status::done();
 }
 
-Status settleArchivedPackFiles(tables::TableSet& tables, std::int64_t pack, const std::set<int>& written) {
-    Table& packFiles = packFilesOf(tables);
-    if (Status s = opened(packFiles); !s.ok()) return s;
+Status settleArchivedPack(Table& packFiles, std::int64_t pack, const std::set<int>& written) {
     Changes changes;
     for (const Entry& entry : entriesOf(packFiles)) {
         if (entry.owner != PackOwner::archive(pack)) continue;
-        if (written.contains(entry.number)) {
+        if (entry.state == kReplacing || entry.state == kCreating) changes.dropped.push_back(entry.key);
+        else if (written.contains(entry.number)) {
             if (entry.state != kHeld) changes.restated.emplace_back(entry.key, kHeld);
         } else if (entry.state == kHeld) {
             changes.restated.emplace_back(entry.key, kSuperseded);
         }
     }
-    if (Status s = commitChanges(packFiles, changes); !s.ok()) return s;
-    return tidyPackFiles(tables);
+    return applyChanges(packFiles, changes);
 }
 
 Status handOverPackFiles(Table& packFiles, int number, std::int64_t archivedPack) {
     for (const Entry& entry : entriesOf(packFiles)) {
-        if (entry.owner != PackOwner::working(number) || entry.state == kSuperseded) continue;
+        if (entry.owner != PackOwner::working(number) || entry.state != kHeld) continue;
         Status s = editEntry(packFiles, entry.key, [&] {
             Status f = packFiles.setValue(col::COWNER, textOf(kArchiveSide));
             if (f.ok()) f = packFiles.setValue(col::NOWNER, Value::integer(archivedPack));
-            if (f.ok()) f = packFiles.setValue(col::CSTATE, textOf(kHeld));
             return f;
         });
         if (!s.ok()) return s;

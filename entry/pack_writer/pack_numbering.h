@@ -1,6 +1,7 @@
 // Pack numbers. The payer's counter NPACH (1 to 99999) gives the next pack
-// its number; a number that an archived pack carries, in any year, is
-// skipped, and 99999 is followed by 1.
+// its number; a number in use (pack_files.h: an archived pack's in any year,
+// one that working-set documents carry, one that names a file in the pack
+// folder) is skipped, and 99999 is followed by 1.
 #pragma once
 
 #include <array>

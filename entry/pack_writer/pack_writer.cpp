@@ -7,10 +7,10 @@
 #include "dataset/batch.h"
 #include "file_output/system_errors.h"
 #include "file_output/whole_file.h"
-#include "input_file/input_file.h"
 #include "pack_documents.h"
 #include "pack_file/pack_format.h"
 #include "pack_file/pack_text.h"
+#include "pack_marks.h"
 #include "pack_numbering.h"
 #include "pack_plan.h"
 #include "pack_statistics.h"
@@ -30,7 +30,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kPacked = "D";
 const std::string kWriteFailed = "Ошибка записи файла!";
 
 // The documents a generation writes, by form in the order of kForms.
@@ -81,43 +80,6 @@ std::vector<PackGroup> groupPacks(const std::array<std::vector<PlannedPack>, kFo
     return out;
 }
 
-// The content a file had before a pack was written over it, to put back
-// when the pack is withdrawn; none when there was no file.
-struct Replaced {
-    fs::path file;
-    std::optional<std::string> before;
-};
-
-// Reads what a file holds now. False when it is there and cannot be read:
-// it could not be put back.
-bool readBefore(const fs::path& file, Replaced& out, std::string& why) {
-    out.file = file;
-    std::error_code ec;
-    const fs::file_status status = fs::status(file, ec);
-    if (!fs::exists(status)) return true;
-    if (fs::is_directory(status)) {
-        why = fileio::reasonText(EISDIR);
-        return false;
-    }
-    errno = 0;
-    auto in = fileio::InputFile::open(file.string());
-    if (!in) {
-        why = fileio::reasonText(errno != 0 ? errno : EIO);
-        return false;
-    }
-    std::string text(in->size(), '\0');
-    for (std::size_t filled = 0; filled < text.size();) {
-        const auto got = in->read(text.data() + filled, text.size() - filled);
-        if (!got || *got == 0) {
-            why = fileio::reasonText(EIO);
-            return false;
-        }
-        filled += *got;
-    }
-    out.before = std::move(text);
-    return true;
-}
-
 class Writer {
 public:
     Writer(data_module::DataModule& data, const RegisterHooks& hooks, const Payer& payer, Generation& out)
@@ -131,67 +93,36 @@ public:
           year_(std::to_string(dataset::civil(data.today()).year)) {}
 
     // Writes the group's files, puts their names on the disk and records
-    // them; on a failure withdraws them. `archivedText`: in the archive,
-    // the pack's stored number, which its first file carries.
+    // them. On a failure the working set's files are withdrawn; an archived
+    // pack's are left to the caller's tidy, which puts back what its
+    // record says. `archivedText`: in the archive, the pack's stored
+    // number, which its first file carries.
     Status write(const PackGroup& group, const std::string& archivedText) {
-        std::vector<Replaced> replaced;
-        Status s = makeFolder();
+        std::vector<fs::path> written;
+        Status s;
         for (std::size_t i = 0; s.ok() && i < group.packs.size(); ++i) {
-            const std::string numberText =
-                archive_ && i == 0 && !archivedText.empty() ? archivedText : std::to_string(group.numbers[i]);
-            s = save(*group.packs[i], numberText, replaced);
+            const bool own = archive_ && i == 0 && !archivedText.empty();
+            s = save(*group.packs[i], own ? archivedText : std::to_string(group.numbers[i]), own, written);
         }
         // Nothing records the packs before their names are on the disk.
-        if (s.ok()) s = syncFolders(replaced);
-        if (!s.ok()) return withdrawFiles(replaced, s);
-
-        const int first = group.numbers.front();
-        std::vector<Marked> before;
-        switch (markPacked(group, first, before, s)) {
-            case Recorded::No: return withdrawFiles(replaced, s);
-            // The files stay while their documents may be marked as packed
-            // in them; if they are not, the next writer gives their numbers
-            // again.
-            case Recorded::Unknown: unknown_ = true; return s;
-            case Recorded::Yes: break;
-        }
-        if (!archive_)
-            if (Status c = setPackCounter(payerTable_, followingPackNumber(group.numbers.back())); !c.ok()) {
-                if (payerTable_.editing()) (void)payerTable_.cancel();
-                return withdrawGroup(group, replaced, before, c);
-            }
-        for (std::size_t i = 0; i < group.packs.size(); ++i)
-            out_.packs.push_back({replaced[i].file.filename().string(), statisticsLine(*group.packs[i])});
-        if (!archive_) out_.registry.push_back({year_, first, group.packs.front()->form});
-        if (!s.ok()) return s;
-        for (const PlannedPack* pack : group.packs)
-            if (Status r = updateRegister(*pack); !r.ok()) return r;
-        return Status::done();
+        if (s.ok()) s = syncFolders(written);
+        if (!s.ok()) return archive_ ? s : withdrawFiles(written, s);
+        return archive_ ? recordArchivedPack(group, written) : recordWorkingPacks(group, written);
     }
 
-    // Whether a failed commit of marks may have reached the tables.
+    // Whether a failed commit may have reached the tables.
     bool outcomeUnknown() const { return unknown_; }
-    // The numbers whose files this run wrote and did not put back as they
-    // were.
+    // The numbers whose files this run wrote.
     const std::set<int>& changed() const { return changed_; }
 
 private:
-    Status makeFolder() const {
-        std::error_code ec;
-        if (fs::is_directory(folder_, ec)) return Status::done();
-        if (fs::is_symlink(fs::symlink_status(folder_, ec))) {
-            const fs::path target = fs::read_symlink(folder_, ec);
-            return writeFailed(folder_, "Папка пачек — ссылка на папку «" + target.string() + "», которой нет.");
-        }
-        fs::create_directories(folder_, ec);
-        if (ec == std::errc::file_exists) return writeFailed(folder_, "Это файл, а не папка.");
-        return ec ? writeFailed(folder_, fileio::reasonText(ec)) : Status::done();
-    }
-
-    Status save(const PlannedPack& pack, const std::string& numberText, std::vector<Replaced>& replaced) {
+    // A pack's file. Only an archived pack's own file may be there already:
+    // a file of another number is no pack's of this forming.
+    Status save(const PlannedPack& pack, const std::string& numberText, bool own, std::vector<fs::path>& written) {
         const fs::path file = folder_ / packfile::packFileName(numberText, tables_.noPersonalNumbers());
-        Replaced old;
-        if (std::string why; !readBefore(file, old, why)) return writeFailed(file, why);
+        std::error_code ec;
+        if (!own && fs::exists(file, ec))
+            return writeFailed(file, "Файл с таким именем уже есть в папке пачек: записать поверх него нельзя.");
         std::string text;
         for (const std::string& line : {fileHeaderLine(), packLine(payer_, numberText)}) {
             text += line;
@@ -201,80 +132,130 @@ private:
             text += line;
             text += packfile::kLineEnd;
         }
-        const fileio::WriteResult written = fileio::writeWholeFile(file, text);
-        if (!written.ok()) return writeFailed(file, written.reason());
+        const fileio::WriteResult result = fileio::writeWholeFile(file, text);
+        if (!result.ok()) return writeFailed(file, result.reason());
         changed_.insert(numberOf(file));
-        replaced.push_back(std::move(old));
+        written.push_back(file);
         return Status::done();
     }
 
     // The folders the files were written into: a link leads elsewhere.
-    Status syncFolders(const std::vector<Replaced>& replaced) const {
+    Status syncFolders(const std::vector<fs::path>& written) const {
         std::set<fs::path> folders;
-        for (const Replaced& file : replaced) {
+        for (const fs::path& file : written) {
             int error = 0;
-            const fs::path written = fileio::writtenFile(file.file, error);
-            folders.insert(error == 0 ? written.parent_path() : folder_);
+            const fs::path target = fileio::writtenFile(file, error);
+            folders.insert(error == 0 ? target.parent_path() : folder_);
         }
         for (const fs::path& folder : folders)
             if (!syncPackFolder(folder)) {
                 const int error = errno;
-                return writeFailed(replaced.back().file, fileio::reasonText(error));
+                return writeFailed(written.back(), fileio::reasonText(error));
             }
         return Status::done();
     }
 
-    // Files whose packs could not be recorded go, or get back what they
-    // held: the next writer gives their numbers again.
-    Status withdrawFiles(const std::vector<Replaced>& replaced, Status failure) {
-        bool changed = false;
-        for (auto file = replaced.rbegin(); file != replaced.rend(); ++file) {
-            std::string why;
-            if (file->before) {
-                const fileio::WriteResult back = fileio::writeWholeFile(file->file, *file->before);
-                if (back.ok()) changed_.erase(numberOf(file->file));
-                else why = back.reason();
-            } else {
-                why = removePackFile(file->file);
-            }
-            changed = changed || why.empty();
-            if (!why.empty())
-                failure.setMessage(failure.message() + "\rФайл " + file->file.string() +
-                                   (file->before ? " не удалось вернуть в прежний вид. " : " не удалось удалить. ") +
-                                   why);
+    // Files whose packs could not be recorded go: the next writer gives
+    // their numbers again.
+    Status withdrawFiles(const std::vector<fs::path>& written, Status failure) {
+        std::set<fs::path> folders;
+        for (auto file = written.rbegin(); file != written.rend(); ++file) {
+            int error = 0;
+            const fs::path target = fileio::writtenFile(*file, error);
+            bool removed = false;
+            if (const std::string why = removePackFile(*file, &removed); !why.empty())
+                failure.setMessage(failure.message() + "\rФайл " + file->string() + " не удалось удалить. " + why);
+            else
+                changed_.erase(numberOf(*file));
+            if (removed) folders.insert(error == 0 ? target.parent_path() : folder_);
         }
-        if (changed) (void)syncPackFolder(folder_);
+        for (const fs::path& folder : folders) (void)syncPackFolder(folder);
         return failure;
     }
 
     static int numberOf(const fs::path& file) { return archivedPackNumber(file.stem().string()); }
 
-    // What marks a document as packed, or what it held before.
-    struct Marked {
-        Value status, pack, year;
-    };
+    // The working set's documents of saved packs are marked as packed in
+    // their first, with the record of the further packs of a long
+    // document, all in one transaction or, on a failure, none; then the
+    // counter passes their numbers.
+    Status recordWorkingPacks(const PackGroup& group, const std::vector<fs::path>& written) {
+        const int first = group.numbers.front();
+        std::vector<PackMark> before;
+        Status s;
+        switch (markPacked(group, first, before, s)) {
+            case Recorded::No: return withdrawFiles(written, s);
+            // The files stay while their documents may be marked as packed
+            // in them; if they are not, the next forming finds them in no
+            // pack and removes them.
+            case Recorded::Unknown: unknown_ = true; return s;
+            case Recorded::Yes: break;
+        }
+        if (Status c = setPackCounter(payerTable_, followingPackNumber(group.numbers.back())); !c.ok()) {
+            if (payerTable_.editing()) (void)payerTable_.cancel();
+            return withdrawGroup(group, written, before, c);
+        }
+        counted(group, written);
+        out_.registry.push_back({year_, first, group.packs.front()->form});
+        if (!s.ok()) return s;
+        for (const PlannedPack* pack : group.packs)
+            if (Status r = updateRegister(*pack); !r.ok()) return r;
+        return Status::done();
+    }
+
+    // An archived pack's files, written whole, become its own, its earlier
+    // ones superseded, with what the register takes of them, in one
+    // transaction.
+    Status recordArchivedPack(const PackGroup& group, const std::vector<fs::path>& written) {
+        Table& packFiles = tables_.table(TableId::PackFiles);
+        std::vector<Table*> batchTables = {&packFiles};
+        if (hooks_.table) batchTables.push_back(hooks_.table);
+        dataset::Batch batch(batchTables);
+        Status s = batch.started();
+        const std::int64_t pack = tables_.table(TableId::APach).value(col::IPACH).asInteger();
+        if (s.ok()) s = settleArchivedPack(packFiles, pack, std::set<int>(group.numbers.begin(), group.numbers.end()));
+        for (const PlannedPack* planned : group.packs)
+            if (s.ok()) s = updateRegister(*planned);
+        if (s.ok()) s = batch.commit();
+        if (!s.ok() && !batch.savedDespiteFailure()) {
+            unknown_ = batch.outcomeUnknown();
+            return s;
+        }
+        counted(group, written);
+        return Status::done();
+    }
+
+    // The packs of the group for the statistics.
+    void counted(const PackGroup& group, const std::vector<fs::path>& written) {
+        for (std::size_t i = 0; i < group.packs.size(); ++i)
+            out_.packs.push_back({written[i].filename().string(), statisticsLine(*group.packs[i])});
+    }
 
     // Whether the tables hold the marks: a commit reported failed may have
     // reached them all the same, or may not be known to have.
     enum class Recorded { Yes, No, Unknown };
 
-    // The working set's documents of saved packs are marked as packed in
-    // their first, all of them in one transaction of their file or, on a
-    // failure, none; `before` gets what they held. In the archive nothing
-    // is marked.
-    Recorded markPacked(const PackGroup& group, int number, std::vector<Marked>& before, Status& s) {
-        if (archive_) return Recorded::Yes;
-        Table& documents = tables_.view(documentView(group.packs.front()->form));
-        const dataset::ControlsFrozen frozen(documents);
+    static std::vector<std::int64_t> begunDocuments(const PackGroup& group) {
+        std::vector<std::int64_t> keys;
+        for (const PlannedPack* pack : group.packs)
+            for (const PackDocument* document : pack->begun) keys.push_back(document->key);
+        return keys;
+    }
+
+    Table& documentsOf(const PackGroup& group) { return tables_.view(documentView(group.packs.front()->form)); }
+
+    // `before` gets what the documents held.
+    Recorded markPacked(const PackGroup& group, int number, std::vector<PackMark>& before, Status& s) {
+        Table& documents = documentsOf(group);
         // The further packs of a long document are recorded as its own.
         const std::vector<int> further(group.numbers.begin() + 1, group.numbers.end());
         Table& packFiles = tables_.table(TableId::PackFiles);
         dataset::Batch marks(further.empty() ? std::vector<Table*>{&documents} : std::vector<Table*>{&documents, &packFiles});
         s = marks.started();
         if (s.ok())
-            s = setMarks(documents, group, [&](const Table& document) {
-                before.push_back({document.value(col::CSTATUS), document.value(col::NOMPACH), document.value(col::GODPACH)});
-                return Marked{Value::text(kPacked), Value::text(std::to_string(number)), Value::text(year_)};
+            s = setPackMarks(documents, begunDocuments(group), [&](const Table& document) {
+                before.push_back(marksOf(document));
+                return packedIn(number, year_);
             });
         if (s.ok()) s = recordHeldFiles(packFiles, further, PackOwner::working(number));
         if (!s.ok()) return Recorded::No;
@@ -287,52 +268,19 @@ private:
     // back what they held and their files go, so that the numbers stay
     // free. When they cannot, the packs stay as they are, recorded in
     // their documents.
-    Status withdrawGroup(const PackGroup& group, const std::vector<Replaced>& replaced,
-                         const std::vector<Marked>& before, Status failure) {
-        if (Status s = restoreMarks(group, before); !s.ok()) {
-            failure.setMessage(failure.message() + "\r" + s.message());
-            return failure;
-        }
-        return withdrawFiles(replaced, failure);
-    }
-
-    // In the archive nothing was marked.
-    Status restoreMarks(const PackGroup& group, const std::vector<Marked>& before) {
-        if (archive_) return Status::done();
-        Table& documents = tables_.view(documentView(group.packs.front()->form));
-        const dataset::ControlsFrozen frozen(documents);
+    Status withdrawGroup(const PackGroup& group, const std::vector<fs::path>& written,
+                         const std::vector<PackMark>& before, Status failure) {
+        Table& documents = documentsOf(group);
         dataset::Batch unmarks({&documents});
         std::size_t next = 0;
         Status s = unmarks.started();
-        if (s.ok()) s = setMarks(documents, group, [&](const Table&) { return before[next++]; });
+        if (s.ok()) s = setPackMarks(documents, begunDocuments(group), [&](const Table&) { return before[next++]; });
         if (s.ok()) s = unmarks.commit();
-        return s;
-    }
-
-    // Gives each document begun in the group the values `change` returns
-    // for it, posting them one by one. The view comes back to the record
-    // it showed before the batch is committed or rolled back, which keeps
-    // that record current.
-    Status setMarks(Table& documents, const PackGroup& group, const std::function<Marked(const Table&)>& change) {
-        const dataset::Bookmark back = documents.bookmark();
-        Status s;
-        for (const PlannedPack* pack : group.packs)
-            for (auto document = pack->begun.begin(); s.ok() && document != pack->begun.end(); ++document) {
-                const dataset::Located at =
-                    documents.locate(dataset::whereEqual(col::IPU, Value::integer((*document)->key)));
-                s = at.status;
-                if (s.ok() && !at.found) s = Status::failed("Документ не найден.");
-                if (!s.ok()) break;
-                const Marked marked = change(documents);
-                s = documents.edit();
-                if (s.ok()) s = documents.setValue(col::NOMPACH, marked.pack);
-                if (s.ok()) s = documents.setValue(col::GODPACH, marked.year);
-                if (s.ok()) s = documents.setValue(col::CSTATUS, marked.status);
-                if (s.ok()) s = documents.post();
-            }
-        if (documents.editing()) (void)documents.cancel();
-        if (documents.bookmarkValid(back)) (void)documents.gotoBookmark(back);
-        return s;
+        if (!s.ok()) {
+            failure.setMessage(failure.message() + "\r" + s.message());
+            return failure;
+        }
+        return withdrawFiles(written, failure);
     }
 
     Status updateRegister(const PlannedPack& pack) {
@@ -400,10 +348,9 @@ Status firstFileNumber(const tables::TableSet& tables, const Table& packs, std::
         text.clear();
         return Status::done();
     }
-    const NumberHolder holder = packNumbersInUse(tables, packs.value(col::IPACH).asInteger()).holder(number);
-    if (holder == NumberHolder::None) return Status::done();
-    return Status::failed("Пачку архива нельзя записать под номером " + text + ".\r" + numberInUseText(holder) +
-                          "\rИзмените номер пачки.");
+    const std::string held = numberInUseText(tables, number, packs.value(col::IPACH).asInteger());
+    if (held.empty()) return Status::done();
+    return Status::failed("Пачку архива нельзя записать под номером " + text + ".\r" + held + "\rИзмените номер пачки.");
 }
 
 }  // namespace
@@ -434,33 +381,38 @@ Generation generateElectronicDocuments(data_module::DataModule& data, FormChoice
         if (forms.includes(kForms[i]))
             out.failure = readPackDocuments(tables, kForms[i], payer, erroneous.byForm[i], documents[i]);
     if (out.failure.ok()) out.failure = startPackCounter(data.table(TableId::OSV));
-    if (out.failure.ok()) out.failure = tidyPackFiles(tables);
-    if (out.failure.ok() && !archive) out.failure = supersedeWorkingPacks(tables, earlierPacks(documents));
-
-    // The packs, in groups written as one, with their numbers.
+    // The packs, in groups written as one.
     std::array<std::vector<PlannedPack>, kForms.size()> planned;
     for (std::size_t i = 0; i < kForms.size(); ++i) planned[i] = planPacks(kForms[i], documents[i]);
     std::vector<PackGroup> groups = groupPacks(planned, archive);
+    if (!out.failure.ok() || groups.empty()) return out;
+
+    // What the record does not know of the folder is read, and what
+    // stopped writers left is put right.
+    out.failure = readyPackFolder(packFolder(tables.dataFolder()));
+    if (out.failure.ok()) out.failure = surveyPackFiles(tables);
+    if (out.failure.ok()) out.failure = tidyPackFiles(tables);
+    if (out.failure.ok() && !archive) out.failure = supersedeWorkingPacks(tables, earlierPacks(documents));
+
+    // The numbers: an archived pack's first file is named after the pack.
+    ArchivedPackFiles files;
     std::string archivedText;
-    std::int64_t archivedPack = 0;
-    if (out.failure.ok() && archive && !groups.empty()) {
+    if (out.failure.ok() && archive) {
         const Table& packs = data.table(TableId::APach);
-        archivedPack = packs.value(col::IPACH).asInteger();
-        int number = 0;
-        out.failure = firstFileNumber(tables, packs, archivedText, number);
-        if (number != 0) groups.front().numbers.push_back(number);
+        files.pack = packs.value(col::IPACH).asInteger();
+        out.failure = firstFileNumber(tables, packs, archivedText, files.own);
+        if (files.own != 0) groups.front().numbers.push_back(files.own);
     }
-    // An archived pack's files other than the one of its own number are
-    // recorded before they are written: whatever a stopped writer leaves of
-    // them, the next forming knows to remove.
-    std::vector<FileToWrite> files;
     if (out.failure.ok()) {
         TakenPackNumbers taken = packNumbersInUse(tables);
         numberGroups(groups, taken, packCounter(data.table(TableId::OSV)));
-        if (archive && !groups.empty())
-            for (std::size_t i = archivedText.empty() ? 0 : 1; i < groups.front().numbers.size(); ++i)
-                if (groups.front().numbers[i] != 0)
-                    files.push_back({groups.front().numbers[i], PackOwner::archive(archivedPack)});
+    }
+    // An archived pack's files are recorded before they are written, and
+    // what its own file holds is kept: whatever a stopped writer leaves of
+    // them, the next forming puts back as it was.
+    if (out.failure.ok() && archive) {
+        for (std::size_t i = files.own != 0 ? 1 : 0; i < groups.front().numbers.size(); ++i)
+            if (groups.front().numbers[i] != 0) files.parts.push_back(groups.front().numbers[i]);
         out.failure = recordFilesToWrite(tables, files);
     }
     if (!out.failure.ok()) return out;
@@ -473,15 +425,14 @@ Generation generateElectronicDocuments(data_module::DataModule& data, FormChoice
             out.failure = writer.write(group, archivedText);
         if (!out.failure.ok()) break;
     }
-    if (writer.outcomeUnknown() || !archive || groups.empty()) return out;
-    if (out.failure.ok())
-        out.failure = settleArchivedPackFiles(tables, archivedPack,
-                                              std::set<int>(groups.front().numbers.begin(), groups.front().numbers.end()));
-    // Files recorded and never written, or put back as they were, are not
-    // this run's to remove.
+    if (writer.outcomeUnknown() || !archive) return out;
+    // Written whole, the earlier files go; else the files go back to what
+    // they were. Files recorded and never written are not this run's to
+    // touch.
     std::set<int> untouched;
-    for (const FileToWrite& file : files)
-        if (!writer.changed().contains(file.number)) untouched.insert(file.number);
+    for (const int number : files.parts)
+        if (!writer.changed().contains(number)) untouched.insert(number);
+    if (files.own != 0 && !writer.changed().contains(files.own)) untouched.insert(files.own);
     if (Status s = tidyPackFiles(tables, untouched); out.failure.ok()) out.failure = std::move(s);
     return out;
 }

@@ -2,26 +2,31 @@
 // set, or the archive's current pack) into pack files in the folder "EZUL"
 // of the data folder. Everything to be written is read and its values
 // judged first, so that a value that would break a file stops the writer
-// before any file exists. The packs of a document too long for one pack,
-// and all the files of an archived pack, are written as one: each file
-// whole (file_output/whole_file.h), their names put on the disk with the
-// folder, and then the working-set documents are marked as packed ("D",
-// the number of their first pack and its year) in one transaction, and
-// only then is the counter moved past their numbers and the packs counted
-// and recorded for the archive mover. Packs whose folder, marks or counter
-// fail leave no file and their numbers free (a file they replaced gets its
-// old content back, their documents what they held), so that a file stays
-// in the folder only while its documents are recorded as packed in it;
-// packs completed before stay as they are.
+// before any file exists, and the folder is tried before anything changes.
+// The packs of a document too long for one pack, and all the files of an
+// archived pack, are written as one: each file whole
+// (file_output/whole_file.h), their names put on the disk with the folder,
+// and then the working-set documents are marked as packed ("D", the number
+// of their first pack and its year) in one transaction, and only then is
+// the counter moved past their numbers and the packs counted and recorded
+// for the archive mover. Packs whose folder, marks or counter fail leave no
+// file and their numbers free (their documents get back what they held), so
+// that a file stays in the folder only while its documents are recorded as
+// packed in it; packs completed before stay as they are.
 //
-// Every number in use is known from the tables and the record of pack
-// files (pack_files.h), and none is given to a new pack or to a further
-// part of an archived one. Documents written again leave their earlier
+// Every number in use is known from the tables, the record of pack files
+// and the folder itself (pack_files.h), and none is given to a new pack or
+// to a further part of an archived one; no file there is written over but
+// an archived pack's own. Documents written again leave their earlier
 // packs first: their marks are cleared and the files of those packs
 // removed before anything is written, so that no document stands in two
 // files and no mark names a file that is gone or does not hold its
-// document. An archived pack written again keeps its earlier files until
-// all of its new ones are written; then the earlier ones go.
+// document. An archived pack written again is recorded before it is
+// written, with what its own file held kept beside it; it keeps its
+// earlier files until all of its new ones are written and recorded, with
+// what the register takes of them, in one transaction. A failure before
+// that, or a kill, leaves its files as they were once the next forming has
+// tidied.
 #pragma once
 
 #include <array>
@@ -68,6 +73,9 @@ struct WrittenPack {
 struct RegisterHooks {
     std::function<dataset::Status(const dataset::RowRef& document)> pu1Written;
     std::function<dataset::Status(const dataset::RowRef& movement)> movementWritten;
+    // The table the hooks write: an archived pack's files are recorded in
+    // one transaction with it.
+    dataset::Table* table = nullptr;
 };
 
 struct Generation {

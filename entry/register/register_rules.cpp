@@ -113,7 +113,7 @@ Status applyWrittenQuestionnaire(Table& persons, const RowRef& questionnaire) {
 
 pack_writer::RegisterHooks writerHooks(Table& persons) {
     return {[&persons](const RowRef& questionnaire) { return applyWrittenQuestionnaire(persons, questionnaire); },
-            [&persons](const RowRef& movement) { return recordMovement(persons, movement); }};
+            [&persons](const RowRef& movement) { return recordMovement(persons, movement); }, &persons};
 }
 
 }  // namespace ambrel::insured_register

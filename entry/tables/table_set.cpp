@@ -143,6 +143,7 @@ Status TableSet::openTable(TableId id) {
         return Status::done();
     }
     Status s = t.open(fileOf(id), {}, &report);
+    outcomes_[static_cast<int>(id)] = report.outcome;
     if (!report.notice.empty()) notices_.push_back(report.notice);
     return s;
 }

@@ -58,6 +58,8 @@ public:
     dataset::Status openWorkingTables();
     dataset::Status openArchiveTables();
     const std::vector<std::string>& notices() const { return notices_; }
+    // What the last opening did with a table's file.
+    dataset::OpenReport::Outcome openOutcome(TableId id) const { return outcomes_[static_cast<int>(id)]; }
     void clearNotices() { notices_.clear(); }
     void closeAll();
 
@@ -82,6 +84,7 @@ private:
     bool archiveShown_ = false;
     std::array<std::unique_ptr<dataset::Table>, kTableCount> tables_;
     std::vector<std::string> notices_;
+    std::array<dataset::OpenReport::Outcome, kTableCount> outcomes_{};
 };
 
 // The month name of a month row, the calculated column MON.

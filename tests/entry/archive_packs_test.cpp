@@ -113,16 +113,17 @@ TEST_F(ArchivePacksTest, APackTakesAFreeNumberInFiveDigitsAndNoNumberUsedInAnyYe
     pack("2003", "18", "ПУ-1");  // stored by an import in plain digits
     const std::int64_t current = pack("2003", "00019", "ПУ-3");
     Table& packs = t(TableId::APach);
-    NumberHolder holder = NumberHolder::None;
+    NumberRefused refused;
 
     for (const int taken : {17, 18, 19}) {
-        ASSERT_OK(renumberPack(module->tables(), taken, holder));
-        EXPECT_EQ(holder, NumberHolder::ArchivedPack) << taken;
+        ASSERT_OK(renumberPack(module->tables(), taken, refused));
+        EXPECT_EQ(refused.holder, NumberHolder::ArchivedPack) << taken;
+        EXPECT_EQ(refused.text, "Пачка с таким номером уже есть в архиве!") << taken;
         EXPECT_EQ(packs.text("NOMPACH"), "00019");
         EXPECT_EQ(packs.state(), State::Browse);
     }
-    ASSERT_OK(renumberPack(module->tables(), 42, holder));
-    EXPECT_EQ(holder, NumberHolder::None);
+    ASSERT_OK(renumberPack(module->tables(), 42, refused));
+    EXPECT_EQ(refused.holder, NumberHolder::None);
     EXPECT_EQ(packs.value("IPACH"), Value::integer(current));
     EXPECT_EQ(packs.text("NOMPACH"), "00042");
     // On disk at once.

@@ -27,6 +27,7 @@
 #include <set>
 
 #include "archive/pack_mover.h"
+#include "archive/pack_numbers.h"
 #include "file_output/whole_file.h"
 #include "import_dbf_files.h"
 #include "import_faults.h"
@@ -71,8 +72,10 @@ protected:
     }
 
     // Runs the work in a child on a fresh copy of the folder, killed at the
-    // nth moment; false when the run ended without reaching it.
-    bool killedAt(int n, const std::function<bool(DataModule&)>& work) {
+    // nth moment; false when the run ended without reaching it. With
+    // `fileMoments` a pack folder synced and a file about to take its name
+    // count as moments too.
+    bool killedAt(int n, const std::function<bool(DataModule&)>& work, bool fileMoments = false) {
         copyFolder();
         const pid_t child = fork();
         if (child == 0) {
@@ -80,6 +83,16 @@ protected:
             DataModule data(run(), quiet);
             data.setClock([this] { return clock; });
             if (!openTables(data, run()).ok()) _exit(2);
+            if (fileMoments) {
+                setFolderSync([](const fs::path& folder) {
+                    const bool synced = fileio::syncToDisk(folder);
+                    faulty_vfs::passMoment();
+                    return synced;
+                });
+                fileio::setWriterStepHook([](fileio::WriterStep step, const fs::path&) {
+                    if (step == fileio::WriterStep::Closed) faulty_vfs::passMoment();
+                });
+            }
             faulty_vfs::killAtPoint(n);
             const bool done = work(data);
             faulty_vfs::killAtPoint(0);
@@ -95,6 +108,8 @@ protected:
     // The copy as the next start of the program finds it: whether it is a
     // first run is asked before the tables open, as the program asks.
     void openRun() {
+        // The start sweeps what killed writers left.
+        fileio::removeStaleTemporaries(packFolder(run()));
         module = std::make_unique<DataModule>(run(), frontend);
         firstRunAtStart = module->tables().firstRun();
         module->setClock([this] { return clock; });
@@ -194,9 +209,10 @@ protected:
 
     // Runs the work killed at every moment in turn, checking the folder after
     // each kill, and then once to its end and closed; the moments counted.
-    int everyMoment(const std::function<bool(DataModule&)>& work, const std::function<void()>& check) {
+    int everyMoment(const std::function<bool(DataModule&)>& work, const std::function<void()>& check,
+                    bool fileMoments = false) {
         int n = 1;
-        for (; n <= kMostPoints && killedAt(n, work); ++n) {
+        for (; n <= kMostPoints && killedAt(n, work, fileMoments); ++n) {
             SCOPED_TRACE("killed at moment " + std::to_string(n));
             openRun();
             EXPECT_EQ(import_test::strays(*module), 0);
@@ -213,6 +229,47 @@ protected:
             expectWholeFiles();
         }
         return n - 1;
+    }
+
+    // Each document line of the pack files stands in one file, and every
+    // working-set document marked as packed in the file its number names;
+    // how many lines there are.
+    int eachLineInOneFile() {
+        const auto documents = filesOfDocuments();
+        for (const auto& [line, files] : documents) EXPECT_THAT(files, ::testing::SizeIs(1)) << line;
+        for (const TableId id : {TableId::OPU1, TableId::OPU3})
+            t(id).forEach(whereEqual("CSTATUS", Value::text("D")), Scope::AllRows, [&](const RowRef& document) {
+                const std::string name = packfile::packFileName(std::string(document.text("NOMPACH")), false);
+                const std::string surname = document.text("CFZL");
+                const auto line = std::find_if(documents.begin(), documents.end(), [&](const auto& entry) {
+                    return entry.first.find(codec::toUtf8(surname)) != std::string::npos;
+                });
+                ASSERT_NE(line, documents.end()) << codec::toUtf8(surname) << " is in no file";
+                EXPECT_THAT(line->second, ::testing::ElementsAre(name)) << codec::toUtf8(surname);
+            });
+        return int(documents.size());
+    }
+
+    // What a user does next: a questionnaire more, and the working set
+    // formed.
+    void nextForming(const std::string& surname) {
+        ASSERT_OK(module->tables().showWorkingSet());
+        pu1("Р", surname);
+        ASSERT_OK(generate().failure);
+    }
+
+    // An archived pack of ПУ-1 documents surnamed ФАМИЛИЯ100000 onwards.
+    void archivedPack(const char* number, int documents) {
+        writeTable(TableId::APach, 1, [&](int, std::map<std::string, Value>& row) {
+            row["GODPACH"] = Value::text("2002");
+            row["NOMPACH"] = Value::text(number);
+            row["TYPD"] = Value::text(codec::fromUtf8("ПУ-1"));
+        });
+        writeTable(TableId::APU1, documents, [](int i, std::map<std::string, Value>& row) {
+            row["IPACH"] = Value::integer(1);
+            row["CTIPF"] = Value::text(codec::fromUtf8("Р"));
+            row["CFZL"] = Value::text(codec::fromUtf8("ФАМИЛИЯ") + std::to_string(100000 + i));
+        });
     }
 };
 
@@ -454,57 +511,140 @@ TEST_F(BatchCrashTest, PacksMadeAgainKilledAtAnyMomentNeverLeaveADocumentInTwoFi
     EXPECT_GT(moments, 5);
 }
 
-// An archived pack too long for one file written again with the program
-// stopped at any moment: once the next forming has tidied what was left,
-// each of its documents stands in one file, the pack's own and one further
-// part, and so after that forming.
-TEST_F(BatchCrashTest, AnArchivedPackMadeAgainKilledAtAnyMomentHoldsEachDocumentOnceAfterTheNextForming) {
-    writeTable(TableId::APach, 1, [](int, std::map<std::string, Value>& row) {
-        row["GODPACH"] = Value::text("2002");
-        row["NOMPACH"] = Value::text("00017");
-        row["TYPD"] = Value::text(codec::fromUtf8("ПУ-1"));
-    });
-    writeTable(TableId::APU1, 200, [](int i, std::map<std::string, Value>& row) {
-        row["IPACH"] = Value::integer(1);
-        row["CTIPF"] = Value::text(codec::fromUtf8("Р"));
-        row["CFZL"] = Value::text(codec::fromUtf8("ФАМИЛИЯ") + std::to_string(100000 + i));
-    });
-    ASSERT_OK(module->tables().showArchive());
-    ASSERT_OK(generate().failure);
-    const auto formed = [](DataModule& data) {
-        return data.tables().showArchive().ok() && generateElectronicDocuments(data, {}).failure.ok();
-    };
-    const auto eachOnce = [&] {
-        const auto documents = filesOfDocuments();
-        EXPECT_EQ(documents.size(), 200u);
-        for (const auto& [line, files] : documents) EXPECT_THAT(files, ::testing::SizeIs(1)) << line;
+// The archive's current pack formed again.
+bool archiveFormed(DataModule& data) {
+    return data.tables().showArchive().ok() && generateElectronicDocuments(data, {}).failure.ok();
+}
+
+// An archived pack of 200 documents, formed as two files, formed again with
+// its first document removed, so that it fits one, and stopped at any
+// moment, a file put in place or a folder synced too. The next forming,
+// of the working set, leaves each document in one file: the pack as it
+// was, or as it is now; and so does the pack formed again.
+TEST_F(BatchCrashTest, AnArchivedPackFormedAgainWithAnotherSplitKilledAtAnyMomentIsWholeAfterTheNextForming) {
+    archivedPack("00017", 200);
+    ASSERT_TRUE(archiveFormed(*module));
+    ASSERT_EQ(std::distance(fs::directory_iterator(packFolder(dir)), fs::directory_iterator()), 2);
+    module->tables().setArchiveReadOnly(false);
+    ASSERT_OK(t(TableId::APU1).removeWhere(whereEqual("IPU", Value::integer(1))));
+    int next = 0;
+    const auto check = [&] {
+        nextForming("СЛЕДУЮЩИЙ" + std::to_string(++next));
+        EXPECT_THAT(eachLineInOneFile(), ::testing::AnyOf(201, 200)) << "the pack as it was, or as it is now";
+        ASSERT_TRUE(archiveFormed(*module));
+        EXPECT_EQ(eachLineInOneFile(), 200);
         EXPECT_EQ(std::distance(fs::directory_iterator(packFolder(run())), fs::directory_iterator()), 2);
     };
-    // What the next forming does first, and then the forming.
-    const auto check = [&] {
-        ASSERT_OK(tidyPackFiles(module->tables()));
-        eachOnce();
-        ASSERT_OK(module->tables().showArchive());
-        ASSERT_OK(generate().failure);
-        eachOnce();
-    };
-    EXPECT_GT(everyMoment(formed, check), 3);
+    EXPECT_GT(everyMoment(archiveFormed, check, true), 10);
+}
 
-    // Killed right after the folder holding the new files' names is synced,
-    // and after the earlier part's removal is.
-    for (const int n : {1, 2}) {
-        SCOPED_TRACE("killed after folder sync " + std::to_string(n));
-        ASSERT_TRUE(killedAt(0, [n, formed](DataModule& data) {
-            setFolderSync([n, calls = 0](const fs::path& folder) mutable {
-                const bool synced = fileio::syncToDisk(folder);
-                if (++calls == n) ::kill(::getpid(), SIGKILL);
-                return synced;
-            });
-            return formed(data);
-        }));
-        openRun();
-        check();
-        expectWholeFiles();
+// An archived pack renumbered from 3 to 9, and formed again under its new
+// number stopped at any moment: after the next forming of the working set
+// its documents stand in one file, that of its former number or its new.
+TEST_F(BatchCrashTest, ARenumberedArchivedPackFormedAgainKilledAtAnyMomentIsInOneFileAfterTheNextForming) {
+    archivedPack("00003", 150);
+    ASSERT_TRUE(archiveFormed(*module));
+    ambrel::archive::NumberRefused refused;
+    ASSERT_OK(ambrel::archive::renumberPack(module->tables(), 9, refused));
+    ASSERT_EQ(refused.holder, NumberHolder::None);
+    int next = 0;
+    const auto check = [&] {
+        nextForming("СЛЕДУЮЩИЙ" + std::to_string(++next));
+        EXPECT_EQ(eachLineInOneFile(), 151);
+    };
+    EXPECT_GT(everyMoment(archiveFormed, check, true), 5);
+}
+
+// A run of what users do, each step stopped at every moment in turn: the
+// working set formed and declined, checked, formed again and moved into
+// the archive, an archived pack formed with a document less, renumbered
+// and formed again, a pack loaded into the archive, new documents formed
+// and declined, and the loaded pack formed. After each stop the next
+// forming leaves each document in one file, and every working-set
+// document marked as packed in the file its number names.
+TEST_F(BatchCrashTest, ARunOfCommandsKilledAtAnyMomentLeavesEachDocumentInOneFileAfterTheNextForming) {
+    archivedPack("00017", 200);
+    ASSERT_OK(module->tables().showWorkingSet());
+    for (const char* surname : {"АНКЕТОВ", "БОРИСОВ", "ВОРОНОВ"}) pu1("Р", surname);
+    pu3("И", "ИНДИВИДОВ");
+    month(2, Value::integer(200), Value(), Value::integer(70));
+    payer({{"NPACH", Value::integer(1)}});
+    const fs::path loaded = dir / "00050.txt";
+    std::string file = import_test::kTwoIndividuals;
+    file.replace(file.find("=12= = =1="), 10, "=50= = =1=");
+    std::ofstream(loaded, std::ios::binary) << codec::fromUtf8(file);
+
+    const auto declined = [](DataModule& data) {
+        Table& payer = data.table(TableId::OSV);
+        const int before = packCounter(payer);
+        return data.tables().showWorkingSet().ok() && generateElectronicDocuments(data, {}).failure.ok() &&
+               setPackCounter(payer, before).ok();
+    };
+    const auto current = [](DataModule& data, const char* number) {
+        return data.tables().showArchive().ok() &&
+               data.table(TableId::APach).locate(whereEqual("NOMPACH", Value::text(number))).found;
+    };
+    const auto addQuestionnaire = [](DataModule& data, const char* surname) {
+        Table& documents = data.table(TableId::OPU1);
+        return documents.append().ok() && documents.setValue("CTIPF", Value::text(codec::fromUtf8("Р"))).ok() &&
+               documents.setValue("CFZL", Value::text(codec::fromUtf8(surname))).ok() && documents.post().ok();
+    };
+    struct Step {
+        const char* what;
+        std::function<bool(DataModule&)> work;
+    };
+    const Step steps[] = {
+        {"formed, No", declined},
+        {"checked, one more",
+         [&](DataModule& data) {
+             bool done = data.tables().showWorkingSet().ok();
+             for (const TableId id : {TableId::OPU1, TableId::OPU3}) {
+                 Table& documents = data.table(id);
+                 for (bool more = documents.first().ok() && !documents.isEmpty(); done && more;
+                      more = documents.next().ok() && !documents.eof())
+                     done = documents.edit().ok() && documents.setValue("CSTATUS", Value::text("O")).ok() &&
+                            documents.post().ok();
+             }
+             return done && addQuestionnaire(data, "ГРОМОВ");
+         }},
+        {"formed again, Yes",
+         [](DataModule& data) {
+             if (!data.tables().showWorkingSet().ok()) return false;
+             const Generation g = generateElectronicDocuments(data, {});
+             return g.failure.ok() && ambrel::archive::movePacksToArchive(data, g.registry).ok();
+         }},
+        {"an archived pack formed with a document less",
+         [&](DataModule& data) {
+             if (!current(data, "00017")) return false;
+             data.tables().setArchiveReadOnly(false);
+             return data.table(TableId::APU1).removeWhere(whereEqual("IPU", Value::integer(1))).ok() &&
+                    archiveFormed(data);
+         }},
+        {"renumbered",
+         [&](DataModule& data) {
+             ambrel::archive::NumberRefused refused;
+             return current(data, "00017") && ambrel::archive::renumberPack(data.tables(), 40, refused).ok() &&
+                    refused.holder == NumberHolder::None;
+         }},
+        {"formed again under its new number", [&](DataModule& data) { return current(data, "00040") && archiveFormed(data); }},
+        {"loaded into the archive",
+         [&](DataModule& data) {
+             return data.tables().showArchive().ok() && !ambrel::imports::importFromText(data, loaded, true);
+         }},
+        {"new documents formed, No", [&](DataModule& data) { return addQuestionnaire(data, "ДЕНИСОВ") && declined(data); }},
+        {"the loaded pack formed", [&](DataModule& data) { return current(data, "00050") && archiveFormed(data); }},
+    };
+    int next = 0;
+    const auto check = [&] {
+        nextForming("СЛЕДУЮЩИЙ" + std::to_string(++next));
+        eachLineInOneFile();
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        everyMoment(step.work, check, true);
+        if (HasFailure()) return;
+        open();
+        ASSERT_TRUE(step.work(*module));
     }
 }
 

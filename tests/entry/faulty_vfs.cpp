@@ -167,6 +167,8 @@ void install() {
 }
 
 void failWrites(bool on) { failing = on; }
+void passMoment() { passPoint(); }
+
 void killAtPoint(int n) {
     pointsPassed = 0;
     killPoint = n;

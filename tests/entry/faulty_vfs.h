@@ -36,5 +36,8 @@ void failJournalClosing(const std::string& pathPart);
 // now on the process kills itself with SIGKILL at the nth of them, before a
 // sync and after a deletion or truncation; 0: never.
 void killAtPoint(int n);
+// A moment outside the tables (a folder synced, a file about to take its
+// name), counted with theirs.
+void passMoment();
 
 }  // namespace faulty_vfs

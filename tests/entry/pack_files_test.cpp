@@ -2,7 +2,8 @@
 // file: a document continued in a further pack, the parts of an archived
 // pack against renumbering and a load into the archive, an archived pack
 // renumbered and written again, formings that fail half-way, files written
-// through links, and a run of formings, answers to the archive question,
+// through links, a pack folder that is no folder or takes no file,
+// numbers taken back, and a run of formings, answers to the archive question,
 // checks and renumberings after each of which every document stands in
 // exactly the file its pack names.
 #include <gmock/gmock.h>
@@ -11,13 +12,12 @@
 #include <csignal>
 #include <optional>
 
-#include "archive/pack_mover.h"
-#include "archive/pack_numbers.h"
 #include "file_output/system_errors.h"
 #include "file_output/whole_file.h"
 #include "file_size_limit.h"
+#include "permissions_bind.h"
 #include "imports/pack_import.h"
-#include "pack_fixture.h"
+#include "pack_files_fixture.h"
 
 namespace pack_test {
 namespace {
@@ -25,87 +25,6 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
-
-class PackFilesTest : public PackTest {
-protected:
-    void TearDown() override {
-        setFolderSync({});
-        fileio::setWriterStepHook({});
-        PackTest::TearDown();
-    }
-
-    void setCounter(int n) { ASSERT_OK(setPackCounter(t(TableId::OSV), n)); }
-
-    // "No" to the archive question: the counter as it was before.
-    Generation formed(FormChoice forms = {}) {
-        const int before = counter();
-        Generation g = generate(forms);
-        EXPECT_OK(g.failure);
-        setCounter(before);
-        return g;
-    }
-
-    // "Yes" to the archive question.
-    void moved(FormChoice forms = {}) {
-        const Generation g = generate(forms);
-        ASSERT_OK(g.failure);
-        ASSERT_OK(ambrel::archive::movePacksToArchive(*module, g.registry));
-    }
-
-    // A check of every working-set document that finds nothing.
-    void checked() {
-        for (const TableId id : {TableId::OPU1, TableId::OPU2, TableId::OPU3}) {
-            std::vector<std::int64_t> keys;
-            t(id).forEach({}, Scope::AllRows, [&](const RowRef& row) { keys.push_back(row.value("IPU").asInteger()); });
-            for (const std::int64_t key : keys) setStatus(id, key, "O");
-        }
-    }
-
-    void setStatus(TableId id, std::int64_t key, const char* status) {
-        Table& documents = t(id);
-        ASSERT_TRUE(documents.locate(whereEqual("IPU", Value::integer(key))).found);
-        ASSERT_OK(documents.edit());
-        ASSERT_OK(documents.setValue("CSTATUS", Value::text(status)));
-        ASSERT_OK(documents.post());
-    }
-
-    // The pack files that hold each line of a document or a row, by the
-    // line's surname (every document here has its own).
-    std::map<std::string, std::vector<std::string>> filesOfSurnames() const {
-        static const std::map<std::string, int> surnameField = {{"ПУ-1", 4}, {"ПУ-3", 5}, {"ДВИЖ", 2}};
-        std::map<std::string, std::vector<std::string>> out;
-        for (const std::string& name : packFiles())
-            for (const std::string& line : packLines(name)) {
-                const auto it = surnameField.find(std::string(packfile::stripUnitMarks(field(line, 1))));
-                if (it != surnameField.end()) out[field(line, it->second)].push_back(name);
-            }
-        return out;
-    }
-
-    void currentPack(std::int64_t key) {
-        ASSERT_TRUE(t(TableId::APach).locate(whereEqual("IPACH", Value::integer(key))).found);
-    }
-
-    NumberHolder renumbered(int number) {
-        NumberHolder holder = NumberHolder::None;
-        EXPECT_OK(ambrel::archive::renumberPack(module->tables(), number, holder));
-        return holder;
-    }
-
-    // Every working-set document marked as packed stands in the file its
-    // number names, and no other file holds it.
-    void expectMarksNameTheirFiles() {
-        const auto files = filesOfSurnames();
-        for (const TableId id : {TableId::OPU1, TableId::OPU3})
-            t(id).forEach(whereEqual("CSTATUS", Value::text("D")), Scope::AllRows, [&](const RowRef& row) {
-                const std::string surname = codec::toUtf8(row.text("CFZL"));
-                const auto it = files.find(surname);
-                ASSERT_NE(it, files.end()) << surname << " is in no file";
-                EXPECT_THAT(it->second, ElementsAre(packfile::packFileName(std::string(row.text("NOMPACH")), false)))
-                    << surname;
-            });
-    }
-};
 
 // A document too long for one pack goes on in a further one: both numbers
 // stay its own while it carries the first, whatever another form takes;
@@ -164,14 +83,15 @@ TEST_F(PackFilesTest, ANumberAnArchivedPacksPartHoldsIsRefusedByRenumberingAndBy
     for (const int number : {5, 6}) EXPECT_EQ(renumbered(number), NumberHolder::PackFile) << number;
     EXPECT_EQ(renumbered(1), NumberHolder::ArchivedPack);
     EXPECT_EQ(t(TableId::APach).text("NOMPACH"), "00002");
-    EXPECT_EQ(numberInUseText(NumberHolder::PackFile),
-              "Файл пачки с таким номером уже есть в папке EZUL: в нём записаны документы другой пачки!");
+    const std::string heldByFirst =
+        "Файл пачки с таким номером уже есть в папке EZUL: в нём записаны документы пачки архива № 00001 за 2002 г.!";
+    EXPECT_EQ(numberInUseText(module->tables(), 6, 2), heldByFirst);
 
     const fs::path copy = dir / "00006.txt";
     fs::copy_file(packs() / "00006.txt", copy);
     const auto told = ambrel::imports::importFromText(*module, copy, true);
     ASSERT_TRUE(told.has_value());
-    EXPECT_EQ(told->text, numberInUseText(NumberHolder::PackFile));
+    EXPECT_EQ(told->text, heldByFirst);
     EXPECT_EQ(t(TableId::APach).count({}, Scope::AllRows), 2);
     EXPECT_EQ(packFile("00006.txt"), part);
 
@@ -250,7 +170,8 @@ TEST_F(PackFilesTest, ADiskFullAtTheSecondPackLeavesNoDocumentMarkedWithoutItsFi
 }
 
 // A pack written through a link and withdrawn: the link stays, and the file
-// it names gets back what it held, or goes when it was not there.
+// it names goes, as it was not there. A link to a file that no pack
+// accounts for is never written through: its number is in use.
 TEST_F(PackFilesTest, APackWrittenThroughALinkIsWithdrawnWhereItWasWritten) {
     const fs::path elsewhere = dir / "elsewhere";
     fs::create_directories(elsewhere);
@@ -260,13 +181,17 @@ TEST_F(PackFilesTest, APackWrittenThroughALinkIsWithdrawnWhereItWasWritten) {
     std::ofstream(elsewhere / "second.txt") << "held";
     pu1("Р", "АНКЕТОВ");
     pu3("И", "ПЕТРОВ");
-    setFolderSync([](const fs::path&) {
+    std::vector<fs::path> synced;
+    setFolderSync([&](const fs::path& folder) {
+        synced.push_back(folder);
         errno = EIO;
         return false;
     });
     EXPECT_TRUE(generate({.pu1 = true, .pu2 = false, .pu3 = false}).failure.isFailed());
+    EXPECT_THAT(synced, ::testing::Each(elsewhere)) << "the folder the file was written into, and removed from";
     setCounter(2);
-    EXPECT_TRUE(generate({.pu1 = false, .pu2 = false, .pu3 = true}).failure.isFailed());
+    const Generation g = generate({.pu1 = false, .pu2 = false, .pu3 = true});
+    EXPECT_THAT(g.failure.message(), HasSubstr((packs() / "00003.txt").string()));
     setFolderSync({});
     EXPECT_TRUE(fs::is_symlink(packs() / "00001.txt"));
     EXPECT_TRUE(fs::is_symlink(packs() / "00002.txt"));
@@ -275,13 +200,124 @@ TEST_F(PackFilesTest, APackWrittenThroughALinkIsWithdrawnWhereItWasWritten) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "held");
 }
 
-TEST_F(PackFilesTest, APackFolderThatLinksToAMissingFolderIsToldSo) {
-    fs::create_directory_symlink(dir / "gone", packs());
+// A pack folder that is no folder is told so, and nothing changes.
+TEST_F(PackFilesTest, APackFolderThatIsNoFolderIsToldSo) {
     pu1("Р", "АНКЕТОВ");
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"a link to a missing folder", [&] { fs::create_directory_symlink(dir / "gone", packs()); },
+         "Папка пачек — ссылка на папку «" + (dir / "gone").string() + "», которой нет."},
+        {"a link to a file",
+         [&] {
+             std::ofstream(dir / "plain") << "plain";
+             fs::create_symlink(dir / "plain", packs());
+         },
+         "Папка пачек — ссылка на файл «" + (dir / "plain").string() + "», а не на папку."},
+        {"a file", [&] { std::ofstream(packs()) << "plain"; }, "Это файл, а не папка."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(packs());
+        c.make();
+        const Generation g = generate();
+        EXPECT_EQ(g.failure.message(), "Ошибка записи файла!\r" + packs().string() + "\r" + c.reason);
+        EXPECT_THAT(g.packs, IsEmpty());
+        EXPECT_EQ(column(TableId::OPU1, 1, "CSTATUS"), "");
+    }
+}
+
+// A pack folder the user may not write in (or on a disk mounted read-only):
+// a forming that would write documents again changes nothing, neither the
+// marks nor the files, and with the folder writable again goes through.
+TEST_F(PackFilesTest, AFormingInAFolderThatTakesNoFileChangesNothing) {
+    setCounter(5);
+    const std::int64_t key = pu1("Р", "АНКЕТОВ");
+    ASSERT_THAT(fileNames(formed()), ElementsAre("00005.txt"));
+    const std::string before = packFile("00005.txt");
+    fs::permissions(packs(), fs::perms::owner_read | fs::perms::owner_exec);
+    {
+        const test_support::PermissionsBind bound;
+        const Generation g = generate();
+        EXPECT_EQ(g.failure.message(), "Ошибка записи файла!\r" + packs().string() + "\rНет прав доступа.");
+    }
+    fs::permissions(packs(), fs::perms::owner_all);
+    EXPECT_EQ(column(TableId::OPU1, key, "NOMPACH"), "5");
+    EXPECT_EQ(column(TableId::OPU1, key, "CSTATUS"), "D");
+    EXPECT_EQ(packFile("00005.txt"), before);
+    EXPECT_EQ(counter(), 5);
+
+    ASSERT_THAT(fileNames(generate()), ElementsAre("00005.txt"));
+    expectMarksNameTheirFiles();
+}
+
+// A number working-set documents carry is refused to a load into the
+// archive, as to renumbering.
+TEST_F(PackFilesTest, ALoadIntoTheArchiveOfANumberWorkingSetDocumentsCarryIsRefused) {
+    setCounter(7);
+    pu1("Р", "АНКЕТОВ");
+    ASSERT_THAT(fileNames(formed()), ElementsAre("00007.txt"));
+    const fs::path copy = dir / "00007.txt";
+    fs::copy_file(packs() / "00007.txt", copy);
+    ASSERT_OK(module->tables().showArchive());
+    const auto told = ambrel::imports::importFromText(*module, copy, true);
+    ASSERT_TRUE(told.has_value());
+    EXPECT_EQ(told->text, "Документы оперативных данных уже записаны в пачку с таким номером!");
+    EXPECT_EQ(t(TableId::APach).count({}, Scope::AllRows), 0);
+}
+
+// A file another program puts under a part's number while an archived
+// pack is formed is not written over, and the forming that then fails
+// leaves it as it is, with the pack's files as they were.
+TEST_F(PackFilesTest, AFileThatTurnsUpUnderAPartsNumberIsLeftAsItIs) {
+    setCounter(5);
+    archivedQuestionnaires(450, {"00001"});
+    currentPack(1);
+    ASSERT_THAT(fileNames(generate()), ElementsAre("00001.txt", "00005.txt", "00006.txt"));
+    const std::string own = packFile("00001.txt");
+    module->tables().setArchiveReadOnly(false);
+    ASSERT_OK(t(TableId::APU1).removeWhere([](const RowRef& row) { return row.value("IPU").asInteger() > 300; }));
+    fileio::setWriterStepHook([&](fileio::WriterStep step, const fs::path& temporary) {
+        if (step == fileio::WriterStep::Closed && temporary.filename().string().starts_with(".00001.txt"))
+            std::ofstream(packs() / "00007.txt") << "another program's";
+    });
     const Generation g = generate();
-    EXPECT_EQ(g.failure.message(), "Ошибка записи файла!\r" + packs().string() + "\rПапка пачек — ссылка на папку «" +
-                                       (dir / "gone").string() + "», которой нет.");
-    EXPECT_THAT(g.packs, IsEmpty());
+    fileio::setWriterStepHook({});
+    EXPECT_THAT(g.failure.message(), HasSubstr((packs() / "00007.txt").string()));
+    EXPECT_THAT(packFiles(), ElementsAre("00001.txt", "00005.txt", "00006.txt", "00007.txt"));
+    EXPECT_EQ(packFile("00007.txt"), "another program's");
+    EXPECT_EQ(packFile("00001.txt"), own);
+}
+
+// A pack renumbered may take back its former number, or the number of one
+// of its parts: only it holds them. Another pack asking for them is told
+// whose they are.
+TEST_F(PackFilesTest, APackTakesBackANumberOnlyItHolds) {
+    archivedQuestionnaires(2, {"00020", "00002"});
+    currentPack(1);
+    ASSERT_THAT(fileNames(generate()), ElementsAre("00020.txt"));
+    EXPECT_EQ(renumbered(30), NumberHolder::None);
+    currentPack(2);
+    EXPECT_EQ(renumberedTold(20).text,
+              "Файл пачки с таким номером уже есть в папке EZUL: в нём записаны документы пачки архива № 00030 за "
+              "2002 г.!");
+    currentPack(1);
+    EXPECT_EQ(renumbered(20), NumberHolder::None);
+    EXPECT_EQ(t(TableId::APach).text("NOMPACH"), "00020");
+    ASSERT_THAT(fileNames(generate()), ElementsAre("00020.txt"));
+    EXPECT_THAT(packFiles(), ElementsAre("00020.txt"));
+
+    setCounter(5);
+    archivedQuestionnaires(450, {"00017"});
+    currentPack(1);
+    ASSERT_THAT(fileNames(generate()), ElementsAre("00017.txt", "00005.txt", "00006.txt"));
+    EXPECT_EQ(renumbered(5), NumberHolder::None);
+    ASSERT_THAT(fileNames(generate()), ElementsAre("00005.txt", "00007.txt", "00008.txt"));
+    EXPECT_THAT(packFiles(), ElementsAre("00005.txt", "00007.txt", "00008.txt"));
+    for (const auto& [surname, in] : filesOfSurnames()) EXPECT_EQ(in.size(), 1u) << surname;
 }
 
 // A run of what users do: formings declined and accepted, checks, new

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "file_output/system_errors.h"
+#include "file_output/whole_file.h"
 #include "pack_fixture.h"
 #include "pack_writer/pack_numbering.h"
 
@@ -242,48 +243,75 @@ TEST_F(ArchivedPackTest, AFurtherPartSkipsTheNumbersOfWorkingSetPacksWhateverThe
     EXPECT_THAT(packFile("00006.txt"), ::testing::HasSubstr(codec::fromUtf8("ФАМИЛИЯ100199")));
 }
 
-// An archived pack written again, whose files cannot be put on the disk or
-// recorded: the files written go, the earlier file of the pack gets back
-// what it held, and its earlier part stays. A folder that cannot be synced
-// at all (EINVAL) is no failure.
+// An archived pack written again with one document less, so that it fits
+// one file, whose files cannot be put on the disk or recorded, or whose
+// documents the register cannot take: the files written go, the earlier
+// file of the pack gets back what it held, and its earlier part stays. A
+// folder that cannot be synced at all (EINVAL) is no failure.
 TEST_F(ArchivedPackTest, AnArchivedPackWrittenAgainThatCannotBeRecordedLeavesItsEarlierFiles) {
     struct Case {
         const char* what;
         std::function<void()> fail;
         std::string message;  // empty: whatever the table layer says
     };
+    int registerFailsAt = 0;
     const Case cases[] = {
         {"the folder",
          [] {
-             setFolderSync([](const fs::path&) {
+             // What the earlier file held is synced; the new file is not.
+             setFolderSync([calls = 0](const fs::path& folder) mutable {
                  errno = EIO;
-                 return false;
+                 return ++calls == 1 && fileio::syncToDisk(folder);
              });
          },
-         "Ошибка записи файла!\r" + (packs() / "00006.txt").string() + "\r" + fileio::reasonText(EIO)},
+         "Ошибка записи файла!\r" + (packs() / "00017.txt").string() + "\r" + fileio::reasonText(EIO)},
         {"the record of pack files", [] { faulty_vfs::failWritesTo("TablePackFiles"); }, ""},
+        {"the register", [&] { registerFailsAt = 100; }, "Регистр не принял документ."},
+    };
+    // What the register is told of each questionnaire written; it may
+    // refuse one, after it took those before.
+    const auto registerHooks = [this, &registerFailsAt] {
+        Table& persons = t(TableId::ZMAN);
+        return RegisterHooks{[&persons, &registerFailsAt](const RowRef& document) {
+                                 if (persons.count({}, Scope::AllRows) + 1 == registerFailsAt)
+                                     return Status::failed("Регистр не принял документ.");
+                                 Status s = persons.append();
+                                 if (s.ok()) s = persons.setValue("CFZL", Value::text(document.text("CFZL")));
+                                 if (s.ok()) s = persons.post();
+                                 return s;
+                             },
+                             {},
+                             &persons};
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove_all(packs());
         writeTable(TableId::PackFiles, 0, [](int, std::map<std::string, Value>&) {});
+        writeTable(TableId::ZMAN, 0, [](int, std::map<std::string, Value>&) {});
         setCounter(5);
         archivedQuestionnaires(200);
         ASSERT_OK(generate().failure);
         std::ofstream(packs() / "00017.txt", std::ios::app) << "earlier";  // what the earlier file held
-        const std::string earlier = packFile("00017.txt");
+        const std::string earlier = packFile("00017.txt"), part = packFile("00005.txt");
+        module->tables().setArchiveReadOnly(false);
+        ASSERT_OK(t(TableId::APU1).removeWhere([](const RowRef& row) { return row.value("IPU").asInteger() == 200; }));
         module.reset();
         c.fail();
         open();
         ASSERT_OK(module->tables().showArchive());
-        const Generation g = generate();
+        const Generation g = generate({}, registerHooks());
         faulty_vfs::failWritesTo("");
+        registerFailsAt = 0;
         setFolderSync({});
         ASSERT_TRUE(g.failure.isFailed());
         if (!c.message.empty()) {
             EXPECT_EQ(g.failure.message(), c.message);
         }
         EXPECT_THAT(fileNames(g), IsEmpty());
+        EXPECT_EQ(packFile("00017.txt"), earlier);
+        EXPECT_EQ(packFile("00005.txt"), part);
+        // What the earlier file held is kept until it is known to be back.
+        ASSERT_OK(tidyPackFiles(module->tables()));
         EXPECT_THAT(packFiles(), ElementsAre("00005.txt", "00017.txt"));
         EXPECT_EQ(packFile("00017.txt"), earlier);
 
@@ -291,7 +319,8 @@ TEST_F(ArchivedPackTest, AnArchivedPackWrittenAgainThatCannotBeRecordedLeavesIts
         open();
         EXPECT_EQ(counter(), 5);
         EXPECT_EQ(t(TableId::APach).count({}, Scope::AllRows), 1);
-        EXPECT_EQ(t(TableId::APU1).count(whereEqual("IPACH", Value::integer(1)), Scope::AllRows), 200);
+        EXPECT_EQ(t(TableId::APU1).count(whereEqual("IPACH", Value::integer(1)), Scope::AllRows), 199);
+        EXPECT_EQ(t(TableId::ZMAN).count({}, Scope::AllRows), 0);
     }
 
     setFolderSync([](const fs::path&) {
@@ -299,10 +328,11 @@ TEST_F(ArchivedPackTest, AnArchivedPackWrittenAgainThatCannotBeRecordedLeavesIts
         return false;
     });
     ASSERT_OK(module->tables().showArchive());
-    const Generation g = generate();
+    const Generation g = generate({}, registerHooks());
     ASSERT_OK(g.failure);
-    EXPECT_THAT(fileNames(g), ElementsAre("00017.txt", "00006.txt"));
-    EXPECT_THAT(packFiles(), ElementsAre("00006.txt", "00017.txt"));
+    EXPECT_THAT(fileNames(g), ElementsAre("00017.txt"));
+    EXPECT_THAT(packFiles(), ElementsAre("00017.txt"));
+    EXPECT_EQ(t(TableId::ZMAN).count({}, Scope::AllRows), 199);
 }
 
 // An archived pack whose number working-set documents carry as well (two

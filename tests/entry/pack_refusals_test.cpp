@@ -162,10 +162,11 @@ TEST_F(PackRefusalTest, ADocumentThatCannotBeMarkedLeavesEveryDocumentOfItsPackU
     EXPECT_TRUE(unmarked());
 }
 
-// The disk fills while the file is written: the file of that name keeps
-// what it held, nothing else is left in the folder, the number stays free
-// and the document unmarked; with room again the same number is written.
-TEST_F(PackRefusalTest, AFileThatCannotBeWrittenWholeLeavesTheOldFileAndItsNumberFree) {
+// The disk fills while the file is written: nothing is left in the folder,
+// the number stays free and the document unmarked; with room again the same
+// number is written. A file of that name that no pack accounts for is never
+// written over: its number is in use.
+TEST_F(PackRefusalTest, AFileThatCannotBeWrittenWholeLeavesNothingAndItsNumberFree) {
     const std::int64_t individual = pu3("И", "ПЕТРОВ");
     month(1, Value::integer(100), Value(), Value::integer(36));
     service(date(2002, 1, 1), date(2002, 1, 31));
@@ -181,17 +182,17 @@ TEST_F(PackRefusalTest, AFileThatCannotBeWrittenWholeLeavesTheOldFileAndItsNumbe
     const Generation g = generate();
     fileio::setWriterStepHook({});
     full.reset();
-    EXPECT_EQ(g.failure.message(), "Ошибка записи файла!\r" + (packs() / "00001.txt").string() +
+    EXPECT_EQ(g.failure.message(), "Ошибка записи файла!\r" + (packs() / "00002.txt").string() +
                                        "\rПревышен наибольший допустимый размер файла.");
     EXPECT_THAT(g.packs, IsEmpty());
-    EXPECT_EQ(packFile("00001.txt"), "old");
     EXPECT_THAT(packFiles(), ElementsAre("00001.txt"));
     EXPECT_EQ(counter(), 1);
     EXPECT_EQ(column(TableId::OPU3, individual, "CSTATUS"), "");
 
     ASSERT_OK(generate().failure);
-    EXPECT_THAT(packFile("00001.txt"), ::testing::HasSubstr(codec::fromUtf8("ПЕТРОВ")));
-    EXPECT_EQ(column(TableId::OPU3, individual, "NOMPACH"), "1");
+    EXPECT_THAT(packFile("00002.txt"), ::testing::HasSubstr(codec::fromUtf8("ПЕТРОВ")));
+    EXPECT_EQ(column(TableId::OPU3, individual, "NOMPACH"), "2");
+    EXPECT_EQ(packFile("00001.txt"), "old");
 }
 
 // Documents of two packs from the counter 1: АНКЕТОВ's questionnaire, then

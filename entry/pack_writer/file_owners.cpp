@@ -1,0 +1,153 @@
+#include "file_owners.h"
+
+#include <algorithm>
+#include <set>
+
+#include "pack_file/pack_format.h"
+#include "pack_file/pack_text.h"
+
+namespace ambrel::pack_writer {
+
+using packfile::Record;
+
+namespace {
+
+// Whether field n (from 2) of a record is the document's own: not a count,
+// a sum or the payer's number.
+bool ownField(Record record, std::size_t slot) {
+    const std::span<const FieldSource> sources = fieldSources(record);
+    return slot >= sources.size() || (sources[slot].from != From::Computed && sources[slot].from != From::RegNom);
+}
+
+// A line as the comparison takes it: its tag and fields as written, the
+// fields that are not the document's own blank, without a unit's marks.
+std::string comparedLine(Record record, const std::vector<std::string>& fields) {
+    std::string line = packfile::startLine(packfile::tag(record), false);
+    for (std::size_t i = 0; i < fields.size(); ++i) packfile::appendField(line, ownField(record, i) ? fields[i] : "");
+    return line;
+}
+
+std::vector<std::string> comparedRows(Record record, const std::vector<PackRow>& rows) {
+    std::vector<std::string> out;
+    out.reserve(rows.size());
+    for (const PackRow& row : rows) out.push_back(comparedLine(record, row.fields));
+    return out;
+}
+
+// A document line or row of a file: its record and its fields from 2 on as
+// written; nothing for a line that is no record.
+struct FileLine {
+    Record record;
+    std::vector<std::string> fields;
+};
+
+std::optional<FileLine> readLine(std::string_view line) {
+    if (!line.empty() && line.front() == packfile::kUnitOpen) line.remove_prefix(1);
+    if (!line.empty() && line.back() == packfile::kUnitClose) line.remove_suffix(1);
+    if (line.empty() || line.back() != packfile::kSeparator) return std::nullopt;
+    line.remove_suffix(1);
+    std::vector<std::string> parts;
+    for (std::size_t at = 0;;) {
+        const std::size_t end = line.find(packfile::kSeparator, at);
+        parts.emplace_back(line.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at));
+        if (end == std::string_view::npos) break;
+        at = end + 1;
+    }
+    const std::optional<Record> record = packfile::recordOfTag(parts.front());
+    if (!record) return std::nullopt;
+    parts.erase(parts.begin());
+    // A blank stands for an empty value, as the writer writes one.
+    for (std::string& part : parts)
+        if (packfile::isBlank(part)) part.clear();
+    return FileLine{*record, std::move(parts)};
+}
+
+// A document of a file: its first line and its rows, compared as above.
+struct FileDocument {
+    Form form;
+    std::string line;
+    std::vector<std::string> rows;
+};
+
+std::optional<Form> formOf(Record record) {
+    for (const Form form : kForms)
+        if (documentRecord(form) == record) return form;
+    return std::nullopt;
+}
+
+// The documents of a pack file; nothing when a line is no record of a pack
+// file, or a row stands before any document.
+std::optional<std::vector<FileDocument>> fileDocuments(std::string_view text) {
+    std::vector<FileDocument> out;
+    bool broken = false;
+    packfile::forEachLine(text, [&](std::string_view text) {
+        const std::optional<FileLine> line = readLine(text);
+        if (!line) return void(broken = true);
+        if (!packfile::isDocumentRecord(line->record)) return;
+        if (const std::optional<Form> form = formOf(line->record)) {
+            out.push_back({*form, comparedLine(line->record, line->fields), {}});
+        } else if (out.empty()) {
+            broken = true;
+        } else {
+            out.back().rows.push_back(comparedLine(line->record, line->fields));
+        }
+    });
+    if (broken) return std::nullopt;
+    return out;
+}
+
+// Whether a file's rows of a document are the table document's: all of
+// them, or for a ПУ-2 a run of them.
+bool sameRows(Form form, const std::vector<std::string>& file, const std::vector<std::string>& table) {
+    if (form != Form::PU2) return file == table;
+    if (file.empty()) return table.empty();
+    return std::search(table.begin(), table.end(), file.begin(), file.end()) != table.end();
+}
+
+}  // namespace
+
+const FileOwners::Index& FileOwners::index(Form form) {
+    std::optional<Index>& index = indexes_[std::size_t(formDigit(form) - 1)];
+    if (index) return *index;
+    index.emplace();
+    const Record record = documentRecord(form);
+    for (const bool archive : {false, true})
+        for (const PackDocument& document : readAllDocuments(tables_, form, archive, Payer{})) {
+            std::vector<std::string> rows = comparedRows(form == Form::PU2 ? Record::Movement : Record::Accrual, document.rows);
+            const std::vector<std::string> services = comparedRows(Record::Seniority, document.services);
+            rows.insert(rows.end(), services.begin(), services.end());
+            index->emplace(comparedLine(record, document.fields),
+                           Known{std::move(rows), archive ? PackOwner::archive(document.archivedPack)
+                                                          : PackOwner::working(document.formerPack)});
+        }
+    return *index;
+}
+
+FileVerdict FileOwners::ownerOf(std::string_view fileText) {
+    const std::optional<std::vector<FileDocument>> documents = fileDocuments(fileText);
+    if (!documents || documents->empty()) return {};
+    std::optional<std::set<std::pair<bool, std::int64_t>>> common;
+    for (const FileDocument& document : *documents) {
+        std::set<std::pair<bool, std::int64_t>> owners;
+        const auto [from, to] = index(document.form).equal_range(document.line);
+        for (auto it = from; it != to; ++it)
+            if (sameRows(document.form, document.rows, it->second.rows))
+                owners.emplace(it->second.owner.archived, it->second.owner.key);
+        if (common) {
+            std::set<std::pair<bool, std::int64_t>> both;
+            std::set_intersection(common->begin(), common->end(), owners.begin(), owners.end(),
+                                  std::inserter(both, both.end()));
+            common = std::move(both);
+        } else {
+            common = std::move(owners);
+        }
+        if (common->empty()) return {};
+    }
+    if (common->size() != 1) return {};
+    const auto [archived, key] = *common->begin();
+    const PackOwner owner{archived, key};
+    if (owner == PackOwner::working(0)) return {FileVerdict::Kind::Unmarked, owner};
+    return {FileVerdict::Kind::Pack, owner};
+}
+
+}  // namespace ambrel::pack_writer

@@ -1,0 +1,97 @@
+// The pack files tests' fixture: formings answered "No" and "Yes", checks,
+// renumberings, and where each document's line stands among the files.
+#pragma once
+
+#include <gmock/gmock.h>
+
+#include "archive/pack_mover.h"
+#include "archive/pack_numbers.h"
+#include "file_output/whole_file.h"
+#include "pack_fixture.h"
+
+namespace pack_test {
+
+class PackFilesTest : public PackTest {
+protected:
+    void TearDown() override {
+        setFolderSync({});
+        fileio::setWriterStepHook({});
+        PackTest::TearDown();
+    }
+
+    void setCounter(int n) { ASSERT_OK(setPackCounter(t(TableId::OSV), n)); }
+
+    // "No" to the archive question: the counter as it was before.
+    Generation formed(FormChoice forms = {}) {
+        const int before = counter();
+        Generation g = generate(forms);
+        EXPECT_OK(g.failure);
+        setCounter(before);
+        return g;
+    }
+
+    // "Yes" to the archive question.
+    void moved(FormChoice forms = {}) {
+        const Generation g = generate(forms);
+        ASSERT_OK(g.failure);
+        ASSERT_OK(ambrel::archive::movePacksToArchive(*module, g.registry));
+    }
+
+    // A check of every working-set document that finds nothing.
+    void checked() {
+        for (const TableId id : {TableId::OPU1, TableId::OPU2, TableId::OPU3}) {
+            std::vector<std::int64_t> keys;
+            t(id).forEach({}, Scope::AllRows, [&](const RowRef& row) { keys.push_back(row.value("IPU").asInteger()); });
+            for (const std::int64_t key : keys) setStatus(id, key, "O");
+        }
+    }
+
+    void setStatus(TableId id, std::int64_t key, const char* status) {
+        Table& documents = t(id);
+        ASSERT_TRUE(documents.locate(whereEqual("IPU", Value::integer(key))).found);
+        ASSERT_OK(documents.edit());
+        ASSERT_OK(documents.setValue("CSTATUS", Value::text(status)));
+        ASSERT_OK(documents.post());
+    }
+
+    // The pack files that hold each line of a document or a row, by the
+    // line's surname (every document here has its own).
+    std::map<std::string, std::vector<std::string>> filesOfSurnames() const {
+        static const std::map<std::string, int> surnameField = {{"ПУ-1", 4}, {"ПУ-3", 5}, {"ДВИЖ", 2}};
+        std::map<std::string, std::vector<std::string>> out;
+        for (const std::string& name : packFiles())
+            for (const std::string& line : packLines(name)) {
+                const auto it = surnameField.find(std::string(packfile::stripUnitMarks(field(line, 1))));
+                if (it != surnameField.end()) out[field(line, it->second)].push_back(name);
+            }
+        return out;
+    }
+
+    void currentPack(std::int64_t key) {
+        ASSERT_TRUE(t(TableId::APach).locate(whereEqual("IPACH", Value::integer(key))).found);
+    }
+
+    NumberHolder renumbered(int number) { return renumberedTold(number).holder; }
+    ambrel::archive::NumberRefused renumberedTold(int number) {
+        ambrel::archive::NumberRefused refused;
+        EXPECT_OK(ambrel::archive::renumberPack(module->tables(), number, refused));
+        return refused;
+    }
+
+    // Every working-set document marked as packed stands in the file its
+    // number names, and no other file holds it.
+    void expectMarksNameTheirFiles() {
+        const auto files = filesOfSurnames();
+        for (const TableId id : {TableId::OPU1, TableId::OPU3})
+            t(id).forEach(whereEqual("CSTATUS", Value::text("D")), Scope::AllRows, [&](const RowRef& row) {
+                const std::string surname = codec::toUtf8(row.text("CFZL"));
+                const auto it = files.find(surname);
+                ASSERT_NE(it, files.end()) << surname << " is in no file";
+                EXPECT_THAT(it->second, ::testing::ElementsAre(packfile::packFileName(std::string(row.text("NOMPACH")), false)))
+                    << surname;
+            });
+    }
+};
+
+
+}  // namespace pack_test
