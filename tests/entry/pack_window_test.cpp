@@ -397,5 +397,28 @@ TEST_F(PackWindowTest, TheArchivesErroneousDocumentsAreLeftOutWhenTheUserAgrees)
     EXPECT_EQ(seen.counts["PU1S"], "1");
 }
 
+// A start that finds no record of the pack files (a data folder of an
+// earlier version, or the record lost) reads the files the record would
+// have known, and tells the user what it made of them.
+TEST_F(PackWindowTest, AStartWithoutTheRecordOfPackFilesTellsWhatItMadeOfThem) {
+    add(TableId::OPU1, clean::pu1("Р", "АНКЕТОВ", 1));
+    Seen seen;
+    readPacksWindow(seen);
+    makeDocuments();
+    ASSERT_THAT(packFiles(), ElementsAre("00017.txt"));
+    fs::copy_file(dir / "EZUL" / "00017.txt", dir / "EZUL" / "00030.txt");
+    window.reset();
+    fs::remove(dir / "OPER" / "TablePackFiles.cds");
+
+    start();
+    const auto told = std::find_if(shownAtStart.begin(), shownAtStart.end(), [](const Message& m) {
+        return m.text.starts_with("Записи о файлах пачек папки EZUL не было");
+    });
+    ASSERT_NE(told, shownAtStart.end());
+    EXPECT_EQ(told->caption, "Информация");
+    EXPECT_THAT(told->text, ::testing::HasSubstr("Файлов пачек в папке: 2."));
+    EXPECT_THAT(told->text, ::testing::HasSubstr("\n1: в них записаны документы пачек оперативных данных и архива"));
+}
+
 }  // namespace
 }  // namespace window_test
