@@ -9,7 +9,10 @@
 // pack's documents in one transaction of their table's file, then the
 // counter). Then the
 // packs written moved into the archive, as "Yes" to the archive question
-// does.
+// does. Last, what a start without the record of pack files costs once: the
+// working set's packs, formed and declined, each found again under a
+// second number the record does not know, so that every file is read and
+// its documents looked up among the tables'.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -18,6 +21,7 @@
 #include "archive/pack_mover.h"
 #include "data_folder.h"
 #include "file_output/whole_file.h"
+#include "pack_file/pack_format.h"
 #include "pack_writer/pack_writer.h"
 
 using namespace ambrel;
@@ -136,6 +140,33 @@ void move(benchmark::State& state, int individuals, int movements, pack_writer::
     state.counters["documents"] = documents;
 }
 
+// The packs of a fresh working set formed and declined, each copied under
+// a number of its own that no record knows; the survey of the folder timed.
+void survey(benchmark::State& state, int individuals) {
+    double read = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const fs::path folder = workingSet(individuals, 0);
+        {
+            auto opened = std::make_unique<OpenedData>(folder);
+            const pack_writer::Generation g = pack_writer::generateElectronicDocuments(opened->data, kPu3);
+            if (!g.failure.ok()) state.SkipWithError(g.failure.message().c_str());
+            const fs::path packs = pack_writer::packFolder(folder);
+            for (std::size_t i = 0; i < g.packs.size(); ++i)
+                fs::copy_file(packs / g.packs[i].fileName, packs / packfile::packFileName(int(50000 + i), false));
+            state.ResumeTiming();
+            pack_writer::PackFileSurvey found;
+            const dataset::Status s = pack_writer::surveyPackFiles(opened->data.tables(), &found);
+            state.PauseTiming();
+            if (!s.ok()) state.SkipWithError(s.message().c_str());
+            read = found.read;
+        }
+        fs::remove_all(folder);
+        state.ResumeTiming();
+    }
+    state.counters["read"] = read;
+}
+
 void BM_FormPu2Pack(benchmark::State& state) { form(state, 0, int(state.range(0)), kPu2); }
 BENCHMARK(BM_FormPu2Pack)->Arg(7955)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -155,6 +186,10 @@ BENCHMARK(BM_MovePu2Pack)->Arg(7955)->Unit(benchmark::kMillisecond)->Iterations(
 void BM_MovePu3Packs(benchmark::State& state) { move(state, int(state.range(0)), 0, kPu3); }
 BENCHMARK(BM_MovePu3Packs)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MovePu3Packs)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_SurveyUnknownPackFiles(benchmark::State& state) { survey(state, int(state.range(0))); }
+BENCHMARK(BM_SurveyUnknownPackFiles)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SurveyUnknownPackFiles)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

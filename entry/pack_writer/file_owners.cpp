@@ -1,7 +1,7 @@
 #include "file_owners.h"
 
 #include <algorithm>
-#include <set>
+#include <iterator>
 
 #include "pack_file/pack_format.h"
 #include "pack_file/pack_text.h"
@@ -96,12 +96,14 @@ std::optional<std::vector<FileDocument>> fileDocuments(std::string_view text) {
     return out;
 }
 
-// Whether a file's rows of a document are the table document's: all of
-// them, or for a ПУ-2 a run of them.
-bool sameRows(Form form, const std::vector<std::string>& file, const std::vector<std::string>& table) {
-    if (form != Form::PU2) return file == table;
-    if (file.empty()) return table.empty();
-    return std::search(table.begin(), table.end(), file.begin(), file.end()) != table.end();
+// A document's line and rows as one text.
+std::string wholeText(const std::string& line, const std::vector<std::string>& rows) {
+    std::string text = line;
+    for (const std::string& row : rows) {
+        text += '\n';
+        text += row;
+    }
+    return text;
 }
 
 }  // namespace
@@ -116,25 +118,43 @@ const FileOwners::Index& FileOwners::index(Form form) {
             std::vector<std::string> rows = comparedRows(form == Form::PU2 ? Record::Movement : Record::Accrual, document.rows);
             const std::vector<std::string> services = comparedRows(Record::Seniority, document.services);
             rows.insert(rows.end(), services.begin(), services.end());
-            index->emplace(comparedLine(record, document.fields),
-                           Known{std::move(rows), archive ? PackOwner::archive(document.archivedPack)
-                                                          : PackOwner::working(document.formerPack)});
+            const PackOwner owner =
+                archive ? PackOwner::archive(document.archivedPack) : PackOwner::working(document.formerPack);
+            std::string line = comparedLine(record, document.fields);
+            if (form == Form::PU2)
+                index->byLine[std::move(line)].emplace_back(std::move(rows), owner);
+            else
+                index->whole[wholeText(line, rows)].emplace(owner.archived, owner.key);
         }
     return *index;
+}
+
+// The packs whose document a file's document is: for a ПУ-2, one of whose
+// rows the file's are a run.
+FileOwners::Owners FileOwners::ownersOf(Form form, const std::string& line, const std::vector<std::string>& rows) {
+    const Index& known = index(form);
+    if (form != Form::PU2) {
+        const auto it = known.whole.find(wholeText(line, rows));
+        return it == known.whole.end() ? Owners{} : it->second;
+    }
+    Owners owners;
+    const auto it = known.byLine.find(line);
+    if (it == known.byLine.end()) return owners;
+    for (const auto& [tableRows, owner] : it->second)
+        if (rows.empty() ? tableRows.empty()
+                         : std::search(tableRows.begin(), tableRows.end(), rows.begin(), rows.end()) != tableRows.end())
+            owners.emplace(owner.archived, owner.key);
+    return owners;
 }
 
 FileVerdict FileOwners::ownerOf(std::string_view fileText) {
     const std::optional<std::vector<FileDocument>> documents = fileDocuments(fileText);
     if (!documents || documents->empty()) return {};
-    std::optional<std::set<std::pair<bool, std::int64_t>>> common;
+    std::optional<Owners> common;
     for (const FileDocument& document : *documents) {
-        std::set<std::pair<bool, std::int64_t>> owners;
-        const auto [from, to] = index(document.form).equal_range(document.line);
-        for (auto it = from; it != to; ++it)
-            if (sameRows(document.form, document.rows, it->second.rows))
-                owners.emplace(it->second.owner.archived, it->second.owner.key);
+        Owners owners = ownersOf(document.form, document.line, document.rows);
         if (common) {
-            std::set<std::pair<bool, std::int64_t>> both;
+            Owners both;
             std::set_intersection(common->begin(), common->end(), owners.begin(), owners.end(),
                                   std::inserter(both, both.end()));
             common = std::move(both);

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -39,14 +40,17 @@ public:
     FileVerdict ownerOf(std::string_view fileText);
 
 private:
-    // A table document as a file would hold it, with the pack it is in.
-    struct Known {
-        std::vector<std::string> rows;
-        PackOwner owner;  // working(0) for a working-set document in no pack
+    using Owners = std::set<std::pair<bool, std::int64_t>>;  // PackOwner's archived and key
+    // The table documents of a form as a file would hold them, with the
+    // packs they are in: whole (line and rows) for ПУ-1 and ПУ-3; by line
+    // for a ПУ-2, whose rows a file may hold a run of.
+    struct Index {
+        std::unordered_map<std::string, Owners> whole;
+        std::unordered_map<std::string, std::vector<std::pair<std::vector<std::string>, PackOwner>>> byLine;
     };
-    using Index = std::unordered_multimap<std::string, Known>;
 
     const Index& index(Form form);
+    Owners ownersOf(Form form, const std::string& line, const std::vector<std::string>& rows);
 
     const tables::TableSet& tables_;
     std::array<std::optional<Index>, kForms.size()> indexes_;

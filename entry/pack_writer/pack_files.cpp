@@ -41,8 +41,6 @@ constexpr char kHeld = 'H', kOfNoPack = 'F', kWriting = 'W', kSuperseded = 'S';
 constexpr char kReplacing = 'B', kCreating = 'N';
 constexpr char kWorkingSide = 'O', kArchiveSide = 'A';
 
-const std::string kWriteFailed = "Ошибка записи файла!";
-
 struct Entry {
     std::int64_t key = 0;  // IPU of its record
     int number = 0;
@@ -143,10 +141,6 @@ constexpr std::string_view kKeptSuffix = ".before";
 fs::path keptFileOf(const tables::TableSet& tables, int number) {
     return packFolder(tables.dataFolder()) /
            ("." + packfile::packFileName(number, tables.noPersonalNumbers()) + std::string(kKeptSuffix));
-}
-
-Status writeFailed(const fs::path& path, const std::string& reason) {
-    return Status::failed(kWriteFailed + "\r" + path.string() + "\r" + reason);
 }
 
 Status notRemoved(const fs::path& file, const std::string& reason) {
@@ -317,6 +311,10 @@ std::string heldText(const Entry& entry, const Packs& packs) {
 }  // namespace
 
 fs::path packFolder(const fs::path& dataFolder) { return dataFolder / "EZUL"; }
+
+Status writeFailed(const fs::path& path, const std::string& reason) {
+    return Status::failed("Ошибка записи файла!\r" + path.string() + "\r" + reason);
+}
 
 void setFolderSync(FolderSync sync) { folderSync() = std::move(sync); }
 

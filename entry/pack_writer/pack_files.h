@@ -44,6 +44,10 @@ namespace ambrel::pack_writer {
 // The folder of the pack files.
 std::filesystem::path packFolder(const std::filesystem::path& dataFolder);
 
+// A pack file or folder that could not be written: "Ошибка записи файла!",
+// the file or folder and why.
+dataset::Status writeFailed(const std::filesystem::path& path, const std::string& reason);
+
 // What puts the pack folder's entries on the disk: fileio::syncToDisk
 // unless a test puts its own in its place, to see when it is called or to
 // make it fail (false, with errno telling why); empty puts it back.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <optional>
 
 #include "dataset/batch.h"
 #include "file_output/system_errors.h"
@@ -30,7 +29,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kWriteFailed = "Ошибка записи файла!";
 
 // The documents a generation writes, by form in the order of kForms.
 using FormDocuments = std::array<std::vector<PackDocument>, kForms.size()>;
@@ -41,10 +39,6 @@ Status settle(Table& table) {
     if (!table.isOpen() || !table.editing()) return Status::done();
     if (table.state() == dataset::State::Insert && !table.modified()) return table.cancel();
     return table.post();
-}
-
-Status writeFailed(const fs::path& path, const std::string& reason) {
-    return Status::failed(kWriteFailed + "\r" + path.string() + "\r" + reason);
 }
 
 // Packs written as one: the packs of a document too long for one, or all

@@ -264,7 +264,9 @@ TEST_F(ArchiveMoverTest, AFailureAfterTheCommitPointLeavesThePackWholeInTheArchi
     faulty_vfs::failJournalClosing("ARXIV/TableAPach");
     const Status s = movePacksToArchive(*module, g.registry);
     faulty_vfs::failJournalClosing("");
-    if (!s.ok()) EXPECT_THAT(s.message(), HasSubstr("Пачка 00017 перенесена в архив."));
+    if (!s.ok()) {
+        EXPECT_THAT(s.message(), HasSubstr("Пачка 00017 перенесена в архив."));
+    }
 
     module.reset();
     open();

@@ -132,7 +132,9 @@ protected:
         expectNoJournalsLeft();
         for (const char* folder : {"OPER", "ARXIV"})
             for (const auto& entry : fs::directory_iterator(run() / folder))
-                if (entry.path().extension() == ".cds") EXPECT_EQ(integrityOf(entry.path()), "ok") << entry.path();
+                if (entry.path().extension() == ".cds") {
+                    EXPECT_EQ(integrityOf(entry.path()), "ok") << entry.path();
+                }
     }
 
     int all(TableId id) { return t(id).count({}, Scope::AllRows); }
@@ -296,7 +298,9 @@ TEST_F(BatchCrashTest, AnImportKilledAtAnyMomentHoldsEachFileAllOrNone) {
             EXPECT_THAT(packs, ::testing::AnyOf(0, 1));
             EXPECT_EQ(all(TableId::APU3), 2 * packs) << "documents of the second file";
             expectDocumentsWhole(TableId::APU3, TableId::AVznosy, TableId::AStaj);
-            if (packs == 1) EXPECT_EQ(entered, 2) << "the files are loaded in their order";
+            if (packs == 1) {
+                EXPECT_EQ(entered, 2) << "the files are loaded in their order";
+            }
         });
     EXPECT_GT(moments, 10);
 }
@@ -317,7 +321,9 @@ TEST_F(BatchCrashTest, AnArchiveMoveKilledAtAnyMomentHoldsEachPackOnOneSide) {
                                         expectDocumentsWhole(TableId::OPU3, TableId::OVznosy, TableId::OStaj);
                                         expectDocumentsWhole(TableId::APU3, TableId::AVznosy, TableId::AStaj);
                                         EXPECT_EQ(all(TableId::APach), (questionnaires > 0) + (individuals > 0));
-                                        if (individuals > 0) EXPECT_EQ(questionnaires, 2) << "the packs move in their order";
+                                        if (individuals > 0) {
+                                            EXPECT_EQ(questionnaires, 2) << "the packs move in their order";
+                                        }
                                     });
     EXPECT_GT(moments, 10);
 }

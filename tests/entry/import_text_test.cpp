@@ -499,13 +499,15 @@ TEST_F(TextImportTest, AFileThatEndsInsideADocumentIsRefusedWhole) {
         fs::remove_all(dir);
         open();
         if (c.archive) ASSERT_OK(module->tables().showArchive());
-        const Message told = import(pack(c.file), c.archive).value_or(Message{"(loaded)"});
+        const Message told = import(pack(c.file), c.archive).value_or(Message{"(loaded)", {}});
         EXPECT_EQ(told.text, "Файл «00012.txt» обрывается внутри документа: последний документ не закрыт знаком «>». "
                              "Ничего не загружено.");
         EXPECT_EQ(told.caption, "Предупреждение");
         EXPECT_EQ(allRows(), 0);
         EXPECT_FALSE(module->internalOperation());
-        if (c.archive) EXPECT_TRUE(t(TableId::APU3).readOnly());
+        if (c.archive) {
+            EXPECT_TRUE(t(TableId::APU3).readOnly());
+        }
     }
 }
 
