@@ -181,7 +181,7 @@ void ArchivePage::renumberPack() {
     const int number = dialogs::inputNumber(&window_, QStringLiteral("Изменение номера пачки"),
                                             QStringLiteral("Введите номер пачки:"), -1, 1, 99999, 1);
     if (number < 1) return;
-    archive::NumberRefused refused;
+    pack_writer::NumberInUse refused;
     const dataset::Status s = archive::renumberPack(window_.data().tables(), number, refused);
     if (!s.ok()) return window_.report(s);
     if (refused.holder != pack_writer::NumberHolder::None)

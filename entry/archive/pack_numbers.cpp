@@ -2,7 +2,6 @@
 
 #include "dataset/batch.h"
 #include "pack_file/pack_format.h"
-#include "pack_writer/pack_files.h"
 #include "tables/columns.h"
 
 namespace ambrel::archive {
@@ -37,7 +36,7 @@ Status renumberingAllowed(const dataset::Table& packs) {
     return Status::done();
 }
 
-Status renumberPack(tables::TableSet& tables, int number, NumberRefused& refused) {
+Status renumberPack(tables::TableSet& tables, int number, pack_writer::NumberInUse& refused) {
     Table& packs = tables.table(tables::TableId::APach);
     refused = {pack_writer::NumberHolder::ArchivedPack, {}};
     if (Status s = renumberingAllowed(packs); !s.ok()) return s;
@@ -46,12 +45,7 @@ Status renumberPack(tables::TableSet& tables, int number, NumberRefused& refused
     const std::int64_t pack = packs.value(col::IPACH).asInteger();
     const int former = pack_writer::archivedPackNumber(packs.text(col::NOMPACH));
     // Its own number is an archived pack's, as any other.
-    if (number == former) {
-        refused.text = pack_writer::numberInUseText(tables, number);
-        return Status::done();
-    }
-    refused = {pack_writer::packNumbersInUse(tables, pack).holder(number),
-               pack_writer::numberInUseText(tables, number, pack)};
+    refused = pack_writer::numberInUse(tables, number, number == former ? 0 : pack);
     if (refused.holder != pack_writer::NumberHolder::None) return Status::done();
     Table& packFiles = tables.table(tables::TableId::PackFiles);
     dataset::Batch batch({&packs, &packFiles});

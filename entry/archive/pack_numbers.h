@@ -8,6 +8,7 @@
 
 #include "dataset/status.h"
 #include "dataset/table.h"
+#include "pack_writer/pack_files.h"
 #include "pack_writer/pack_layout.h"
 #include "pack_writer/pack_numbering.h"
 #include "tables/table_set.h"
@@ -37,10 +38,6 @@ dataset::Status renumberingAllowed(const dataset::Table& packs);
 // its holder is None when the pack took it. The file of the pack's former
 // number stays its own until it is written again, so the pack may take
 // that number back.
-struct NumberRefused {
-    pack_writer::NumberHolder holder = pack_writer::NumberHolder::None;
-    std::string text;  // for the user, naming the holder
-};
-dataset::Status renumberPack(tables::TableSet& tables, int number, NumberRefused& refused);
+dataset::Status renumberPack(tables::TableSet& tables, int number, pack_writer::NumberInUse& refused);
 
 }  // namespace ambrel::archive

@@ -142,9 +142,9 @@ public:
         if (const Status surveyed = pack_writer::surveyPackFiles(tables); !surveyed.ok())
             return Message{refused + surveyed.message(), "Ошибка", Icon::Error, Buttons::Ok};
         const int numbered = std::stoi(five);
-        if (const std::string held = pack_writer::numberInUseText(tables, numbered);
-            !held.empty() && !pack_writer::isFileOfNoPack(tables, numbered, file))
-            return warning(held, Icon::Error);
+        if (const pack_writer::NumberInUse held = pack_writer::numberInUse(tables, numbered);
+            held.holder != pack_writer::NumberHolder::None && !pack_writer::isFileOfNoPack(tables, numbered, file))
+            return warning(held.text, Icon::Error);
 
         std::string year = head[3][std::size_t(fillingDateField(*form))];
         if (year == kEmpty) year.clear();

@@ -42,8 +42,7 @@ struct FileLine {
 };
 
 std::optional<FileLine> readLine(std::string_view line) {
-    if (!line.empty() && line.front() == packfile::kUnitOpen) line.remove_prefix(1);
-    if (!line.empty() && line.back() == packfile::kUnitClose) line.remove_suffix(1);
+    line = packfile::stripUnitMarks(line);
     if (line.empty() || line.back() != packfile::kSeparator) return std::nullopt;
     line.remove_suffix(1);
     std::vector<std::string> parts;

@@ -277,11 +277,7 @@ Status readPackDocuments(const tables::TableSet& tables, Form form, const Payer&
                          const std::set<std::int64_t>& leftOut, std::vector<PackDocument>& out) {
     const SideTables side{tables.table(tables.viewTable(View::Dvig)), tables.table(tables.viewTable(View::Vznosy)),
                           tables.table(tables.viewTable(View::Staj))};
-    Status s = readDocuments(writtenDocuments(tables, form, leftOut), form, side, payer, false, out);
-    // Archived documents carry no marks of a pack of the working set.
-    if (s.ok() && tables.archiveShown())
-        for (PackDocument& document : out) document.formerPack = 0;
-    return s;
+    return readDocuments(writtenDocuments(tables, form, leftOut), form, side, payer, false, out);
 }
 
 std::vector<PackDocument> readAllDocuments(const tables::TableSet& tables, Form form, bool archive, const Payer& payer) {

@@ -107,12 +107,6 @@ public:
     const std::vector<Archived>& archived() const { return archived_; }
     // Whether an archived pack's own number is this.
     bool archivedNumber(int number) const { return numbers_.contains(number); }
-    // The number an archived pack carries; 0 for none.
-    int numberOf(std::int64_t pack) const {
-        for (const Archived& a : archived_)
-            if (a.key == pack) return a.number;
-        return 0;
-    }
     const Archived* find(std::int64_t pack) const {
         for (const Archived& a : archived_)
             if (a.key == pack) return &a;
@@ -308,6 +302,28 @@ std::string heldText(const Entry& entry, const Packs& packs) {
     return file + "в нём записаны документы, которых нет ни в оперативных данных, ни в архиве!";
 }
 
+std::vector<Entry> recordedEntries(const tables::TableSet& tables) {
+    const Table& packFiles = tables.table(TableId::PackFiles);
+    return packFiles.isOpen() ? entriesOf(packFiles) : std::vector<Entry>{};
+}
+
+// The numbers in use, as packNumbersInUse says, from what was read of them.
+TakenPackNumbers takenNumbers(const Packs& packs, const std::vector<Entry>& entries, std::int64_t except) {
+    TakenPackNumbers taken;
+    for (const Packs::Archived& pack : packs.archived())
+        if (pack.key != except) taken.take(pack.number, NumberHolder::ArchivedPack);
+    for (int number = 1; number <= kLastPackNumber; ++number)
+        if (packs.carried(number)) taken.take(number, NumberHolder::WorkingDocuments);
+    // The files of the pack left out are its own to take.
+    std::set<int> excepted;
+    if (const Packs::Archived* pack = except != 0 ? packs.find(except) : nullptr) excepted.insert(pack->number);
+    for (const Entry& entry : entries)
+        if (except != 0 && entry.owner == PackOwner::archive(except)) excepted.insert(entry.number);
+    for (const Entry& entry : entries)
+        if (!excepted.contains(entry.number)) taken.take(entry.number, NumberHolder::PackFile);
+    return taken;
+}
+
 }  // namespace
 
 fs::path packFolder(const fs::path& dataFolder) { return dataFolder / "EZUL"; }
@@ -360,37 +376,23 @@ std::set<int> packFilesIn(const fs::path& folder, bool noPersonalNumbers) {
 }
 
 TakenPackNumbers packNumbersInUse(const tables::TableSet& tables, std::int64_t except) {
-    const Packs packs(tables);
-    TakenPackNumbers taken;
-    for (const Packs::Archived& pack : packs.archived())
-        if (pack.key != except) taken.take(pack.number, NumberHolder::ArchivedPack);
-    for (int number = 1; number <= kLastPackNumber; ++number)
-        if (packs.carried(number)) taken.take(number, NumberHolder::WorkingDocuments);
-    // The files of the pack left out are its own to take.
-    std::set<int> excepted;
-    if (except != 0) excepted.insert(packs.numberOf(except));
-    const Table& packFiles = tables.table(TableId::PackFiles);
-    const std::vector<Entry> entries = packFiles.isOpen() ? entriesOf(packFiles) : std::vector<Entry>{};
-    for (const Entry& entry : entries)
-        if (except != 0 && entry.owner == PackOwner::archive(except)) excepted.insert(entry.number);
-    for (const Entry& entry : entries)
-        if (!excepted.contains(entry.number)) taken.take(entry.number, NumberHolder::PackFile);
-    return taken;
+    return takenNumbers(Packs(tables), recordedEntries(tables), except);
 }
 
-std::string numberInUseText(const tables::TableSet& tables, int number, std::int64_t except) {
-    switch (packNumbersInUse(tables, except).holder(number)) {
+NumberInUse numberInUse(const tables::TableSet& tables, int number, std::int64_t except) {
+    const Packs packs(tables);
+    const std::vector<Entry> entries = recordedEntries(tables);
+    switch (const NumberHolder holder = takenNumbers(packs, entries, except).holder(number)) {
         case NumberHolder::None: return {};
-        case NumberHolder::ArchivedPack: return "Пачка с таким номером уже есть в архиве!";
-        case NumberHolder::WorkingDocuments: return "Документы оперативных данных уже записаны в пачку с таким номером!";
+        case NumberHolder::ArchivedPack: return {holder, "Пачка с таким номером уже есть в архиве!"};
+        case NumberHolder::WorkingDocuments:
+            return {holder, "Документы оперативных данных уже записаны в пачку с таким номером!"};
         case NumberHolder::PackFile: break;
     }
-    const Packs packs(tables);
-    const Table& packFiles = tables.table(TableId::PackFiles);
-    if (packFiles.isOpen())
-        for (const Entry& entry : entriesOf(packFiles))
-            if (entry.number == number) return heldText(entry, packs);
-    return heldText({0, number, {}, kOfNoPack}, packs);
+    for (const Entry& entry : entries)
+        if (entry.number == number && !(except != 0 && entry.owner == PackOwner::archive(except)))
+            return {NumberHolder::PackFile, heldText(entry, packs)};
+    return {NumberHolder::PackFile, heldText({0, number, {}, kOfNoPack}, packs)};
 }
 
 bool isFileOfNoPack(const tables::TableSet& tables, int number, const fs::path& file) {
@@ -398,10 +400,8 @@ bool isFileOfNoPack(const tables::TableSet& tables, int number, const fs::path& 
     if (!fs::equivalent(file, fileOf(tables, number), ec)) return false;
     const Packs packs(tables);
     if (packs.archivedNumber(number) || packs.carried(number)) return false;
-    const Table& packFiles = tables.table(TableId::PackFiles);
-    if (packFiles.isOpen())
-        for (const Entry& entry : entriesOf(packFiles))
-            if (entry.number == number && entry.state != kOfNoPack) return false;
+    for (const Entry& entry : recordedEntries(tables))
+        if (entry.number == number && entry.state != kOfNoPack) return false;
     return true;
 }
 
@@ -494,7 +494,6 @@ Status tidyPackFiles(tables::TableSet& tables, const std::set<int>& neverWritten
     if (Status s = opened(packFiles); !s.ok()) return s;
     Changes changes;
     std::vector<int> doomed, restored;  // the numbers whose files go, and those that get back what they held
-    std::set<int> replacing;
     for (const Entry& entry : entriesOf(packFiles)) {
         const bool written = !neverWritten.contains(entry.number);
         switch (entry.state) {
@@ -505,7 +504,6 @@ Status tidyPackFiles(tables::TableSet& tables, const std::set<int>& neverWritten
                 break;
             case kReplacing:
                 if (written) restored.push_back(entry.number);
-                replacing.insert(entry.number);
                 break;
             default: continue;
         }
@@ -533,13 +531,11 @@ Status tidyPackFiles(tables::TableSet& tables, const std::set<int>& neverWritten
     const fs::path folder = packFolder(tables.dataFolder());
     if (changed && !syncPackFolder(folder)) return syncFailed(folder);
     if (Status s = commitChanges(packFiles, changes); !s.ok()) return s;
-    // What an own file held goes once no record needs it.
+    // What own files held: no record needs it now, nor what a writer
+    // stopped before its record left.
     for (const int number : keptFilesIn(tables)) {
-        bool stillNeeded = false;
-        for (const Entry& entry : entriesOf(packFiles))
-            stillNeeded = stillNeeded || (entry.number == number && entry.state == kReplacing);
         std::error_code ec;
-        if (!stillNeeded) fs::remove(keptFileOf(tables, number), ec);
+        fs::remove(keptFileOf(tables, number), ec);
     }
     return Status::done();
 }

@@ -86,9 +86,14 @@ struct PackOwner {
 // whose own number and files are left out; 0 for none.
 TakenPackNumbers packNumbersInUse(const tables::TableSet& tables, std::int64_t except = 0);
 
-// Why a number cannot be given to a pack of the archive, naming what holds
-// it; empty when nothing does. `except` as above.
-std::string numberInUseText(const tables::TableSet& tables, int number, std::int64_t except = 0);
+// What holds a number, and why it therefore cannot be given to a pack of
+// the archive, naming the holder; holder None and no text when nothing
+// does. `except` as above.
+struct NumberInUse {
+    NumberHolder holder = NumberHolder::None;
+    std::string text;  // for the user
+};
+NumberInUse numberInUse(const tables::TableSet& tables, int number, std::int64_t except = 0);
 
 // Whether `file` is the pack folder's file of the number, one that no pack
 // holds and that is in use for nothing else: loaded into the archive, it

@@ -133,14 +133,16 @@ private:
         return Status::done();
     }
 
-    // The folders the files were written into: a link leads elsewhere.
+    // The folder a file was written into: a link leads elsewhere.
+    fs::path writtenFolder(const fs::path& file) const {
+        int error = 0;
+        const fs::path target = fileio::writtenFile(file, error);
+        return error == 0 ? target.parent_path() : folder_;
+    }
+
     Status syncFolders(const std::vector<fs::path>& written) const {
         std::set<fs::path> folders;
-        for (const fs::path& file : written) {
-            int error = 0;
-            const fs::path target = fileio::writtenFile(file, error);
-            folders.insert(error == 0 ? target.parent_path() : folder_);
-        }
+        for (const fs::path& file : written) folders.insert(writtenFolder(file));
         for (const fs::path& folder : folders)
             if (!syncPackFolder(folder)) {
                 const int error = errno;
@@ -154,14 +156,13 @@ private:
     Status withdrawFiles(const std::vector<fs::path>& written, Status failure) {
         std::set<fs::path> folders;
         for (auto file = written.rbegin(); file != written.rend(); ++file) {
-            int error = 0;
-            const fs::path target = fileio::writtenFile(*file, error);
+            const fs::path folder = writtenFolder(*file);
             bool removed = false;
             if (const std::string why = removePackFile(*file, &removed); !why.empty())
                 failure.setMessage(failure.message() + "\rФайл " + file->string() + " не удалось удалить. " + why);
             else
                 changed_.erase(numberOf(*file));
-            if (removed) folders.insert(error == 0 ? target.parent_path() : folder_);
+            if (removed) folders.insert(folder);
         }
         for (const fs::path& folder : folders) (void)syncPackFolder(folder);
         return failure;
@@ -342,9 +343,10 @@ Status firstFileNumber(const tables::TableSet& tables, const Table& packs, std::
         text.clear();
         return Status::done();
     }
-    const std::string held = numberInUseText(tables, number, packs.value(col::IPACH).asInteger());
-    if (held.empty()) return Status::done();
-    return Status::failed("Пачку архива нельзя записать под номером " + text + ".\r" + held + "\rИзмените номер пачки.");
+    const NumberInUse held = numberInUse(tables, number, packs.value(col::IPACH).asInteger());
+    if (held.holder == NumberHolder::None) return Status::done();
+    return Status::failed("Пачку архива нельзя записать под номером " + text + ".\r" + held.text +
+                          "\rИзмените номер пачки.");
 }
 
 }  // namespace

@@ -113,7 +113,7 @@ TEST_F(ArchivePacksTest, APackTakesAFreeNumberInFiveDigitsAndNoNumberUsedInAnyYe
     pack("2003", "18", "ПУ-1");  // stored by an import in plain digits
     const std::int64_t current = pack("2003", "00019", "ПУ-3");
     Table& packs = t(TableId::APach);
-    NumberRefused refused;
+    ambrel::pack_writer::NumberInUse refused;
 
     for (const int taken : {17, 18, 19}) {
         ASSERT_OK(renumberPack(module->tables(), taken, refused));

@@ -550,7 +550,7 @@ TEST_F(BatchCrashTest, AnArchivedPackFormedAgainWithAnotherSplitKilledAtAnyMomen
 TEST_F(BatchCrashTest, ARenumberedArchivedPackFormedAgainKilledAtAnyMomentIsInOneFileAfterTheNextForming) {
     archivedPack("00003", 150);
     ASSERT_TRUE(archiveFormed(*module));
-    ambrel::archive::NumberRefused refused;
+    NumberInUse refused;
     ASSERT_OK(ambrel::archive::renumberPack(module->tables(), 9, refused));
     ASSERT_EQ(refused.holder, NumberHolder::None);
     int next = 0;
@@ -628,7 +628,7 @@ TEST_F(BatchCrashTest, ARunOfCommandsKilledAtAnyMomentLeavesEachDocumentInOneFil
          }},
         {"renumbered",
          [&](DataModule& data) {
-             ambrel::archive::NumberRefused refused;
+             NumberInUse refused;
              return current(data, "00017") && ambrel::archive::renumberPack(data.tables(), 40, refused).ok() &&
                     refused.holder == NumberHolder::None;
          }},

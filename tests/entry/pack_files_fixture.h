@@ -72,8 +72,8 @@ protected:
     }
 
     NumberHolder renumbered(int number) { return renumberedTold(number).holder; }
-    ambrel::archive::NumberRefused renumberedTold(int number) {
-        ambrel::archive::NumberRefused refused;
+    NumberInUse renumberedTold(int number) {
+        NumberInUse refused;
         EXPECT_OK(ambrel::archive::renumberPack(module->tables(), number, refused));
         return refused;
     }

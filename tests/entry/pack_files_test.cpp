@@ -85,7 +85,7 @@ TEST_F(PackFilesTest, ANumberAnArchivedPacksPartHoldsIsRefusedByRenumberingAndBy
     EXPECT_EQ(t(TableId::APach).text("NOMPACH"), "00002");
     const std::string heldByFirst =
         "Файл пачки с таким номером уже есть в папке EZUL: в нём записаны документы пачки архива № 00001 за 2002 г.!";
-    EXPECT_EQ(numberInUseText(module->tables(), 6, 2), heldByFirst);
+    EXPECT_EQ(numberInUse(module->tables(), 6, 2).text, heldByFirst);
 
     const fs::path copy = dir / "00006.txt";
     fs::copy_file(packs() / "00006.txt", copy);
