@@ -7,12 +7,15 @@
 #include <QDir>
 #include <QFile>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace veskor {
@@ -20,15 +23,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Names the pair being put while its report files take their places.
+// Says, by being there, that the pair's temporary files are to take their
+// places. Whoever shares the data folder may write it, so it names no
+// file: the names are the pair's own, in the data folder itself.
 constexpr char kJournal[] = ".veskor-reports.journal";
-
-// A report file's place, and the temporary file beside it that holds what
-// goes there.
-struct Placing {
-    fs::path temporary, target;
-};
-using Pair = std::vector<Placing>;
+constexpr std::string_view kJournalMark = "veskor: report pair\n";
+// An earlier version wrote the pair's names into it, each ended by a NUL
+// character: such a journal is finished as well, its names unread. No
+// more than this is read of a journal, whatever it is.
+constexpr std::size_t kJournalRead = 64;
 
 QString reportIn(const QString& folder, const char* name) {
     return QDir(folder).filePath(QLatin1String(name));
@@ -56,89 +59,116 @@ void reached(ReportsStep step) {
 }
 
 // Hidden beside its place, and unlike a writer's temporary files
-// (whole_file.h), which the sweep at start removes unasked: while a
-// journal names it, it is the only copy of what goes there.
-fs::path temporaryBeside(const fs::path& target) {
-    return target.parent_path() / ("." + target.filename().native() + ".pair");
+// (whole_file.h), which the sweep at start removes unasked: while the
+// journal is there, it is the only copy of what goes there.
+fs::path temporaryOf(const fs::path& folder, const char* name) {
+    return folder / ("." + std::string(name) + ".pair");
 }
 
-// Where the report files of the folder go: the files their names there
-// name, written through links as whole_file.h writes them. Empty, with the
-// system's error number, when a link cannot be followed.
-Pair placesIn(const fs::path& folder, int& error) {
-    Pair pair;
-    for (const char* name : kReportFiles) {
-        const fs::path target = fileio::writtenFile(folder / name, error);
-        if (error != 0) return {};
-        pair.push_back({temporaryBeside(target), target});
-    }
-    return pair;
+void removeTemporaries(const fs::path& folder) {
+    for (const char* name : kReportFiles) ::unlink(temporaryOf(folder, name).c_str());
 }
 
-void removeTemporaries(const Pair& pair) {
-    for (const Placing& placing : pair) ::unlink(placing.temporary.c_str());
-}
-
-// Puts the names made or moved in the pair's folders on the disk: 0, or
-// the system's error number.
-int syncFolders(const Pair& pair) {
-    for (std::size_t i = 0; i < pair.size(); ++i) {
-        const fs::path folder = pair[i].target.parent_path();
-        if ((i == 0 || folder != pair[i - 1].target.parent_path()) && !fileio::syncToDisk(folder)) return errno;
-    }
+// Puts the names made or moved in the folders on the disk: 0, or the
+// system's error number.
+int syncFolders(std::vector<fs::path> folders) {
+    std::sort(folders.begin(), folders.end());
+    folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+    for (const fs::path& folder : folders)
+        if (!fileio::syncToDisk(folder)) return errno;
     return 0;
 }
 
-// The journal names each temporary file and its place, every name ended
-// by a NUL character, as seen from the folder: a folder shared over the
-// network may be reached by another name on another machine.
-std::string journalText(const Pair& pair, const fs::path& folder) {
-    std::string text;
-    for (const Placing& placing : pair)
-        for (const fs::path& path : {placing.temporary, placing.target}) {
-            const fs::path seen = path.lexically_relative(folder);
-            text += (seen.empty() ? path : seen).native();
-            text += '\0';
+// Each temporary file still there takes its place (the file that its
+// report file's name leads to, through links), and the places are on the
+// disk: 0, or the system's error number. One that is gone took its place
+// before; a name that is no regular file (a link, a pipe) is not one that
+// a put wrote: it goes, and takes no place.
+int place(const fs::path& folder) {
+    std::vector<fs::path> folders{folder};
+    for (const char* name : kReportFiles) {
+        const fs::path temporary = temporaryOf(folder, name);
+        struct stat status {};
+        if (::lstat(temporary.c_str(), &status) != 0) {
+            if (errno == ENOENT) continue;
+            return errno;
         }
-    return text;
-}
-
-Pair pairOf(const QByteArray& journal, const fs::path& folder) {
-    const QList<QByteArray> names = journal.split('\0');
-    Pair pair;
-    for (qsizetype i = 0; i + 1 < names.size(); i += 2)
-        pair.push_back({folder / names[i].toStdString(), folder / names[i + 1].toStdString()});
-    return pair;
-}
-
-// Each temporary file still there takes its place, and the places are on
-// the disk: 0, or the system's error number. One that is gone took its
-// place before.
-int place(const Pair& pair) {
-    for (const Placing& placing : pair) {
-        if (::rename(placing.temporary.c_str(), placing.target.c_str()) != 0 && errno != ENOENT) return errno;
+        if (!S_ISREG(status.st_mode)) {
+            ::unlink(temporary.c_str());
+            continue;
+        }
+        int error = 0;
+        const fs::path target = fileio::writtenFile(folder / name, error);
+        if (error != 0) return error;
+        if (::rename(temporary.c_str(), target.c_str()) != 0) return errno;
         reached(ReportsStep::Placed);
+        folders.push_back(target.parent_path());
     }
-    return syncFolders(pair);
+    return syncFolders(std::move(folders));
+}
+
+// What the journal in a folder says of the pair there.
+struct Journal {
+    enum class State {
+        None,        // there is none
+        Finish,      // the pair takes its places
+        Foreign,     // something else under its name: a link, a pipe, a folder, other content
+        Unreadable,  // a file that this user may not read, which may be another's journal
+    };
+    State state = State::None;
+    int error = 0;  // why it cannot be read
+};
+using JournalState = Journal::State;
+
+// Read without waiting (a pipe, a device) and no further than its first
+// bytes (a file without end).
+Journal readJournal(int fd) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) return {JournalState::Unreadable, errno};
+    if (!S_ISREG(status.st_mode)) return {JournalState::Foreign};
+    char bytes[kJournalRead];
+    ssize_t got = 0;
+    while ((got = ::read(fd, bytes, sizeof bytes)) < 0 && errno == EINTR) {
+    }
+    if (got < 0) return {JournalState::Unreadable, errno};
+    const std::string_view text(bytes, std::size_t(got));
+    const bool ours = text == kJournalMark || text.find('\0') != std::string_view::npos;
+    return {ours ? JournalState::Finish : JournalState::Foreign};
+}
+
+Journal journalIn(const fs::path& folder) {
+    const int fd =
+        ::open((folder / kJournal).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENOENT) return {};
+        // A link, or a socket.
+        if (error == ELOOP || error == ENXIO) return {JournalState::Foreign};
+        return {JournalState::Unreadable, error};
+    }
+    const Journal journal = readJournal(fd);
+    ::close(fd);
+    return journal;
 }
 
 // What a put stopped on the way left in the folder: a pair with its
-// journal takes its place, one without goes. Why that could not be done;
-// empty when it was, or there was nothing.
+// journal takes its places, one without goes, and so does whatever has
+// the journal's name and is none. Why that could not be done; empty when
+// it was, or there was nothing.
 QString finishLeft(const fs::path& folder) {
-    const fs::path journal = folder / kJournal;
-    QFile file(userPath(journal));
-    if (!file.exists()) {
-        int error = 0;
-        removeTemporaries(placesIn(folder, error));
-        return {};
+    const fs::path journalPath = folder / kJournal;
+    const Journal journal = journalIn(folder);
+    switch (journal.state) {
+    case JournalState::None: removeTemporaries(folder); return {};
+    case JournalState::Unreadable:
+        return QStringLiteral("Не удаётся прочитать файл «%1»: %2").arg(userPath(journalPath), reasonOf(journal.error));
+    case JournalState::Finish:
+        if (const int error = place(folder)) return reasonOf(error);
+        break;
+    case JournalState::Foreign: removeTemporaries(folder); break;
     }
-    QByteArray names;
-    if (file.open(QIODevice::ReadOnly)) names = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return QStringLiteral("Не удаётся прочитать файл «%1».").arg(file.fileName());
-    if (const int error = place(pairOf(names, folder))) return reasonOf(error);
-    if (::unlink(journal.c_str()) != 0) return reasonOf(errno);
+    if (::unlink(journalPath.c_str()) != 0 && errno != ENOENT)
+        return QStringLiteral("Не удаётся удалить файл «%1»: %2").arg(userPath(journalPath), reasonOf(errno));
     return {};
 }
 
@@ -152,32 +182,49 @@ QString refusal(const QString& into) {
     return {};
 }
 
-// Writes each report file of `from` whole beside its place, with the
-// permissions of the file it is to replace, and puts their names on the
-// disk. Why that failed; empty when done.
-QString writeTemporaries(const QString& from, const Pair& pair) {
-    for (std::size_t i = 0; i < pair.size(); ++i) {
-        const QString source = reportIn(from, kReportFiles[i]);
-        QFile report(source);
+// The file a report file's name leads to, through links, into `target`.
+// It takes the new content by a rename, which the system makes only
+// within one disk: why it cannot; empty when it can.
+QString placeable(const fs::path& folder, const char* name, fs::path& target) {
+    int error = 0;
+    target = fileio::writtenFile(folder / name, error);
+    struct stat data {}, targetFolder {};
+    if (error == 0 && (::stat(folder.c_str(), &data) != 0 || ::stat(target.parent_path().c_str(), &targetFolder) != 0))
+        error = errno;
+    if (error != 0) return reasonOf(error);
+    if (data.st_dev != targetFolder.st_dev)
+        return QStringLiteral("Файл «%1» ведёт на другой диск.").arg(userPath(folder / name));
+    return {};
+}
+
+// Writes each report file of `from` whole into its temporary file, with
+// the permissions of the file it is to replace, and puts their names on
+// the disk. Why that failed; empty when done. The report files are named
+// as the user knows them, by their places in `into`.
+QString writeTemporaries(const QString& from, const QString& into, const fs::path& folder) {
+    for (const char* name : kReportFiles) {
+        QFile report(reportIn(from, name));
         QByteArray content;
         if (report.open(QIODevice::ReadOnly)) content = report.readAll();
         if (report.error() != QFileDevice::NoError)
-            return QStringLiteral("Не удаётся прочитать временный файл «%1».").arg(source);
+            return QStringLiteral("Не удаётся прочитать временный файл «%1».").arg(reportIn(into, name));
+        fs::path target;
+        if (QString why = placeable(folder, name, target); !why.isEmpty()) return why;
+        const fs::path temporary = temporaryOf(folder, name);
         const fileio::WriteResult written =
-            fileio::writeWholeFile(pair[i].temporary, {content.constData(), std::size_t(content.size())});
+            fileio::writeWholeFile(temporary, {content.constData(), std::size_t(content.size())});
         if (!written.ok()) return QString::fromStdString(written.reason());
-        if (struct stat existing {}; ::stat(pair[i].target.c_str(), &existing) == 0)
-            (void)::chmod(pair[i].temporary.c_str(), existing.st_mode & 07777);
+        if (struct stat existing {}; ::stat(target.c_str(), &existing) == 0)
+            (void)::chmod(temporary.c_str(), existing.st_mode & 07777);
         reached(ReportsStep::TemporaryWritten);
     }
-    if (const int error = syncFolders(pair)) return reasonOf(error);
+    if (!fileio::syncToDisk(folder)) return reasonOf(errno);
     return {};
 }
 
 // The journal, whole and on the disk. Why it is not; empty when it is.
-QString writeJournal(const fs::path& folder, const Pair& pair) {
-    const std::string text = journalText(pair, folder);
-    const fileio::WriteResult written = fileio::writeWholeFile(folder / kJournal, text);
+QString writeJournal(const fs::path& folder) {
+    const fileio::WriteResult written = fileio::writeWholeFile(folder / kJournal, kJournalMark);
     if (!written.ok()) return QString::fromStdString(written.reason());
     if (!fileio::syncToDisk(folder)) {
         const int error = errno;
@@ -199,18 +246,15 @@ ReportsPut putReports(const QString& from, const QString& into) {
     const fs::path folder = systemPath(QDir::cleanPath(into));
     if (QString why = finishLeft(folder); !why.isEmpty()) return {Outcome::NotReplaced, why};
     if (QString why = refusal(into); !why.isEmpty()) return {Outcome::NotReplaced, why};
-    int error = 0;
-    const Pair pair = placesIn(folder, error);
-    if (error != 0) return {Outcome::NotReplaced, reasonOf(error)};
-    QString why = writeTemporaries(from, pair);
-    if (why.isEmpty()) why = writeJournal(folder, pair);
+    QString why = writeTemporaries(from, into, folder);
+    if (why.isEmpty()) why = writeJournal(folder);
     if (!why.isEmpty()) {
-        removeTemporaries(pair);
+        removeTemporaries(folder);
         return {Outcome::NotReplaced, why};
     }
     reached(ReportsStep::Journaled);
     // From here on the pair goes in: if not now, then at the next put.
-    if (const int placing = place(pair)) return {Outcome::Unfinished, reasonOf(placing)};
+    if (const int placing = place(folder)) return {Outcome::Unfinished, reasonOf(placing)};
     ::unlink((folder / kJournal).c_str());
     return {};
 }

@@ -19,38 +19,39 @@ const QString kUnfinished = QStringLiteral("Проверку файла не у�
 QString reasonOf(int error) { return QString::fromStdString(fileio::reasonText(error)); }
 
 // A report file left by someone else that this user may not write over;
-// empty when there is none.
-QString refusedReportFile(const QString& folder) {
+// nothing when there is none.
+const char* refusedReportFile(const QString& folder) {
     for (const char* name : kReportFiles) {
         const QString file = folder + u'/' + QLatin1String(name);
         const int error = fileio::writability(QFile::encodeName(file).toStdString());
-        if (error == EACCES || error == EPERM) return file;
+        if (error == EACCES || error == EPERM) return name;
     }
-    return {};
+    return nullptr;
 }
 
 // The library tells why its report files could not be written by the
 // system's error number; without one, the folder is tried to learn whether
 // that was why.
-QString unfinishedText(const QString& reportFolder, int writeError) {
-    const QString folder = QDir::cleanPath(reportFolder);
+QString unfinishedText(const QString& reportFolder, const QString& shownFolder, int writeError) {
+    const QString folder = QDir::cleanPath(reportFolder), shown = QDir::cleanPath(shownFolder);
     if (writeError == EACCES || writeError == EPERM) {
-        if (const QString file = refusedReportFile(folder); !file.isEmpty())
+        if (const char* name = refusedReportFile(folder))
             return QStringLiteral("%1\nНевозможно записать файл отчёта\n%2\n%3")
-                .arg(kUnfinished, file, reasonOf(writeError));
+                .arg(kUnfinished, shown + u'/' + QLatin1String(name), reasonOf(writeError));
     }
     const int error = writeError != 0 ? writeError : probeFolder(folder);
     if (error == 0) return kUnfinished;
     return QStringLiteral("%1\nНевозможно записать файлы отчёта в папку\n%2\n%3")
-        .arg(kUnfinished, folder, reasonOf(error));
+        .arg(kUnfinished, shown, reasonOf(error));
 }
 
 // The library's failure codes.
-QString failureText(double result, const QString& fileName, const QString& reportFolder, int writeError) {
+QString failureText(double result, const QString& fileName, const QString& reportFolder, const QString& shownFolder,
+                    int writeError) {
     if (result == -1.0) return QStringLiteral("Невозможно открыть файл\n%1").arg(fileName);
     if (result == -2.0) return QStringLiteral("Неизвестный формат файла");
     if (result == -3.0) return QStringLiteral("Невозможно удалить временный файл!");
-    if (result == -4.0) return unfinishedText(reportFolder, writeError);
+    if (result == -4.0) return unfinishedText(reportFolder, shownFolder, writeError);
     return kUnfinished;
 }
 
@@ -63,9 +64,10 @@ CheckCall callCheck(const std::function<double(const char* fileName, const char*
     return {result, errno};
 }
 
-CheckOutcome decodeCheckResult(double result, const QString& fileName, const QString& reportFolder, int writeError) {
+CheckOutcome decodeCheckResult(double result, const QString& fileName, const QString& reportFolder,
+                               const QString& shownFolder, int writeError) {
     if (!(result >= 0.0) || result >= 2147483648.0)
-        return {false, 0, 0, failureText(result, fileName, reportFolder, writeError)};
+        return {false, 0, 0, failureText(result, fileName, reportFolder, shownFolder, writeError)};
     CheckOutcome outcome;
     outcome.completed = true;
     const double errors = std::trunc(result);

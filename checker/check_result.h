@@ -29,10 +29,11 @@ CheckCall callCheck(const std::function<double(const char* fileName, const char*
 
 // `fileName`: the file checked, named by the message of a file that could
 // not be opened. `reportFolder`: the folder the check writes its report
-// files into; a check that could not be completed names the report file or
-// the folder that took nothing, with why: from `writeError`, or, with none,
-// from a trial of the folder.
+// files into; a check that could not be completed tells why, from
+// `writeError`, or, with none, from a trial of the folder, and names the
+// report file or the folder that took nothing as in `shownFolder`, the
+// folder the user knows them in.
 CheckOutcome decodeCheckResult(double result, const QString& fileName, const QString& reportFolder,
-                               int writeError = 0);
+                               const QString& shownFolder, int writeError = 0);
 
 }  // namespace veskor

@@ -2,6 +2,7 @@
 
 #include "codec/cp1251.h"
 #include "codec/cp1251_qt.h"
+#include "file_output/system_errors.h"
 #include "file_output/whole_file.h"
 #include "input_file/input_file.h"
 #include "pack_file/pack_text.h"
@@ -41,11 +42,8 @@ std::optional<QByteArray> readRegularFile(const QString& fileName) {
     return data;
 }
 
-// Why the file could not be written whole, in the user's words; empty
-// when it was.
-QString writeWhole(const QString& path, const QByteArray& data) {
-    const fileio::WriteResult written = fileio::writeWholeFile(QFile::encodeName(path).toStdString(), bytesOf(data));
-    return written.ok() ? QString() : QString::fromStdString(written.reason());
+fileio::WriteResult writeWhole(const QString& path, const QByteArray& data) {
+    return fileio::writeWholeFile(QFile::encodeName(path).toStdString(), bytesOf(data));
 }
 
 }  // namespace
@@ -86,9 +84,11 @@ LoadedDocument loadDocument(const QString& fileName, const QString& copyPath, co
         copy = data;
     }
     if (!wanted()) return failure(LoadStatus::Cancelled);
-    if (QString why = ownCopy ? QString() : writeWhole(copyPath, copy); !why.isEmpty()) {
+    if (const fileio::WriteResult written = ownCopy ? fileio::WriteResult() : writeWhole(copyPath, copy);
+        !written.ok()) {
+        // Told without the copy's folder, which the user does not know.
         LoadedDocument unwritten = failure(LoadStatus::CannotWriteCopy);
-        unwritten.failure = std::move(why);
+        unwritten.failure = QString::fromStdString(fileio::reasonText(written.error));
         return unwritten;
     }
 
@@ -121,13 +121,16 @@ LoadedDocument loadDocument(const QString& fileName, const QString& copyPath, co
     return loaded;
 }
 
-bool saveCopy(const QString& copyPath, const QString& target, QString* why) {
+bool saveCopy(const QString& copyPath, const QString& copyOf, const QString& target, QString* why) {
     QFile copy(copyPath);
     QByteArray data;
     if (copy.open(QIODevice::ReadOnly)) data = copy.readAll();
-    *why = copy.error() == QFileDevice::NoError
-               ? writeWhole(target, data)
-               : QStringLiteral("Не удаётся прочитать временный файл «%1».").arg(copyPath);
+    if (copy.error() != QFileDevice::NoError)
+        *why = QStringLiteral("Не удаётся прочитать временный файл «%1».").arg(copyOf);
+    else if (const fileio::WriteResult written = writeWhole(target, data); !written.ok())
+        *why = QString::fromStdString(written.reason());
+    else
+        why->clear();
     return why->isEmpty();
 }
 

@@ -54,7 +54,8 @@ bool removeCopy(const QString& copyPath);
 
 // Writes the copy to `target` whole (file_output/whole_file.h): a target
 // that is there stays as it was unless the whole copy took its place.
-// False, and why in the user's words, when it could not be done.
-bool saveCopy(const QString& copyPath, const QString& target, QString* why);
+// False, and why in the user's words, when it could not be done: a copy
+// that cannot be read is named by `copyOf`, the file it was taken of.
+bool saveCopy(const QString& copyPath, const QString& copyOf, const QString& target, QString* why);
 
 }  // namespace veskor

@@ -191,11 +191,10 @@ void MainWindow::message(int icon, const QString& caption, const QString& text) 
     box.exec();
 }
 
-// The copy is kept in the window's own folder; until that is made, a
-// message names the data folder it was to be made in.
+// The copy is kept in the window's own folder. No message names it: the
+// user knows the file it was taken of.
 QString MainWindow::copyPath() const {
-    const QString folder = workFolder_.path().isEmpty() ? options_.dataFolder : workFolder_.path();
-    return QDir(folder).filePath(QLatin1String(kCopyName));
+    return QDir(workFolder_.path()).filePath(QLatin1String(kCopyName));
 }
 
 // Why the window's own folder could not be made, naming the data folder it
@@ -407,7 +406,7 @@ MainWindow::LoadOutcome MainWindow::takeDocument(const QString& fileName, Loaded
         case LoadStatus::CannotDeleteCopy: text = QStringLiteral("Невозможно удалить временный файл!"); break;
         case LoadStatus::UnknownFormat: text = QStringLiteral("Неизвестный формат файла"); break;
         default:
-            text = QStringLiteral("Невозможно записать временный файл\n%1\n%2").arg(copyPath(), document.failure);
+            text = QStringLiteral("Невозможно записать временный файл\n%1\n%2").arg(fileName, document.failure);
             break;
         }
         message(QMessageBox::Critical, QStringLiteral("Ошибка"), text);
@@ -473,7 +472,7 @@ void MainWindow::saveFile() {
     const QString target = saveDialog_->selectedFiles().front();
     if (QFileInfo::exists(target) && !mayReplaceFile(this, target)) return;
     if (!copyAtHand(target)) return;
-    if (QString why; !saveCopy(copyPath(), target, &why)) tellNotSaved(target, why);
+    if (QString why; !saveCopy(copyPath(), sourceFileName_, target, &why)) tellNotSaved(target, why);
 }
 
 // The copy taken when the file was read, which "Сохранить" writes: made
@@ -558,6 +557,8 @@ void MainWindow::checkDocument() {
     }
     const QString reportFolder = withSeparator(workFolder_.path());
     const QString reportFile = reportFolder + QLatin1String(kErrorsFileName);
+    // Messages name the report files where the user looks for them.
+    const QString shownFolder = withSeparator(options_.dataFolder);
     // A check that writes no report must not be read as the one before it.
     removeReports(reportFolder);
     CheckOutcome outcome;
@@ -569,7 +570,7 @@ void MainWindow::checkDocument() {
         const std::string file = codec::fromQString(sourceFileName_);
         const std::string folder = codec::fromQString(reportFolder);
         const CheckCall check = callCheck(options_.checkFile, file.c_str(), folder.c_str());
-        outcome = decodeCheckResult(check.result, sourceFileName_, reportFolder, check.writeError);
+        outcome = decodeCheckResult(check.result, sourceFileName_, reportFolder, shownFolder, check.writeError);
         // The findings are read at once, and the report files then go
         // where the user looks for them.
         if (outcome.completed) {
@@ -604,7 +605,8 @@ void MainWindow::checkDocument() {
     tellReportsNotPut(put);
     if (!read) {
         showErrorRows({});
-        message(QMessageBox::Critical, QStringLiteral("Ошибка"), QStringLiteral("Невозможно открыть файл\n%1").arg(reportFile));
+        message(QMessageBox::Critical, QStringLiteral("Ошибка"),
+                QStringLiteral("Невозможно открыть файл\n%1").arg(shownFolder + QLatin1String(kErrorsFileName)));
         return;
     }
     QStringList list = *read;

@@ -14,6 +14,7 @@
 #include <QProcessEnvironment>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <csignal>
@@ -130,6 +131,17 @@ TEST_F(CheckerStartTest, AStartFinishesOrUndoesAPutOfTheReportFilesStoppedOnTheW
         EXPECT_EQ(read(data / "errors.txt"), c.errors);
         EXPECT_EQ(read(data / "errorskv.txt"), c.identities);
     }
+}
+
+// A pipe left under the journal's name is not waited on: the start goes
+// on past it, removing it and what else stopped writes left.
+TEST_F(CheckerStartTest, AStartDoesNotWaitOnAPipeUnderTheJournalsName) {
+    const fs::path journal = data / ".veskor-reports.journal", stale = data / ".file.tmp.123456.tmp";
+    ASSERT_EQ(::mkfifo(journal.c_str(), 0600), 0);
+    std::ofstream(stale) << "stale";
+    const auto cleared = [&] { return !fs::exists(fs::symlink_status(journal)) && !fs::exists(stale); };
+    startUntil(cleared);
+    EXPECT_TRUE(cleared());
 }
 
 TEST_F(CheckerStartTest, AStartRemovesTheWorkingFoldersOfKilledCopiesOnly) {

@@ -216,6 +216,14 @@ TEST_F(LoadDocument, StopsWhenTheEarlierCopyCannotBeDeleted) {
     EXPECT_EQ(loadDocument(fixture("pack_1251.txt"), copy()).status, LoadStatus::CannotDeleteCopy);
 }
 
+// The copy's folder is the window's own, hidden: a copy that cannot be
+// written there is told why without naming it.
+TEST_F(LoadDocument, ACopyThatCannotBeWrittenIsToldWithoutItsFolder) {
+    const LoadedDocument loaded = loadDocument(fixture("pack_1251.txt"), file("gone/file.tmp"));
+    EXPECT_EQ(loaded.status, LoadStatus::CannotWriteCopy);
+    EXPECT_EQ(loaded.failure, QStringLiteral("Файл или папка не найдены."));
+}
+
 // The copy opened, by its own name or another way to it, is the file
 // checked: the load leaves it as it was, in either code page, and so the
 // file does not look changed after it was read.
@@ -243,22 +251,23 @@ TEST_F(LoadDocument, TheCopyOpenedIsLeftAsItIs) {
 TEST_F(LoadDocument, SavesTheCopyUnderANewName) {
     ASSERT_EQ(loadDocument(fixture("pack_866.txt"), copy()).status, LoadStatus::Loaded);
     QString why;
-    ASSERT_TRUE(saveCopy(copy(), file("saved.txt"), &why));
+    ASSERT_TRUE(saveCopy(copy(), fixture("pack_866.txt"), file("saved.txt"), &why));
     EXPECT_TRUE(why.isEmpty());
     EXPECT_EQ(readBytes(file("saved.txt")), readBytes(fixture("pack_1251.txt")));
 
     writeBytes(file("existing.txt"), "something else");
-    ASSERT_TRUE(saveCopy(copy(), file("existing.txt"), &why));
+    ASSERT_TRUE(saveCopy(copy(), fixture("pack_866.txt"), file("existing.txt"), &why));
     EXPECT_EQ(readBytes(file("existing.txt")), readBytes(fixture("pack_1251.txt")));
 }
 
 TEST_F(LoadDocument, ASaveThatFailsLeavesTheTargetAlone) {
     ASSERT_EQ(loadDocument(fixture("pack_1251.txt"), copy()).status, LoadStatus::Loaded);
     QString why;
-    EXPECT_FALSE(saveCopy(copy(), dir.filePath(QStringLiteral("no such folder/saved.txt")), &why));
+    EXPECT_FALSE(saveCopy(copy(), fixture("pack_1251.txt"), dir.filePath(QStringLiteral("no such folder/saved.txt")), &why));
     EXPECT_EQ(why, QStringLiteral("Папка «%1» не найдена.").arg(dir.filePath(QStringLiteral("no such folder"))));
-    EXPECT_FALSE(saveCopy(file("no copy.tmp"), file("saved.txt"), &why));
-    EXPECT_EQ(why, QStringLiteral("Не удаётся прочитать временный файл «%1».").arg(file("no copy.tmp")));
+    // A copy that cannot be read is named by the file it was taken of.
+    EXPECT_FALSE(saveCopy(file("no copy.tmp"), fixture("pack_1251.txt"), file("saved.txt"), &why));
+    EXPECT_EQ(why, QStringLiteral("Не удаётся прочитать временный файл «%1».").arg(fixture("pack_1251.txt")));
     EXPECT_FALSE(QFile::exists(file("saved.txt")));
 }
 

@@ -127,7 +127,8 @@ TEST(CheckResult, SplitsErrorsAndWarnings) {
     // it is.
     const QTemporaryDir reports;
     for (const ResultCase& c : cases) {
-        const CheckOutcome o = decodeCheckResult(c.result, QStringLiteral("/data/00001.txt"), reports.path());
+        const CheckOutcome o =
+            decodeCheckResult(c.result, QStringLiteral("/data/00001.txt"), reports.path(), QStringLiteral("/data"));
         EXPECT_EQ(o.completed, c.completed) << c.result;
         EXPECT_EQ(o.errors, c.errors) << c.result;
         EXPECT_EQ(o.warnings, c.warnings) << c.result;
@@ -136,24 +137,26 @@ TEST(CheckResult, SplitsErrorsAndWarnings) {
 }
 
 // A check that could not be completed while its report folder takes no
-// files is told with the folder and why; the folder is left as it was.
+// files is told with why, naming the folder as the user knows it (the data
+// folder, for the window's own hidden one); the folder is left as it was.
 TEST(CheckResult, AnUnfinishedCheckNamesAReportFolderThatTakesNoFiles) {
     const QTemporaryDir reports;
     const QString missing = reports.filePath(QStringLiteral("gone"));
-    EXPECT_EQ(decodeCheckResult(-4.0, QString(), missing + u'/').failure,
-              QStringLiteral("Проверку файла не удалось завершить\nНевозможно записать файлы отчёта в папку\n%1\n%2")
-                  .arg(missing, QString::fromStdString(fileio::reasonText(ENOENT))));
-    EXPECT_EQ(decodeCheckResult(-4.0, QString(), reports.path()).failure,
+    EXPECT_EQ(decodeCheckResult(-4.0, QString(), missing + u'/', QStringLiteral("/data/")).failure,
+              QStringLiteral("Проверку файла не удалось завершить\nНевозможно записать файлы отчёта в папку\n/data\n%1")
+                  .arg(QString::fromStdString(fileio::reasonText(ENOENT))));
+    EXPECT_EQ(decodeCheckResult(-4.0, QString(), reports.path(), QStringLiteral("/data/")).failure,
               QStringLiteral("Проверку файла не удалось завершить"));
     EXPECT_TRUE(QDir(reports.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
 
 // The library's own check, whose report files cannot all be written: the
-// message names the report file or the folder that refused them, with the
-// reason the library gave back, also where a trial file would go through.
+// message names the report file or the folder that refused them, as the
+// user knows them, with the reason the library gave back, also where a
+// trial file would go through.
 TEST(CheckResult, AReportTheLibraryCannotWriteIsNamedWithWhy) {
     const QTemporaryDir reports;
-    const QString folder = reports.path();
+    const QString folder = reports.path(), shown = QStringLiteral("/data");
     // Every line after the header is an error: the report is many times
     // the file, which is larger than the folder's trial file.
     QByteArray pack("\xC7\xC3\xCB\xC2=1.3=\r\n");  // "ЗГЛВ=1.3=" in Windows-1251
@@ -163,7 +166,7 @@ TEST(CheckResult, AReportTheLibraryCannotWriteIsNamedWithWhy) {
     const QByteArray file = QFile::encodeName(packFile), into = QFile::encodeName(folder);
     const auto checked = [&] {
         const CheckCall call = callCheck(&CHECKFILE, file.constData(), into.constData());
-        return decodeCheckResult(call.result, packFile, folder, call.writeError).failure;
+        return decodeCheckResult(call.result, packFile, folder, shown, call.writeError).failure;
     };
     const QString inFolder = QStringLiteral("Проверку файла не удалось завершить\n"
                                             "Невозможно записать файлы отчёта в папку\n%1\n%2");
@@ -171,13 +174,14 @@ TEST(CheckResult, AReportTheLibraryCannotWriteIsNamedWithWhy) {
                                           "Невозможно записать файл отчёта\n%1\n%2");
     const auto reason = [](int error) { return QString::fromStdString(fileio::reasonText(error)); };
 
-    ASSERT_TRUE(decodeCheckResult(callCheck(&CHECKFILE, file.constData(), into.constData()).result, packFile, folder)
-                    .completed);
+    ASSERT_TRUE(
+        decodeCheckResult(callCheck(&CHECKFILE, file.constData(), into.constData()).result, packFile, folder, shown)
+            .completed);
     ASSERT_GT(QFileInfo(reports.filePath(QStringLiteral("errors.txt"))).size(), 2 * pack.size());
     {
         // Room for the pack's copy and the trial file, not for the report.
         const test_support::FileSizeLimit limit(pack.size() + 64 * 1024);
-        EXPECT_EQ(checked(), inFolder.arg(folder, reason(EFBIG)));
+        EXPECT_EQ(checked(), inFolder.arg(shown, reason(EFBIG)));
     }
     for (const char* name : {"errors.txt", "errorskv.txt"}) {
         // Another user's report file: a new file goes in, this one may not
@@ -186,7 +190,7 @@ TEST(CheckResult, AReportTheLibraryCannotWriteIsNamedWithWhy) {
         ASSERT_TRUE(QFile::setPermissions(refused, QFile::ReadOwner | QFile::ReadOther));
         {
             const test_support::PermissionsBind bound;
-            EXPECT_EQ(checked(), ofFile.arg(refused, reason(EACCES))) << name;
+            EXPECT_EQ(checked(), ofFile.arg(shown + u'/' + QLatin1String(name), reason(EACCES))) << name;
         }
         ASSERT_TRUE(QFile::setPermissions(refused, QFile::ReadOwner | QFile::WriteOwner));
     }
@@ -195,7 +199,7 @@ TEST(CheckResult, AReportTheLibraryCannotWriteIsNamedWithWhy) {
         const QString errors = reports.filePath(QStringLiteral("errors.txt"));
         ASSERT_TRUE(QFile::remove(errors));
         ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), errors));
-        EXPECT_EQ(checked(), inFolder.arg(folder, reason(ENOSPC)));
+        EXPECT_EQ(checked(), inFolder.arg(shown, reason(ENOSPC)));
         EXPECT_EQ(reason(ENOSPC), QStringLiteral("На диске нет места."));
         ASSERT_TRUE(QFile::remove(errors));
     }
@@ -203,7 +207,7 @@ TEST(CheckResult, AReportTheLibraryCannotWriteIsNamedWithWhy) {
     ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
     {
         const test_support::PermissionsBind bound;
-        EXPECT_EQ(checked(), inFolder.arg(folder, reason(EACCES)));
+        EXPECT_EQ(checked(), inFolder.arg(shown, reason(EACCES)));
     }
     ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 }
@@ -212,7 +216,7 @@ TEST(CheckResult, RecoversEveryWarningCount) {
     // Truncating instead of rounding loses one warning for some counts.
     for (int errors : {0, 1, 3, 250})
         for (int warnings = 0; warnings < 100000; warnings += 7) {
-            const CheckOutcome o = decodeCheckResult(errors + warnings / 100000.0, QString(), QString());
+            const CheckOutcome o = decodeCheckResult(errors + warnings / 100000.0, QString(), QString(), QString());
             ASSERT_EQ(o.errors, errors);
             ASSERT_EQ(o.warnings, warnings);
         }

@@ -52,6 +52,7 @@
 #include <array>
 #include <cerrno>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <optional>
 
@@ -1295,8 +1296,7 @@ TEST_F(MainWindowTest, AMissingReportIsSaidSo) {
     ASSERT_TRUE(answers.allAnswered());
     EXPECT_EQ(count.text, QStringLiteral("Обнаружены ошибки! ( 2 )"));
     EXPECT_EQ(missing.caption, QStringLiteral("Ошибка"));
-    EXPECT_TRUE(missing.text.startsWith(QStringLiteral("Невозможно открыть файл\n")));
-    EXPECT_TRUE(missing.text.endsWith(QStringLiteral("/errors.txt")));
+    EXPECT_EQ(missing.text, QStringLiteral("Невозможно открыть файл\n") + reportPath());
     EXPECT_EQ(rows(), QStringList{QString()});
 }
 
@@ -1324,9 +1324,13 @@ TEST_F(MainWindowTest, TheLibrarySaysWhenTheFileIsGone) {
     }
 }
 
+const QString kReportFolderRefused = QStringLiteral("Проверку файла не удалось завершить\n"
+                                                   "Невозможно записать файлы отчёта в папку\n%1\n%2");
+
 // A check that could not be completed because its report could not be
-// written names the folder it writes in, the window's own, and why; when
-// the folder takes files, the general message stays.
+// written says why, naming the folder the user knows, the data folder, not
+// the window's own hidden one that the library writes in; when the folder
+// takes files, the general message stays.
 TEST_F(MainWindowTest, ACheckThatCannotWriteItsReportSaysWhereAndWhy) {
     check.result = -4.0;
     check.writesReport = false;
@@ -1335,10 +1339,11 @@ TEST_F(MainWindowTest, ACheckThatCannotWriteItsReportSaysWhereAndWhy) {
     const QString work = workFolders().value(0);
     {
         const test_support::FileSizeLimit full(1024);
-        EXPECT_EQ(runCheck().text, QStringLiteral("Проверку файла не удалось завершить\n"
-                                                  "Невозможно записать файлы отчёта в папку\n%1\n%2")
-                                       .arg(work, reasonOf(EFBIG)));
+        EXPECT_EQ(runCheck().text, kReportFolderRefused.arg(data.path(), reasonOf(EFBIG)));
     }
+    check.then = [] { errno = ENOSPC; };  // as the library leaves it on a full disk
+    EXPECT_EQ(runCheck().text, kReportFolderRefused.arg(data.path(), reasonOf(ENOSPC)));
+    check.then = {};
     EXPECT_EQ(runCheck().text, QStringLiteral("Проверку файла не удалось завершить"));
     EXPECT_TRUE(answers.allAnswered());
     const auto files = [](const QString& folder) {
@@ -1346,6 +1351,29 @@ TEST_F(MainWindowTest, ACheckThatCannotWriteItsReportSaysWhereAndWhy) {
     };
     EXPECT_EQ(files(work), QStringList{QStringLiteral("file.tmp")}) << "nothing is left of what tried the folder";
     EXPECT_EQ(files(data.path()), QStringList{QStringLiteral("veskor.INI")});
+}
+
+// The window's own folder removed while the library checks (by hand, or
+// by a copy on another machine): what could not be written or read there
+// is named where the user looks for it, in the data folder.
+TEST_F(MainWindowTest, AWorkingFolderRemovedDuringACheckIsNotNamed) {
+    create();
+    open(fixture("pack_1251.txt"));
+    check.during = [&] { ASSERT_TRUE(QDir(workFolders().value(0)).removeRecursively()); };
+
+    check.result = -4.0;
+    check.then = [] { errno = ENOENT; };  // as the library leaves it for its report file
+    EXPECT_EQ(runCheck().text, kReportFolderRefused.arg(data.path(), reasonOf(ENOENT)));
+
+    check.result = 1.0;
+    check.then = {};
+    Shown count, missing;
+    answers.expectMessage(&count);
+    answers.expectMessage(&missing);
+    press(Qt::Key_F9);
+    ASSERT_TRUE(answers.allAnswered());
+    EXPECT_EQ(count.text, QStringLiteral("Обнаружены ошибки! ( 1 )"));
+    EXPECT_EQ(missing.text, QStringLiteral("Невозможно открыть файл\n") + reportPath());
 }
 
 // A check whose report files cannot both be put into the data folder shows
@@ -1923,7 +1951,9 @@ TEST_F(SaveTest, AFailedSaveIsSaidSo) {
     save(data.filePath(QStringLiteral("saved.txt")), [&] { answers.expectMessage(&seen); });
     ASSERT_TRUE(answers.allAnswered());
     EXPECT_EQ(seen.caption, QStringLiteral("Ошибка"));
-    EXPECT_TRUE(seen.text.startsWith(QStringLiteral("Невозможно сохранить файл")));
+    // The copy that went is named by the file it was taken of.
+    EXPECT_EQ(seen.text, QStringLiteral("Невозможно сохранить файл\n%1\nНе удаётся прочитать временный файл «%2».")
+                             .arg(data.filePath(QStringLiteral("saved.txt")), fixture("pack_1251.txt")));
     EXPECT_FALSE(QFile::exists(data.filePath(QStringLiteral("saved.txt"))));
 }
 
@@ -2065,6 +2095,7 @@ TEST_F(SaveTest, AFullDiskKeepsTheFileItWasToReplace) {
 // The copy that the text view shows is written whole or not at all: on a
 // full disk the load says why and shows nothing; so it does in a data
 // folder that takes no files, where the window's own folder cannot be made.
+// The copy is named by the file opened: its folder is hidden.
 TEST_F(MainWindowTest, ACopyThatCannotBeWrittenIsSaidSoWithItsReason) {
     create();
     Shown seen;
@@ -2074,7 +2105,8 @@ TEST_F(MainWindowTest, ACopyThatCannotBeWrittenIsSaidSoWithItsReason) {
         seen = openToMessage(fixture("pack_1251.txt"));
     }
     EXPECT_EQ(seen.caption, QStringLiteral("Ошибка"));
-    EXPECT_EQ(seen.text, QStringLiteral("Невозможно записать временный файл\n%1\n%2").arg(copyPath(), reasonOf(EFBIG)));
+    EXPECT_EQ(seen.text,
+              QStringLiteral("Невозможно записать временный файл\n%1\n%2").arg(fixture("pack_1251.txt"), reasonOf(EFBIG)));
     EXPECT_TRUE(text()->toPlainText().isEmpty());
     EXPECT_FALSE(action("MCheck")->isEnabled());
     EXPECT_FALSE(QFile::exists(copyPath()));
@@ -2092,12 +2124,27 @@ TEST_F(MainWindowTest, ACopyThatCannotBeWrittenIsSaidSoWithItsReason) {
     }
     ASSERT_TRUE(QFile::setPermissions(data.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     EXPECT_EQ(seen.text, QStringLiteral("Невозможно записать временный файл\n%1\n%2")
-                             .arg(data.filePath(QStringLiteral("file.tmp")),
+                             .arg(fixture("pack_1251.txt"),
                                   QString::fromStdString(fileio::reasonMakingIn(
                                       QFile::encodeName(data.path()).toStdString(), EACCES))));
     EXPECT_TRUE(text()->toPlainText().isEmpty());
     EXPECT_FALSE(action("MCheck")->isEnabled());
     EXPECT_EQ(workFolders(), QStringList());
+}
+
+// The window's own folder removed while the copy is written into it: the
+// load says why, naming the file opened, not the folder that went.
+TEST_F(MainWindowTest, AWorkingFolderRemovedDuringAnOpenIsNotNamed) {
+    create();
+    fileio::setWriterStepHook([](fileio::WriterStep step, const std::filesystem::path& temporary) {
+        if (step == fileio::WriterStep::Created && temporary.filename().native().starts_with(".file.tmp."))
+            std::filesystem::remove_all(temporary.parent_path());
+    });
+    const Shown seen = openToMessage(fixture("pack_1251.txt"));
+    fileio::setWriterStepHook({});
+    EXPECT_EQ(seen.text,
+              QStringLiteral("Невозможно записать временный файл\n%1\n%2").arg(fixture("pack_1251.txt"), reasonOf(ENOENT)));
+    EXPECT_TRUE(text()->toPlainText().isEmpty());
 }
 
 TEST_F(MainWindowTest, ClosingDeletesTheCopyAndItsFolder) {

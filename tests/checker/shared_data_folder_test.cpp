@@ -4,7 +4,9 @@
 #include "file_bytes.h"
 #include "file_output/whole_file.h"
 #include "folder_lock.h"
+#include "permissions_bind.h"
 #include "settings.h"
+#include "watchdog.h"
 #include "work_folder.h"
 
 #include <QDir>
@@ -15,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -297,6 +300,175 @@ TEST_F(StoppedPutTest, TheNextPutFinishesOrClearsWhatWasLeft) {
         EXPECT_EQ(names(), kPair);
         return left;
     });
+}
+
+// Whoever shares the data folder may leave anything under the names that a
+// put of the report pair uses. Each case runs at the next start and at the
+// next put.
+class PlantedPutTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("data")));
+        ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("outside")));
+        writeBytes(QDir(work.path()).filePath(QStringLiteral("errors.txt")), "new");
+        writeBytes(QDir(work.path()).filePath(QStringLiteral("errorskv.txt")), "new kv");
+    }
+    // The pair as it was, and the temporary files of a put stopped after
+    // its journal.
+    void leavePendingPair() const {
+        writeBytes(in("errors.txt"), "old");
+        writeBytes(in("errorskv.txt"), "old kv");
+        writeBytes(in(".errors.txt.pair"), "pending");
+        writeBytes(in(".errorskv.txt.pair"), "pending kv");
+    }
+
+    QString in(const char* name) const { return QDir(data).filePath(QLatin1String(name)); }
+    QString outside(const char* name) const { return QDir(elsewhere).filePath(QLatin1String(name)); }
+    QString journal() const { return in(".veskor-reports.journal"); }
+    // Names as an earlier version wrote them into its journal.
+    static QByteArray namesOf(const QStringList& names) {
+        QByteArray text;
+        for (const QString& name : names) text += QFile::encodeName(name) + '\0';
+        return text;
+    }
+    static bool there(const QString& path) { return QFileInfo(path).isSymLink() || QFileInfo::exists(path); }
+    QByteArrayList pair() const { return {readBytes(in("errors.txt")), readBytes(in("errorskv.txt"))}; }
+    QStringList names() const {
+        return QDir(data).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
+
+    struct Way {
+        const char* what;
+        std::function<void()> run;
+        bool puts;  // a new pair goes in
+    };
+    std::vector<Way> ways() const {
+        return {{"the start", [this] { finishStoppedPut(data); }, false},
+                {"a put", [this] { EXPECT_TRUE(putReports(work.path(), data).ok()); }, true}};
+    }
+    const QByteArrayList kOld = {"old", "old kv"}, kPending = {"pending", "pending kv"}, kNew = {"new", "new kv"};
+
+    const QTemporaryDir root, work;
+    const QString data = root.filePath(QStringLiteral("data")), elsewhere = root.filePath(QStringLiteral("outside"));
+};
+
+// A journal that names files, as an earlier version's did, finishes the
+// pair under its own names in the data folder: whatever it names, no other
+// file moves.
+TEST_F(PlantedPutTest, AJournalNamesNoFileToMove) {
+    const struct {
+        const char* what;
+        QStringList names;
+    } cases[] = {
+        {"an absolute path", {outside("secret.txt"), QStringLiteral("errors.txt")}},
+        {"paths out of the folder", {QStringLiteral("../outside/a.txt"), QStringLiteral("../outside/b.txt")}},
+        {"a pack file", {QStringLiteral("00005.txt"), QStringLiteral("moved.txt")}},
+        {"the pair's own", {QStringLiteral(".errors.txt.pair"), QStringLiteral("errors.txt"),
+                            QStringLiteral(".errorskv.txt.pair"), QStringLiteral("errorskv.txt")}},
+    };
+    for (const Way& way : ways())
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(way.what) + ", " + c.what);
+            for (const char* name : {"secret.txt", "a.txt", "b.txt"}) writeBytes(outside(name), name);
+            writeBytes(in("00005.txt"), "pack");
+            leavePendingPair();
+            writeBytes(journal(), namesOf(c.names));
+            way.run();
+            for (const char* name : {"secret.txt", "a.txt", "b.txt"}) EXPECT_EQ(readBytes(outside(name)), name);
+            EXPECT_EQ(pair(), way.puts ? kNew : kPending);
+            EXPECT_EQ(names(), (QStringList{QStringLiteral("00005.txt"), QStringLiteral("errors.txt"),
+                                            QStringLiteral("errorskv.txt")}));
+            EXPECT_EQ(readBytes(in("00005.txt")), QByteArray("pack"));
+        }
+}
+
+// A temporary file that is a link takes no place: the report file stays a
+// file of its own, and no later put writes through it.
+TEST_F(PlantedPutTest, ATemporaryFileThatIsALinkTakesNoPlace) {
+    for (const Way& way : ways()) {
+        SCOPED_TRACE(way.what);
+        writeBytes(outside("target.txt"), "outside");
+        leavePendingPair();
+        ASSERT_TRUE(QFile::remove(in(".errors.txt.pair")));
+        ASSERT_TRUE(QFile::link(outside("target.txt"), in(".errors.txt.pair")));
+        writeBytes(journal(), namesOf({QStringLiteral(".errors.txt.pair"), QStringLiteral("errors.txt"),
+                                       QStringLiteral(".errorskv.txt.pair"), QStringLiteral("errorskv.txt")}));
+        way.run();
+        EXPECT_TRUE(putReports(work.path(), data).ok());
+        EXPECT_FALSE(QFileInfo(in("errors.txt")).isSymLink());
+        EXPECT_EQ(pair(), kNew);
+        EXPECT_EQ(readBytes(outside("target.txt")), QByteArray("outside"));
+        EXPECT_EQ(names(), (QStringList{QStringLiteral("errors.txt"), QStringLiteral("errorskv.txt")}));
+    }
+}
+
+// Under the journal's name, what is no journal goes at once, neither
+// waited on nor read through, and takes the pair's temporary files with
+// it: the pair stays as it was.
+TEST_F(PlantedPutTest, WhatIsNoJournalGoesWithoutBeingWaitedOn) {
+    const struct {
+        const char* what;
+        std::function<void(const QString&)> make;
+    } cases[] = {
+        {"a pipe", [](const QString& j) { ASSERT_EQ(::mkfifo(QFile::encodeName(j).constData(), 0600), 0); }},
+        {"a link to a device without end", [](const QString& j) { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), j)); }},
+        {"a file of other content", [](const QString& j) { writeBytes(j, "something else"); }},
+    };
+    for (const Way& way : ways())
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(way.what) + ", " + c.what);
+            leavePendingPair();
+            c.make(journal());
+            {
+                const test_support::Watchdog watchdog(std::chrono::seconds(20), c.what);
+                way.run();
+            }
+            EXPECT_FALSE(there(journal()));
+            EXPECT_EQ(names(), (QStringList{QStringLiteral("errors.txt"), QStringLiteral("errorskv.txt")}));
+            EXPECT_EQ(pair(), way.puts ? kNew : kOld);
+        }
+}
+
+// A journal that this user may not read, which may be another user's, is
+// left as it is with its pair; so is a folder under its name, which is not
+// the program's to remove, though no pair of its goes in. The start waits
+// on neither; a put says why, in so many words, and puts neither report
+// file in.
+TEST_F(PlantedPutTest, AJournalThatCannotBeReadOrRemovedIsToldWithWhy) {
+    const struct {
+        const char* what;
+        std::function<void(const QString&)> make;
+        QString told;
+        QByteArray temporary;  // what is left of the pair's temporary files
+    } cases[] = {
+        {"unreadable",
+         [](const QString& j) {
+             writeBytes(j, namesOf({QStringLiteral(".errors.txt.pair"), QStringLiteral("errors.txt")}));
+             ASSERT_TRUE(QFile::setPermissions(j, QFile::WriteOwner));
+         },
+         QStringLiteral("Не удаётся прочитать файл «%1»: Нет прав доступа."), "pending"},
+        {"a folder", [](const QString& j) { ASSERT_TRUE(QDir().mkdir(j)); },
+         QStringLiteral("Не удаётся удалить файл «%1»: Это папка, а не файл."), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        leavePendingPair();
+        c.make(journal());
+        ReportsPut put;
+        {
+            const test_support::PermissionsBind bound;
+            const test_support::Watchdog watchdog(std::chrono::seconds(20), c.what);
+            finishStoppedPut(data);
+            put = putReports(work.path(), data);
+        }
+        EXPECT_EQ(put.outcome, ReportsPut::Outcome::NotReplaced);
+        EXPECT_EQ(put.reason, c.told.arg(journal()));
+        EXPECT_EQ(pair(), kOld);
+        EXPECT_TRUE(there(journal()));
+        EXPECT_EQ(readBytes(in(".errors.txt.pair")), c.temporary);
+        ASSERT_TRUE(QFile::setPermissions(journal(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        ASSERT_TRUE(QFile::remove(journal()) || QDir().rmdir(journal()));
+    }
 }
 
 }  // namespace
