@@ -72,6 +72,7 @@ void MainWindow::importFromDbf(imports::DbfRun run) {
             for (const std::string& problem : result.problems) text += "\r" + problem;
             ask({text, "Ошибка", Icon::Error, Buttons::Ok});
         }
+        if (!result.notice.empty()) ask({result.notice, "Предупреждение", Icon::Warning, Buttons::Ok});
         if (result.found) break;
         ask({"База данных не обнаружена!", "Предупреждение", Icon::Warning, Buttons::Ok});
     }

@@ -39,6 +39,7 @@
 #include "message_box.h"
 #include "month_totals.h"
 #include "pack_writer/pack_files.h"
+#include "pack_writer/pack_survey.h"
 #include "payer_page.h"
 #include "pick_lists/coding_keys.h"
 #include "pick_lists/pick_list_delegate.h"
@@ -339,11 +340,12 @@ bool MainWindow::openTables() {
         emit terminationRequested();
         return false;
     }
-    // Files that had to be rebuilt or set aside, and the pack files a lost
-    // record is made anew from.
+    // Files that had to be rebuilt or set aside, the pack files a lost
+    // record is made anew from, and what a stopped forming left in the pack
+    // folder, put right.
     for (const std::string& notice : tables.notices()) ask({notice, "Информация", Icon::Information, Buttons::Ok});
     tables.clearNotices();
-    if (const std::string notice = pack_writer::surveyAfterOpening(tables); !notice.empty())
+    if (const std::string notice = pack_writer::putRightAfterOpening(tables); !notice.empty())
         ask({notice, "Информация", Icon::Information, Buttons::Ok});
     return true;
 }

@@ -48,6 +48,8 @@ void MainWindow::makeElectronicDocuments() {
 
     tables::TableSet& tables = data_->tables();
     if (tables.view(View::PU1).isEmpty() && tables.view(View::PU2).isEmpty() && tables.view(View::PU3).isEmpty()) {
+        // What a stopped forming left is put right all the same.
+        report(pack_writer::putRightPackFiles(tables));
         ask({"Не обнаружено ни одной записи для формирования.", "Предупреждение", Icon::Warning, Buttons::Ok});
         return;
     }

@@ -9,6 +9,7 @@
 #include "dataset/status.h"
 #include "dataset/table.h"
 #include "pack_writer/pack_files.h"
+#include "pack_writer/pack_survey.h"
 #include "pack_writer/pack_layout.h"
 #include "pack_writer/pack_numbering.h"
 #include "tables/table_set.h"

@@ -8,6 +8,7 @@
 #include "dataset/batch.h"
 #include "dataset/plain_text.h"
 #include "import_session.h"
+#include "pack_writer/pack_files.h"
 #include "source_table.h"
 #include "table_writes.h"
 #include "tables/columns.h"
@@ -363,6 +364,7 @@ DbfFolderImport importDbfFolder(DataModule& module, const fs::path& folder, DbfR
     }
     if (firstLoad)
         if (const Status ended = firstLoad->end(); !ended.ok()) result.problems.push_back(ended.message());
+    if (result.found) result.notice = pack_writer::packsOverOthersFiles(module.tables());
     return result;
 }
 

@@ -27,6 +27,7 @@ enum class DbfRun {
 struct DbfFolderImport {
     bool found = false;                 // some source file opened as a table, or the load could not begin
     std::vector<std::string> problems;  // UTF-8: each file that could not be loaded, and why
+    std::string notice;                 // UTF-8: loaded packs whose numbers name pack files not theirs
 };
 
 // One pass over the source files of a folder. keepAlive runs between

@@ -12,6 +12,7 @@
 #include "pack_file/pack_format.h"
 #include "pack_file/pack_text.h"
 #include "pack_writer/pack_files.h"
+#include "pack_writer/pack_survey.h"
 #include "table_writes.h"
 #include "tables/columns.h"
 

@@ -5,9 +5,11 @@
 
 #include "pack_file/pack_format.h"
 #include "pack_file/pack_text.h"
+#include "tables/columns.h"
 
 namespace ambrel::pack_writer {
 
+namespace col = tables::col;
 using packfile::Record;
 
 namespace {
@@ -25,6 +27,43 @@ std::string comparedLine(Record record, const std::vector<std::string>& fields) 
     std::string line = packfile::startLine(packfile::tag(record), false);
     for (std::size_t i = 0; i < fields.size(); ++i) packfile::appendField(line, ownField(record, i) ? fields[i] : "");
     return line;
+}
+
+// The fields that name the person and the kind of document: what an edit
+// of a document leaves as it was.
+bool personField(Record record, std::size_t slot) {
+    const std::span<const FieldSource> sources = fieldSources(record);
+    if (slot >= sources.size() || sources[slot].from != From::Column) return false;
+    const std::string_view column = sources[slot].column;
+    switch (record) {
+        case Record::Pu1:
+            return column == col::CTIPF || column == col::CFZL || column == col::CIZL || column == col::COZL ||
+                   column == col::DRZL;
+        case Record::Pu2: return column == col::CTIPF || column == col::PERIOD || column == col::GOD;
+        case Record::Pu3:
+            return column == col::CTIPF || column == col::CNZL || column == col::PERIOD || column == col::GOD;
+        case Record::Movement: return column == col::CNZL;
+        default: return false;
+    }
+}
+
+// The fields that name the person, each in its place, however many
+// fields the line has.
+std::string personLine(Record record, const std::vector<std::string>& fields) {
+    std::string line = packfile::startLine(packfile::tag(record), false);
+    for (std::size_t i = 0; i < fieldSources(record).size(); ++i)
+        packfile::appendField(line, i < fields.size() && personField(record, i) ? fields[i] : "");
+    return line;
+}
+
+// The people of a ПУ-2's rows: those with an insurance number.
+std::vector<std::string> rowPeople(const std::vector<std::vector<std::string>>& rows) {
+    std::vector<std::string> out;
+    for (const std::vector<std::string>& row : rows) {
+        const std::string person = personLine(Record::Movement, row);
+        out.push_back(person == personLine(Record::Movement, {}) ? std::string() : person);
+    }
+    return out;
 }
 
 std::vector<std::string> comparedRows(Record record, const std::vector<PackRow>& rows) {
@@ -66,6 +105,8 @@ struct FileDocument {
     Form form;
     std::string line;
     std::vector<std::string> rows;
+    std::string person;                // the line's fields that name the person
+    std::vector<std::string> people;   // a ПУ-2's rows': each row's person, empty for one with no number
 };
 
 std::optional<Form> formOf(Record record) {
@@ -84,11 +125,12 @@ std::optional<std::vector<FileDocument>> fileDocuments(std::string_view text) {
         if (!line) return void(broken = true);
         if (!packfile::isDocumentRecord(line->record)) return;
         if (const std::optional<Form> form = formOf(line->record)) {
-            out.push_back({*form, comparedLine(line->record, line->fields), {}});
+            out.push_back({*form, comparedLine(line->record, line->fields), {}, personLine(line->record, line->fields), {}});
         } else if (out.empty()) {
             broken = true;
         } else {
             out.back().rows.push_back(comparedLine(line->record, line->fields));
+            if (line->record == Record::Movement) out.back().people.push_back(rowPeople({line->fields}).front());
         }
     });
     if (broken) return std::nullopt;
@@ -107,6 +149,25 @@ std::string wholeText(const std::string& line, const std::vector<std::string>& r
 
 }  // namespace
 
+bool standsWholeIn(std::string_view fileText, const std::vector<std::string>& others) {
+    const std::optional<std::vector<FileDocument>> documents = fileDocuments(fileText);
+    if (!documents || documents->empty()) return false;
+    std::set<std::string> whole;
+    std::unordered_map<std::string, std::set<std::string>> pu2Rows;
+    for (const std::string& other : others)
+        if (const auto there = fileDocuments(other))
+            for (const FileDocument& d : *there) {
+                if (d.form == Form::PU2) pu2Rows[d.line].insert(d.rows.begin(), d.rows.end());
+                else whole.insert(wholeText(d.line, d.rows));
+            }
+    return std::all_of(documents->begin(), documents->end(), [&](const FileDocument& d) {
+        if (d.form != Form::PU2) return whole.contains(wholeText(d.line, d.rows));
+        const auto it = pu2Rows.find(d.line);
+        return it != pu2Rows.end() &&
+               std::all_of(d.rows.begin(), d.rows.end(), [&](const std::string& row) { return it->second.contains(row); });
+    });
+}
+
 const FileOwners::Index& FileOwners::index(Form form) {
     std::optional<Index>& index = indexes_[std::size_t(formDigit(form) - 1)];
     if (index) return *index;
@@ -120,10 +181,18 @@ const FileOwners::Index& FileOwners::index(Form form) {
             const PackOwner owner =
                 archive ? PackOwner::archive(document.archivedPack) : PackOwner::working(document.formerPack);
             std::string line = comparedLine(record, document.fields);
-            if (form == Form::PU2)
+            std::string person = personLine(record, document.fields);
+            if (form == Form::PU2) {
+                std::vector<std::vector<std::string>> fields;
+                for (const PackRow& row : document.rows) fields.push_back(row.fields);
+                const std::vector<std::string> people = rowPeople(fields);
+                index->byPeriod[std::move(person)].push_back(
+                    {line, {rows.begin(), rows.end()}, {people.begin(), people.end()}, owner});
                 index->byLine[std::move(line)].emplace_back(std::move(rows), owner);
-            else
+            } else {
+                index->byPerson[std::move(person)].emplace(owner.archived, owner.key);
                 index->whole[wholeText(line, rows)].emplace(owner.archived, owner.key);
+            }
         }
     return *index;
 }
@@ -146,12 +215,53 @@ FileOwners::Owners FileOwners::ownersOf(Form form, const std::string& line, cons
     return owners;
 }
 
+// The packs with a document of the same kind that names the same person:
+// for a ПУ-2, one with the same line, or of the same period with one of
+// the file's rows, or a row of one of its people.
+FileOwners::Owners FileOwners::sameOwners(Form form, const std::string& line, const std::string& person,
+                                          const std::vector<std::string>& rows,
+                                          const std::vector<std::string>& people) {
+    const Index& known = index(form);
+    if (form != Form::PU2) {
+        const auto it = known.byPerson.find(person);
+        return it == known.byPerson.end() ? Owners{} : it->second;
+    }
+    Owners owners;
+    const auto it = known.byPeriod.find(person);
+    if (it == known.byPeriod.end()) return owners;
+    for (const Pu2People& document : it->second) {
+        bool same = document.line == line;
+        for (std::size_t i = 0; !same && i < rows.size(); ++i)
+            same = document.rows.contains(rows[i]) || (!people[i].empty() && document.people.contains(people[i]));
+        if (same) owners.emplace(document.owner.archived, document.owner.key);
+    }
+    return owners;
+}
+
+FileOwners::Share FileOwners::shareOf(std::string_view fileText, const std::function<bool(const PackOwner&)>& mine) {
+    Share share;
+    const std::optional<std::vector<FileDocument>> documents = fileDocuments(fileText);
+    if (!documents) return share;
+    share.packFile = true;
+    for (const FileDocument& d : *documents) {
+        Owners owners = ownersOf(d.form, d.line, d.rows);
+        owners.merge(sameOwners(d.form, d.line, d.person, d.rows, d.people));
+        if (owners.empty()) ++share.nobody;
+        else if (std::any_of(owners.begin(), owners.end(), [&](const auto& o) { return mine(PackOwner{o.first, o.second}); }))
+            ++share.mine;
+        else ++share.others;
+    }
+    return share;
+}
+
 FileVerdict FileOwners::ownerOf(std::string_view fileText) {
     const std::optional<std::vector<FileDocument>> documents = fileDocuments(fileText);
     if (!documents || documents->empty()) return {};
     std::optional<Owners> common;
     for (const FileDocument& document : *documents) {
+        // An edited document is its pack's all the same.
         Owners owners = ownersOf(document.form, document.line, document.rows);
+        if (owners.empty()) owners = sameOwners(document.form, document.line, document.person, document.rows, document.people);
         if (common) {
             Owners both;
             std::set_intersection(common->begin(), common->end(), owners.begin(), owners.end(),

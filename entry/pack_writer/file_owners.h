@@ -5,11 +5,14 @@
 // A document of the file is the table document laid out the same way: the
 // same line, counts, sums and the payer's number aside (they are not the
 // document's own), with the same rows; a ПУ-2 that goes on in a further
-// pack holds a run of its rows in each. A file belongs to a pack when
-// every one of its documents is a document of that pack and of no other.
+// pack holds a run of its rows in each. One that is no table document as
+// it stands is the one of the same kind that names the same person: it
+// was edited since. A file belongs to a pack when every one of its
+// documents is a document of that pack and of no other.
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -32,6 +35,12 @@ struct FileVerdict {
     PackOwner owner;
 };
 
+// Whether every document of a file stands whole in the other files: the
+// same line with the same rows; a ПУ-2's rows, among the rows that its
+// document has there. False for a text that is no pack file or holds no
+// document.
+bool standsWholeIn(std::string_view fileText, const std::vector<std::string>& others);
+
 class FileOwners {
 public:
     // The tables are read when a file first asks for a form's documents.
@@ -39,18 +48,45 @@ public:
 
     FileVerdict ownerOf(std::string_view fileText);
 
+    // Whose the documents of a file are, each as the tables hold it or as
+    // it was before an edit: a document of the same kind that names the
+    // same person is the same document (a ПУ-2: the same line, or the same
+    // period with a row of the same person).
+    struct Share {
+        bool packFile = false;  // the text is a pack file's
+        int mine = 0;           // documents of a pack that `mine` takes
+        int others = 0;         // documents of other packs only
+        int nobody = 0;         // documents the tables do not hold (deleted since, or never theirs)
+        // Whether the file may go or be written over as the pack's: no
+        // other pack's document in it, and one of the pack's, or none
+        // where the record says the file was written for the pack.
+        bool pack(bool recordedForIt) const { return packFile && others == 0 && (mine > 0 || recordedForIt); }
+    };
+    Share shareOf(std::string_view fileText, const std::function<bool(const PackOwner&)>& mine);
+
 private:
     using Owners = std::set<std::pair<bool, std::int64_t>>;  // PackOwner's archived and key
     // The table documents of a form as a file would hold them, with the
     // packs they are in: whole (line and rows) for ПУ-1 and ПУ-3; by line
     // for a ПУ-2, whose rows a file may hold a run of.
+    // By person: the fields that name the person and the kind of
+    // document; for a ПУ-2, the period, with the rows and the people.
+    struct Pu2People {
+        std::string line;
+        std::set<std::string> rows, people;
+        PackOwner owner;
+    };
     struct Index {
         std::unordered_map<std::string, Owners> whole;
         std::unordered_map<std::string, std::vector<std::pair<std::vector<std::string>, PackOwner>>> byLine;
+        std::unordered_map<std::string, Owners> byPerson;
+        std::unordered_map<std::string, std::vector<Pu2People>> byPeriod;
     };
 
     const Index& index(Form form);
     Owners ownersOf(Form form, const std::string& line, const std::vector<std::string>& rows);
+    Owners sameOwners(Form form, const std::string& line, const std::string& person,
+                      const std::vector<std::string>& rows, const std::vector<std::string>& people);
 
     const tables::TableSet& tables_;
     std::array<std::optional<Index>, kForms.size()> indexes_;

@@ -16,7 +16,9 @@
 #include "file_owners.h"
 #include "input_file/input_file.h"
 #include "pack_file/pack_format.h"
+#include "pack_file_record.h"
 #include "pack_marks.h"
+#include "pack_tidy.h"
 #include "tables/columns.h"
 
 namespace ambrel::pack_writer {
@@ -34,18 +36,49 @@ using tables::TableId;
 
 namespace {
 
-// The states of a record.
-constexpr char kHeld = 'H', kOfNoPack = 'F', kWriting = 'W', kSuperseded = 'S';
-// An archived pack's own file being written again: what it held is kept
-// beside it (Replacing), or it was not there (Creating).
-constexpr char kReplacing = 'B', kCreating = 'N';
-constexpr char kWorkingSide = 'O', kArchiveSide = 'A';
+// Files set aside to go while their documents' marks are cleared: each is
+// renamed, hidden beside where it was, which it can be only where it can
+// be removed. The tidy removes it once the record says it goes; until
+// then, or on a failure, it is put back.
+class GoingFiles {
+public:
+    struct Outcome {
+        Status status;
+        bool ours = false;  // nothing but its pack's documents, or nothing there
+    };
 
-struct Entry {
-    std::int64_t key = 0;  // IPU of its record
-    int number = 0;
-    PackOwner owner;
-    char state = kHeld;
+    // `recorded`: the record says the file was written for the pack.
+    Outcome setAside(const tables::TableSet& tables, FileOwners& owners, int number, const PackOwner& pack,
+                     bool recorded) {
+        int error = 0;
+        const fs::path file = fileio::writtenFile(fileOf(tables, number), error);
+        if (error != 0) return {notRemoved(fileOf(tables, number), fileio::reasonText(error))};
+        std::error_code ec;
+        if (!fs::exists(fs::symlink_status(file, ec))) return {Status::done(), true};
+        // A name that is no file (a folder, say) is no pack's file.
+        if (struct stat st {}; ::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return {Status::done(), false};
+        std::string text, why;
+        if (!readWhole(file, text, why)) return {unreadable(file, why)};
+        if (!owners.shareOf(text, [&](const PackOwner& o) { return o == pack; }).pack(recorded))
+            return {Status::done(), false};
+        const fs::path going = goingFileOf(file);
+        if (::rename(file.c_str(), going.c_str()) != 0)
+            return {notRemoved(fileOf(tables, number), fileio::reasonText(errno))};
+        set_.emplace_back(going, file);
+        return {Status::done(), true};
+    }
+
+    Status putBack(Status failure) {
+        for (auto it = set_.rbegin(); it != set_.rend(); ++it)
+            if (::rename(it->first.c_str(), it->second.c_str()) != 0)
+                failure.setMessage(failure.message() + "\rФайл " + it->second.string() +
+                                   " не удалось вернуть на место. " + fileio::reasonText(errno));
+        set_.clear();
+        return failure;
+    }
+
+private:
+    std::vector<std::pair<fs::path, fs::path>> set_;  // where each waits, and where it was
 };
 
 FolderSync& folderSync() {
@@ -53,238 +86,10 @@ FolderSync& folderSync() {
     return sync;
 }
 
-char letter(const RowRef& row, tables::Column column) {
-    const std::string text = row.text(column);
-    return text.empty() ? ' ' : text.front();
-}
-
-std::vector<Entry> entriesOf(const Table& packFiles) {
-    std::vector<Entry> out;
-    packFiles.forEach({}, Scope::AllRows, [&](const RowRef& row) {
-        const Value owner = row.value(col::NOWNER), number = row.value(col::NFILE);
-        out.push_back({row.value(col::IPU).asInteger(), number.isNull() ? 0 : int(number.asInteger()),
-                       {letter(row, col::COWNER) == kArchiveSide, owner.isNull() ? 0 : owner.asInteger()},
-                       letter(row, col::CSTATE)});
-    });
-    return out;
-}
-
-Value textOf(char c) { return Value::text(std::string(1, c)); }
-
-// The working-set tables of the three forms, also while the archive is shown.
-constexpr TableId kWorkingDocuments[] = {TableId::OPU1, TableId::OPU2, TableId::OPU3};
-
-// What the tables say of the packs, read once: the numbers working-set
-// documents carry (whatever their status) and the archive's packs.
-class Packs {
-public:
-    explicit Packs(const tables::TableSet& tables) : carried_(kLastPackNumber + 1) {
-        for (const TableId id : kWorkingDocuments) {
-            const Table& documents = tables.table(id);
-            const int pack = documents.columnIndex(col::NOMPACH);
-            documents.forEach({}, Scope::AllRows, [&](const RowRef& row) {
-                if (const int number = storedPackNumber(row.text(pack))) carried_[std::size_t(number)] = true;
-            });
-        }
-        tables.table(TableId::APach).forEach({}, Scope::AllRows, [&](const RowRef& row) {
-            const std::int64_t key = row.value(col::IPACH).asInteger();
-            const int number = archivedPackNumber(row.text(col::NOMPACH));
-            archived_.push_back({key, number, row.text(col::NOMPACH), row.text(col::GODPACH)});
-            keys_.insert(key);
-            numbers_.insert(number);
-        });
-    }
-
-    struct Archived {
-        std::int64_t key;
-        int number;
-        std::string stored, year;  // NOMPACH and GODPACH as stored
-    };
-
-    bool carried(int number) const {
-        return number >= 1 && number <= kLastPackNumber && carried_[std::size_t(number)];
-    }
-    const std::vector<Archived>& archived() const { return archived_; }
-    // Whether an archived pack's own number is this.
-    bool archivedNumber(int number) const { return numbers_.contains(number); }
-    const Archived* find(std::int64_t pack) const {
-        for (const Archived& a : archived_)
-            if (a.key == pack) return &a;
-        return nullptr;
-    }
-
-    // Whether the pack that a record names is still there.
-    bool present(const PackOwner& owner) const {
-        return owner.archived ? keys_.contains(owner.key) : carried(int(owner.key));
-    }
-
-private:
-    std::vector<bool> carried_;
-    std::vector<Archived> archived_;
-    std::unordered_set<std::int64_t> keys_;
-    std::set<int> numbers_;
-};
-
-fs::path fileOf(const tables::TableSet& tables, int number) {
-    return packFolder(tables.dataFolder()) / packfile::packFileName(number, tables.noPersonalNumbers());
-}
-
-// Where an archived pack's own file keeps what it held while it is written
-// again: hidden beside it.
-constexpr std::string_view kKeptSuffix = ".before";
-fs::path keptFileOf(const tables::TableSet& tables, int number) {
-    return packFolder(tables.dataFolder()) /
-           ("." + packfile::packFileName(number, tables.noPersonalNumbers()) + std::string(kKeptSuffix));
-}
-
-Status notRemoved(const fs::path& file, const std::string& reason) {
-    return writeFailed(file, "Файл не удалось удалить. " + reason);
-}
-
-// The number a name of the pack folder stands for, as the writer names its
-// files ("00017" and the extension after `prefix`, before `suffix`); 0 for
-// any other name.
-int numberOfName(std::string_view name, bool noPersonalNumbers, std::string_view prefix = {},
-                 std::string_view suffix = {}) {
-    if (!name.starts_with(prefix) || !name.ends_with(suffix)) return 0;
-    name = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
-    const std::string extension = noPersonalNumbers ? ".ver" : ".txt";
-    constexpr std::size_t kDigits = 5;
-    if (name.size() != kDigits + extension.size() || !name.ends_with(extension)) return 0;
-    int number = 0;
-    const auto [end, error] = std::from_chars(name.data(), name.data() + kDigits, number);
-    return error == std::errc() && end == name.data() + kDigits && number >= 1 ? number : 0;
-}
-
-// The names of a folder that stand for numbers.
-std::set<int> numbersIn(const fs::path& folder, const std::function<int(const dirent&)>& numberOf) {
-    std::set<int> out;
-    DIR* entries = ::opendir(folder.c_str());
-    if (!entries) return out;
-    while (const dirent* entry = ::readdir(entries))
-        if (const int number = numberOf(*entry)) out.insert(number);
-    ::closedir(entries);
-    return out;
-}
-
-std::set<int> keptFilesIn(const tables::TableSet& tables) {
-    const bool noPersonalNumbers = tables.noPersonalNumbers();
-    return numbersIn(packFolder(tables.dataFolder()), [&](const dirent& entry) {
-        return numberOfName(entry.d_name, noPersonalNumbers, ".", kKeptSuffix);
-    });
-}
-
-// A whole file's content; false, with why, when it cannot be read.
-bool readWhole(const fs::path& file, std::string& text, std::string& why) {
-    errno = 0;
-    auto in = fileio::InputFile::open(file.string());
-    if (!in) {
-        why = fileio::reasonText(errno != 0 ? errno : EIO);
-        return false;
-    }
-    text.assign(in->size(), '\0');
-    for (std::size_t filled = 0; filled < text.size();) {
-        const auto got = in->read(text.data() + filled, text.size() - filled);
-        if (!got || *got == 0) {
-            why = fileio::reasonText(EIO);
-            return false;
-        }
-        filled += *got;
-    }
-    return true;
-}
-
-// Whether a file can be made in the folder, and so removed from it: the
-// system's error number, 0 when it can. A file of no name where the file system has them, which
-// nothing can leave behind; else a hidden one removed at once, whose name
-// the sweep of killed writers' temporary files takes should it stay.
-int folderTakesFiles(const fs::path& folder) {
-    int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    if (fd >= 0) return ::close(fd), 0;
-    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return errno;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const fs::path probe = folder / (".probe." + std::to_string((::getpid() + attempt) % 1000000) + ".tmp");
-        fd = ::open(probe.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
-        if (fd < 0 && errno == EEXIST) continue;
-        if (fd < 0) return errno;
-        ::close(fd);
-        return ::unlink(probe.c_str()) == 0 ? 0 : errno;
-    }
-    return EEXIST;
-}
-
-// The changes of the records of pack files that one transaction makes.
-struct Changes {
-    std::vector<std::int64_t> dropped;
-    std::vector<std::pair<std::int64_t, char>> restated;
-    std::vector<Entry> added;
-    bool empty() const { return dropped.empty() && restated.empty() && added.empty(); }
-};
-
-Status required(Status s) { return s.isRefused() ? Status::failed("Запись о файле пачки отклонена.") : s; }
-
-Status addEntry(Table& packFiles, const Entry& entry) {
-    Status s = required(packFiles.append());
-    if (s.ok()) s = packFiles.setValue(col::NFILE, Value::integer(entry.number));
-    if (s.ok()) s = packFiles.setValue(col::COWNER, textOf(entry.owner.archived ? kArchiveSide : kWorkingSide));
-    if (s.ok()) s = packFiles.setValue(col::NOWNER, Value::integer(entry.owner.key));
-    if (s.ok()) s = packFiles.setValue(col::CSTATE, textOf(entry.state));
-    if (s.ok()) s = required(packFiles.post());
-    if (!s.ok() && packFiles.editing()) (void)packFiles.cancel();
-    return s;
-}
-
-Status editEntry(Table& packFiles, std::int64_t key, const std::function<Status()>& change) {
-    const dataset::Located at = packFiles.locate(dataset::whereEqual(col::IPU, Value::integer(key)));
-    Status s = at.status;
-    if (s.ok() && !at.found) s = Status::failed("Запись о файле пачки не найдена.");
-    if (s.ok()) s = packFiles.edit();
-    if (s.ok()) s = change();
-    if (s.ok()) s = required(packFiles.post());
-    if (!s.ok() && packFiles.editing()) (void)packFiles.cancel();
-    return s;
-}
-
-// Makes the changes in the caller's transaction.
-Status applyChanges(Table& packFiles, const Changes& changes) {
-    for (const auto& [key, state] : changes.restated)
-        if (Status s = editEntry(packFiles, key, [&] { return packFiles.setValue(col::CSTATE, textOf(state)); });
-            !s.ok())
-            return s;
-    for (const Entry& entry : changes.added)
-        if (Status s = addEntry(packFiles, entry); !s.ok()) return s;
-    if (changes.dropped.empty()) return Status::done();
-    const std::unordered_set<std::int64_t> dropped(changes.dropped.begin(), changes.dropped.end());
-    return packFiles.removeWhere(
-        [&](const RowRef& row) { return dropped.contains(row.value(col::IPU).asInteger()); });
-}
-
-// The changes as one transaction of their own.
-Status commitChanges(Table& packFiles, const Changes& changes) {
-    if (changes.empty()) return Status::done();
-    Batch batch({&packFiles});
-    Status s = batch.started();
-    if (s.ok()) s = applyChanges(packFiles, changes);
-    if (s.ok()) s = batch.commit();
-    return s;
-}
-
-Table& packFilesOf(tables::TableSet& tables) { return tables.table(TableId::PackFiles); }
-
-Status opened(const Table& packFiles) {
-    return packFiles.isOpen() ? Status::done() : Status::failed("Таблица файлов пачек не открыта.");
-}
-
-Status syncFailed(const fs::path& folder) {
-    const int error = errno;
-    return writeFailed(folder, fileio::reasonText(error));
-}
-
-// What a record says of its file, in the words of a refusal.
-std::string heldText(const Entry& entry, const Packs& packs) {
+std::string heldText(const FileEntry& entry, const Packs& packs) {
     const std::string file = "Файл пачки с таким номером уже есть в папке EZUL: ";
     switch (entry.state) {
-        case kHeld:
+        case FileState::Held:
             if (!entry.owner.archived && packs.present(entry.owner))
                 return file + "в нём продолжен документ пачки № " + std::to_string(entry.owner.key) +
                        " оперативных данных!";
@@ -292,23 +97,19 @@ std::string heldText(const Entry& entry, const Packs& packs) {
                 return file + "в нём записаны документы пачки архива № " + pack->stored +
                        (pack->year.empty() ? "" : " за " + pack->year + " г.") + "!";
             break;
-        case kWriting:
-        case kSuperseded:
-        case kReplacing:
-        case kCreating:
+        case FileState::Writing:
+        case FileState::Superseded:
+        case FileState::Replacing:
+        case FileState::Creating:
             return file + "он остался от прерванного формирования и будет удалён при следующем формировании.";
         default: break;
     }
     return file + "в нём записаны документы, которых нет ни в оперативных данных, ни в архиве!";
 }
 
-std::vector<Entry> recordedEntries(const tables::TableSet& tables) {
-    const Table& packFiles = tables.table(TableId::PackFiles);
-    return packFiles.isOpen() ? entriesOf(packFiles) : std::vector<Entry>{};
-}
-
 // The numbers in use, as packNumbersInUse says, from what was read of them.
-TakenPackNumbers takenNumbers(const Packs& packs, const std::vector<Entry>& entries, std::int64_t except) {
+TakenPackNumbers takenNumbers(const tables::TableSet& tables, const Packs& packs, const std::vector<FileEntry>& entries,
+                              std::int64_t except) {
     TakenPackNumbers taken;
     for (const Packs::Archived& pack : packs.archived())
         if (pack.key != except) taken.take(pack.number, NumberHolder::ArchivedPack);
@@ -317,10 +118,14 @@ TakenPackNumbers takenNumbers(const Packs& packs, const std::vector<Entry>& entr
     // The files of the pack left out are its own to take.
     std::set<int> excepted;
     if (const Packs::Archived* pack = except != 0 ? packs.find(except) : nullptr) excepted.insert(pack->number);
-    for (const Entry& entry : entries)
+    for (const FileEntry& entry : entries)
         if (except != 0 && entry.owner == PackOwner::archive(except)) excepted.insert(entry.number);
-    for (const Entry& entry : entries)
+    for (const FileEntry& entry : entries)
         if (!excepted.contains(entry.number)) taken.take(entry.number, NumberHolder::PackFile);
+    // A name no record knows (no file, or one that could not be read) is
+    // in use while it is there.
+    for (const int number : packNamesIn(packFolder(tables.dataFolder()), tables.noPersonalNumbers()))
+        if (!excepted.contains(number)) taken.take(number, NumberHolder::PackFile);
     return taken;
 }
 
@@ -365,34 +170,64 @@ std::string removePackFile(const fs::path& file, bool* removed) {
 }
 
 std::set<int> packFilesIn(const fs::path& folder, bool noPersonalNumbers) {
-    return numbersIn(folder, [&](const dirent& entry) {
-        const int number = numberOfName(entry.d_name, noPersonalNumbers);
-        if (number == 0 || entry.d_type == DT_DIR) return 0;
+    std::set<int> out;
+    DIR* entries = ::opendir(folder.c_str());
+    if (!entries) return out;
+    while (const dirent* entry = ::readdir(entries)) {
+        const int number = numberOfName(entry->d_name, noPersonalNumbers);
+        if (number == 0 || entry->d_type == DT_DIR) continue;
         // A link counts by what it names.
         struct stat named {};
-        if (entry.d_type != DT_REG && ::stat((folder / entry.d_name).c_str(), &named) != 0) return 0;
-        return entry.d_type == DT_REG || S_ISREG(named.st_mode) ? number : 0;
-    });
+        if (entry->d_type != DT_REG && ::stat((folder / entry->d_name).c_str(), &named) != 0) continue;
+        if (entry->d_type == DT_REG || S_ISREG(named.st_mode)) out.insert(number);
+    }
+    ::closedir(entries);
+    return out;
 }
 
 TakenPackNumbers packNumbersInUse(const tables::TableSet& tables, std::int64_t except) {
-    return takenNumbers(Packs(tables), recordedEntries(tables), except);
+    return takenNumbers(tables, Packs(tables), recordedEntries(tables), except);
 }
 
 NumberInUse numberInUse(const tables::TableSet& tables, int number, std::int64_t except) {
     const Packs packs(tables);
-    const std::vector<Entry> entries = recordedEntries(tables);
-    switch (const NumberHolder holder = takenNumbers(packs, entries, except).holder(number)) {
+    const std::vector<FileEntry> entries = recordedEntries(tables);
+    switch (const NumberHolder holder = takenNumbers(tables, packs, entries, except).holder(number)) {
         case NumberHolder::None: return {};
         case NumberHolder::ArchivedPack: return {holder, "Пачка с таким номером уже есть в архиве!"};
         case NumberHolder::WorkingDocuments:
             return {holder, "Документы оперативных данных уже записаны в пачку с таким номером!"};
         case NumberHolder::PackFile: break;
     }
-    for (const Entry& entry : entries)
+    for (const FileEntry& entry : entries)
         if (entry.number == number && !(except != 0 && entry.owner == PackOwner::archive(except)))
             return {NumberHolder::PackFile, heldText(entry, packs)};
-    return {NumberHolder::PackFile, heldText({0, number, {}, kOfNoPack}, packs)};
+    return {NumberHolder::PackFile, heldText({0, number, {}, FileState::OfNoPack}, packs)};
+}
+
+std::string packsOverOthersFiles(const tables::TableSet& tables) {
+    const Packs packs(tables);
+    FileOwners owners(tables);
+    std::string listed;
+    for (const int number : packFilesIn(packFolder(tables.dataFolder()), tables.noPersonalNumbers())) {
+        PackOwner owner;
+        if (!packs.ownerOfNumber(number, owner)) continue;
+        const fs::path file = fileOf(tables, number);
+        std::string text, why;
+        if (readWhole(file, text, why) &&
+            owners.shareOf(text, [&](const PackOwner& o) { return o == owner; }).pack(false))
+            continue;
+        const Packs::Archived* pack = owner.archived ? packs.find(owner.key) : nullptr;
+        listed += "\r" + (pack ? "пачка архива № " + pack->stored + (pack->year.empty() ? "" : " за " + pack->year + " г.")
+                                : "пачка № " + std::to_string(number) + " оперативных данных") +
+                  ": " + file.filename().string() + (why.empty() ? "" : " (прочитать не удалось: " + why + ")");
+    }
+    if (listed.empty()) return {};
+    return "Номера загруженных пачек совпадают с номерами файлов папки EZUL, в которых записаны не их документы:" +
+           listed +
+           "\rЭти файлы не будут ни записаны поверх, ни удалены: пачка архива под таким номером не будет "
+           "сформирована, пока файл не убран из папки EZUL или пачке не дан другой номер, а документы "
+           "оперативных данных будут записаны в пачки под другими номерами.";
 }
 
 bool isFileOfNoPack(const tables::TableSet& tables, int number, const fs::path& file) {
@@ -400,144 +235,9 @@ bool isFileOfNoPack(const tables::TableSet& tables, int number, const fs::path& 
     if (!fs::equivalent(file, fileOf(tables, number), ec)) return false;
     const Packs packs(tables);
     if (packs.archivedNumber(number) || packs.carried(number)) return false;
-    for (const Entry& entry : recordedEntries(tables))
-        if (entry.number == number && entry.state != kOfNoPack) return false;
+    for (const FileEntry& entry : recordedEntries(tables))
+        if (entry.number == number && entry.state != FileState::OfNoPack) return false;
     return true;
-}
-
-Status surveyPackFiles(tables::TableSet& tables, PackFileSurvey* found) {
-    Table& packFiles = packFilesOf(tables);
-    if (Status s = opened(packFiles); !s.ok()) return s;
-    const std::set<int> present = packFilesIn(packFolder(tables.dataFolder()), tables.noPersonalNumbers());
-    PackFileSurvey survey;
-    survey.files = int(present.size());
-    const Packs packs(tables);
-
-    Changes changes;
-    std::set<int> accounted;
-    std::map<int, std::int64_t> reread;  // held by a pack that is gone: by number, the record
-    for (const Entry& entry : entriesOf(packFiles)) {
-        const bool there = present.contains(entry.number);
-        switch (entry.state) {
-            case kOfNoPack:
-                // A file loaded into the archive is that pack's own now.
-                if (!there || packs.archivedNumber(entry.number) || packs.carried(entry.number))
-                    changes.dropped.push_back(entry.key);
-                else
-                    accounted.insert(entry.number);
-                break;
-            case kHeld:
-                if (packs.present(entry.owner)) accounted.insert(entry.number);
-                else if (there) reread[entry.number] = entry.key;
-                else changes.dropped.push_back(entry.key);
-                break;
-            default: accounted.insert(entry.number);
-        }
-    }
-
-    FileOwners owners(tables);
-    for (const int number : present) {
-        if (accounted.contains(number) || packs.archivedNumber(number) || packs.carried(number)) continue;
-        ++survey.read;
-        std::string text, why;
-        const FileVerdict verdict = readWhole(fileOf(tables, number), text, why) ? owners.ownerOf(text) : FileVerdict{};
-        if (const auto it = reread.find(number); it != reread.end()) changes.dropped.push_back(it->second);
-        switch (verdict.kind) {
-            case FileVerdict::Kind::Pack:
-                ++survey.held;
-                changes.added.push_back({0, number, verdict.owner, kHeld});
-                break;
-            case FileVerdict::Kind::Unmarked:
-                ++survey.unmarked;
-                changes.added.push_back({0, number, PackOwner::working(number), kSuperseded});
-                break;
-            case FileVerdict::Kind::Unknown:
-                ++survey.ofNoPack;
-                changes.added.push_back({0, number, {}, kOfNoPack});
-                break;
-        }
-    }
-    if (found) *found = survey;
-    return commitChanges(packFiles, changes);
-}
-
-std::string surveyAfterOpening(tables::TableSet& tables) {
-    using Outcome = dataset::OpenReport::Outcome;
-    const Outcome outcome = tables.openOutcome(TableId::PackFiles);
-    if (outcome != Outcome::Created && outcome != Outcome::SetAside) return {};
-    PackFileSurvey found;
-    const Status s = surveyPackFiles(tables, &found);
-    if (s.ok() && found.files == 0) return {};
-    std::string text = outcome == Outcome::Created
-                           ? "Записи о файлах пачек папки EZUL не было: папка данных прежней версии программы, или "
-                             "запись утеряна."
-                           : "Запись о файлах пачек папки EZUL была повреждена.";
-    if (!s.ok())
-        return text + "\nПрочитать файлы пачек не удалось, это будет сделано при следующем формировании.\n" +
-               s.message();
-    text += "\nОна составлена заново по самим файлам. Файлов пачек в папке: " + std::to_string(found.files) + ".";
-    if (found.read == 0) return text + "\nВсе они — файлы пачек под своими номерами.";
-    text += "\nПрочитаны файлы, которых не знала запись: " + std::to_string(found.read) + ".";
-    const std::pair<int, const char*> kinds[] = {
-        {found.held, "в них записаны документы пачек оперативных данных и архива, за которыми они и записаны"},
-        {found.unmarked, "они остались от прерванного формирования и будут удалены при следующем формировании"},
-        {found.ofNoPack, "в них записаны документы, которых нет ни в оперативных данных, ни в архиве: они оставлены "
-                         "как есть, и их номера не будут даны другим пачкам"},
-    };
-    for (const auto& [count, what] : kinds)
-        if (count > 0) text += "\n" + std::to_string(count) + ": " + what + ".";
-    return text;
-}
-
-Status tidyPackFiles(tables::TableSet& tables, const std::set<int>& neverWritten) {
-    Table& packFiles = packFilesOf(tables);
-    if (Status s = opened(packFiles); !s.ok()) return s;
-    Changes changes;
-    std::vector<int> doomed, restored;  // the numbers whose files go, and those that get back what they held
-    for (const Entry& entry : entriesOf(packFiles)) {
-        const bool written = !neverWritten.contains(entry.number);
-        switch (entry.state) {
-            case kSuperseded: doomed.push_back(entry.number); break;
-            case kWriting:
-            case kCreating:
-                if (written) doomed.push_back(entry.number);
-                break;
-            case kReplacing:
-                if (written) restored.push_back(entry.number);
-                break;
-            default: continue;
-        }
-        changes.dropped.push_back(entry.key);
-    }
-    bool changed = false;
-    for (const int number : restored) {
-        std::string before, why;
-        // Without what it held (removed by hand) the own file stays as it is.
-        std::error_code ec;
-        if (!fs::exists(fs::symlink_status(keptFileOf(tables, number), ec))) continue;
-        if (!readWhole(keptFileOf(tables, number), before, why)) return writeFailed(keptFileOf(tables, number), why);
-        const fileio::WriteResult back = fileio::writeWholeFile(fileOf(tables, number), before);
-        if (!back.ok())
-            return writeFailed(fileOf(tables, number), "Файл не удалось вернуть в прежний вид. " + back.reason());
-        changed = true;
-    }
-    for (const int number : doomed) {
-        bool removed = false;
-        if (const std::string why = removePackFile(fileOf(tables, number), &removed); !why.empty())
-            return notRemoved(fileOf(tables, number), why);
-        changed = changed || removed;
-    }
-    // The files are as they were on the disk before their records go.
-    const fs::path folder = packFolder(tables.dataFolder());
-    if (changed && !syncPackFolder(folder)) return syncFailed(folder);
-    if (Status s = commitChanges(packFiles, changes); !s.ok()) return s;
-    // What own files held: no record needs it now, nor what a writer
-    // stopped before its record left.
-    for (const int number : keptFilesIn(tables)) {
-        std::error_code ec;
-        fs::remove(keptFileOf(tables, number), ec);
-    }
-    return Status::done();
 }
 
 Status supersedeWorkingPacks(tables::TableSet& tables, const std::set<int>& numbers) {
@@ -546,30 +246,31 @@ Status supersedeWorkingPacks(tables::TableSet& tables, const std::set<int>& numb
     if (Status s = opened(packFiles); !s.ok()) return s;
     const Packs packs(tables);
 
-    Changes changes;
-    std::set<int> recorded, doomed;
-    for (const Entry& entry : entriesOf(packFiles)) {
-        recorded.insert(entry.number);
-        if (!entry.owner.archived && numbers.contains(int(entry.owner.key)) && entry.state == kHeld) {
-            changes.restated.emplace_back(entry.key, kSuperseded);
-            doomed.insert(entry.number);
-        }
-    }
+    // The packs' files: their further packs' as recorded, and each own
+    // number's unless an archived pack carries it.
+    std::vector<std::pair<int, FileEntry>> files;  // pack, and the file's record (key 0: none yet)
+    for (const FileEntry& entry : entriesOf(packFiles))
+        if (!entry.owner.archived && numbers.contains(int(entry.owner.key)) && entry.state == FileState::Held)
+            files.emplace_back(int(entry.owner.key), entry);
+    std::set<int> recorded;
+    for (const FileEntry& entry : entriesOf(packFiles)) recorded.insert(entry.number);
     for (const int number : numbers)
-        if (!recorded.contains(number) && !packs.archivedNumber(number)) {
-            changes.added.push_back({0, number, PackOwner::working(number), kSuperseded});
-            doomed.insert(number);
-        }
-    // Every file to go can go: the folders they are removed from take files.
-    std::set<fs::path> folders;
-    for (const int number : doomed) {
-        int error = 0;
-        const fs::path file = fileio::writtenFile(fileOf(tables, number), error);
-        std::error_code ec;
-        if (error == 0 && fs::exists(fs::symlink_status(file, ec))) folders.insert(file.parent_path());
+        if (!recorded.contains(number) && !packs.archivedNumber(number))
+            files.emplace_back(number, FileEntry{0, number, PackOwner::working(number), FileState::Superseded});
+
+    // Each file is read: it goes only when it holds nothing but documents
+    // of its pack, and it is set aside first, which tells that it can go.
+    // Another's file stays where it is, unrecorded, for the survey.
+    FileOwners owners(tables);
+    GoingFiles going;
+    FileChanges changes;
+    for (const auto& [pack, entry] : files) {
+        const GoingFiles::Outcome set = going.setAside(tables, owners, entry.number, PackOwner::working(pack), entry.key != 0);
+        if (!set.status.ok()) return going.putBack(set.status);
+        const FileState state = set.ours ? FileState::Superseded : FileState::OfNoPack;
+        if (entry.key == 0) changes.added.push_back({0, entry.number, set.ours ? entry.owner : PackOwner{}, state});
+        else changes.restated.emplace_back(entry.key, state);
     }
-    for (const fs::path& folder : folders)
-        if (const int error = folderTakesFiles(folder)) return writeFailed(folder, fileio::reasonText(error));
 
     // The documents that carry the numbers, by table.
     std::vector<Table*> batchTables;
@@ -593,7 +294,9 @@ Status supersedeWorkingPacks(tables::TableSet& tables, const std::set<int>& numb
         if (s.ok()) s = setPackMarks(*documents, keys, leftPack);
     if (s.ok()) s = applyChanges(packFiles, changes);
     if (s.ok()) s = batch.commit();
-    if (!s.ok()) return s;
+    // A commit that may have reached the tables leaves the files set aside
+    // for the tidy, which knows from the record where they go.
+    if (!s.ok() && !batch.savedDespiteFailure()) return batch.outcomeUnknown() ? s : going.putBack(s);
     return tidyPackFiles(tables);
 }
 
@@ -601,23 +304,26 @@ Status recordFilesToWrite(tables::TableSet& tables, const ArchivedPackFiles& fil
     Table& packFiles = packFilesOf(tables);
     if (Status s = opened(packFiles); !s.ok()) return s;
     const PackOwner owner = PackOwner::archive(files.pack);
-    Changes changes;
-    for (const int number : files.parts) changes.added.push_back({0, number, owner, kWriting});
+    FileChanges changes;
+    for (const int number : files.parts) changes.added.push_back({0, number, owner, FileState::Writing});
     if (files.own != 0) {
-        // What the own file holds is on the disk beside it before the
-        // record says it may be written over.
+        // What the own file holds is read: only the pack's own documents
+        // are written over, and they are on the disk beside it before the
+        // record says it may be.
         const fs::path own = fileOf(tables, files.own);
         std::error_code ec;
         const bool there = fs::exists(own, ec);
         if (there) {
             std::string before, why;
-            if (!readWhole(own, before, why)) return writeFailed(own, why);
+            if (!readWhole(own, before, why)) return unreadable(own, why);
+            if (!FileOwners(tables).shareOf(before, [&](const PackOwner& o) { return o == owner; }).pack(false))
+                return writeFailed(own, kNotWrittenOver);
             const fileio::WriteResult kept = fileio::writeWholeFile(keptFileOf(tables, files.own), before);
             if (!kept.ok()) return writeFailed(keptFileOf(tables, files.own), kept.reason());
             const fs::path folder = packFolder(tables.dataFolder());
             if (!syncPackFolder(folder)) return syncFailed(folder);
         }
-        changes.added.push_back({0, files.own, owner, there ? kReplacing : kCreating});
+        changes.added.push_back({0, files.own, owner, there ? FileState::Replacing : FileState::Creating});
     }
     Status s = commitChanges(packFiles, changes);
     std::error_code ec;
@@ -627,32 +333,28 @@ Status recordFilesToWrite(tables::TableSet& tables, const ArchivedPackFiles& fil
 
 Status recordHeldFiles(Table& packFiles, const std::vector<int>& numbers, const PackOwner& owner) {
     for (const int number : numbers)
-        if (Status s = addEntry(packFiles, {0, number, owner, kHeld}); !s.ok()) return s;
+        if (Status s = addEntry(packFiles, {0, number, owner, FileState::Held}); !s.ok()) return s;
     return Status::done();
 }
 
 Status settleArchivedPack(Table& packFiles, std::int64_t pack, const std::set<int>& written) {
-    Changes changes;
-    for (const Entry& entry : entriesOf(packFiles)) {
+    FileChanges changes;
+    for (const FileEntry& entry : entriesOf(packFiles)) {
         if (entry.owner != PackOwner::archive(pack)) continue;
-        if (entry.state == kReplacing || entry.state == kCreating) changes.dropped.push_back(entry.key);
+        if (entry.state == FileState::Replacing || entry.state == FileState::Creating) changes.dropped.push_back(entry.key);
         else if (written.contains(entry.number)) {
-            if (entry.state != kHeld) changes.restated.emplace_back(entry.key, kHeld);
-        } else if (entry.state == kHeld) {
-            changes.restated.emplace_back(entry.key, kSuperseded);
+            if (entry.state != FileState::Held) changes.restated.emplace_back(entry.key, FileState::Held);
+        } else if (entry.state == FileState::Held) {
+            changes.restated.emplace_back(entry.key, FileState::Superseded);
         }
     }
     return applyChanges(packFiles, changes);
 }
 
 Status handOverPackFiles(Table& packFiles, int number, std::int64_t archivedPack) {
-    for (const Entry& entry : entriesOf(packFiles)) {
-        if (entry.owner != PackOwner::working(number) || entry.state != kHeld) continue;
-        Status s = editEntry(packFiles, entry.key, [&] {
-            Status f = packFiles.setValue(col::COWNER, textOf(kArchiveSide));
-            if (f.ok()) f = packFiles.setValue(col::NOWNER, Value::integer(archivedPack));
-            return f;
-        });
+    for (const FileEntry& entry : entriesOf(packFiles)) {
+        if (entry.owner != PackOwner::working(number) || entry.state != FileState::Held) continue;
+        Status s = restateOwner(packFiles, entry.key, PackOwner::archive(archivedPack));
         if (!s.ok()) return s;
     }
     return Status::done();
@@ -661,11 +363,11 @@ Status handOverPackFiles(Table& packFiles, int number, std::int64_t archivedPack
 Status keepFileOfFormerNumber(Table& packFiles, const fs::path& folder, int number, std::int64_t archivedPack,
                               bool noPersonalNumbers) {
     if (number == 0) return Status::done();
-    for (const Entry& entry : entriesOf(packFiles))
+    for (const FileEntry& entry : entriesOf(packFiles))
         if (entry.number == number) return Status::done();
     std::error_code ec;
     if (!fs::exists(folder / packfile::packFileName(number, noPersonalNumbers), ec)) return Status::done();
-    return addEntry(packFiles, {0, number, PackOwner::archive(archivedPack), kHeld});
+    return addEntry(packFiles, {0, number, PackOwner::archive(archivedPack), FileState::Held});
 }
 
 }  // namespace ambrel::pack_writer

@@ -17,14 +17,11 @@
 // the folder is in use, and no file that holds documents of another pack is
 // written over or removed.
 //
-// A record is held (its pack's documents stand in the file), of no pack
-// (read, and left as it is), being written (made by a writer that has not
-// yet recorded it as held), superseded (its documents are written again
-// elsewhere, or left by a stopped forming: it is to go), or an archived
-// pack's own file being written again, with what it held kept beside it
-// until the pack is recorded whole. The next writer finishes what a stopped
-// one left: superseded files and those being written go, and an own file
-// gets back what it held.
+// The record's states and what finishes a stopped writer's work are the
+// record's own (pack_file_record.h, pack_tidy.h); the survey reads the
+// files the record does not know (pack_survey.h). No file is written over
+// or removed before it is read: it goes only when it holds nothing but
+// documents of the pack it is recorded for.
 #pragma once
 
 #include <cstdint>
@@ -95,51 +92,32 @@ struct NumberInUse {
 };
 NumberInUse numberInUse(const tables::TableSet& tables, int number, std::int64_t except = 0);
 
+// The packs whose own number names a pack file that is not theirs to write
+// over or remove (written by an earlier version under that number, say):
+// an archived pack's forming stops rather than touch it, and working-set
+// documents go into packs of other numbers. What the user is to be told
+// of them, after a load that brought packs; empty when there are none.
+std::string packsOverOthersFiles(const tables::TableSet& tables);
+
 // Whether `file` is the pack folder's file of the number, one that no pack
 // holds and that is in use for nothing else: loaded into the archive, it
 // becomes the new pack's own file.
 bool isFileOfNoPack(const tables::TableSet& tables, int number, const std::filesystem::path& file);
 
-// What a survey found in the pack folder.
-struct PackFileSurvey {
-    int files = 0;     // pack files in the folder
-    int read = 0;      // of them, those the record could not account for
-    int held = 0;      // of those, files whose documents are a pack's
-    int unmarked = 0;  // files a stopped forming left, to go at the next forming
-    int ofNoPack = 0;  // files whose documents are of no pack: left as they are
-};
-
-// Reads the pack files the record cannot account for and records whose
-// documents stand in them; drops the records of files of no pack that are
-// gone, or that a pack now takes as its own.
-dataset::Status surveyPackFiles(tables::TableSet& tables, PackFileSurvey* found = nullptr);
-
-// After the tables have opened: when the record of pack files was made
-// anew (a data folder of an earlier version, or the record lost) or set
-// aside as damaged while the pack folder holds files, the folder is
-// surveyed, and what the user is to be told of it comes back; empty when
-// there is nothing to tell.
-std::string surveyAfterOpening(tables::TableSet& tables);
-
-// Finishes what writers left: the files of superseded records go, and so
-// do those of records being written (a writer stopped on the way, or one
-// that could not record them as held), and an archived pack's own file
-// being written again gets back what it held. `neverWritten`: numbers
-// recorded by this writer whose files it never wrote or put back as they
-// were: any file of that name stays as it is.
-dataset::Status tidyPackFiles(tables::TableSet& tables, const std::set<int>& neverWritten = {});
-
 // Working-set packs whose documents are written again: the marks of every
 // document carrying one of the numbers are cleared, the packs' files
-// recorded superseded, all in one transaction, and then the files go. A
-// number that an archived pack carries names that pack's file: it stays.
-// Every folder a file goes from is tried first: when one cannot be
-// written, nothing changes.
+// recorded superseded, all in one transaction, and then the files go. Each
+// file is read first: one that holds documents of another pack stays, and
+// is recorded as of no pack. A number that an archived pack carries names
+// that pack's file: it stays. Every file to go is set aside first, hidden
+// beside where it was: when one cannot be, nothing changes.
 dataset::Status supersedeWorkingPacks(tables::TableSet& tables, const std::set<int>& numbers);
 
 // The files of an archived pack about to be written again: its own
 // number's, whose content is kept beside it until the pack is recorded
-// whole (0: the pack has no valid number), and its further parts'.
+// whole (0: the pack has no valid number), and its further parts'. An own
+// file that holds documents of another pack is not written over: that is
+// refused.
 struct ArchivedPackFiles {
     std::int64_t pack = 0;
     int own = 0;

@@ -7,12 +7,15 @@
 #include "file_output/system_errors.h"
 #include "file_output/whole_file.h"
 #include "pack_documents.h"
+#include "pack_file_record.h"
 #include "pack_file/pack_format.h"
 #include "pack_file/pack_text.h"
 #include "pack_marks.h"
 #include "pack_numbering.h"
 #include "pack_plan.h"
 #include "pack_statistics.h"
+#include "pack_survey.h"
+#include "pack_tidy.h"
 #include "tables/columns.h"
 
 namespace ambrel::pack_writer {
@@ -116,7 +119,7 @@ private:
         const fs::path file = folder_ / packfile::packFileName(numberText, tables_.noPersonalNumbers());
         std::error_code ec;
         if (!own && fs::exists(file, ec))
-            return writeFailed(file, "Файл с таким именем уже есть в папке пачек: записать поверх него нельзя.");
+            return writeFailed(file, kNotWrittenOver);
         std::string text;
         for (const std::string& line : {fileHeaderLine(), packLine(payer_, numberText)}) {
             text += line;
@@ -381,13 +384,17 @@ Generation generateElectronicDocuments(data_module::DataModule& data, FormChoice
     std::array<std::vector<PlannedPack>, kForms.size()> planned;
     for (std::size_t i = 0; i < kForms.size(); ++i) planned[i] = planPacks(kForms[i], documents[i]);
     std::vector<PackGroup> groups = groupPacks(planned, archive);
-    if (!out.failure.ok() || groups.empty()) return out;
+    if (!out.failure.ok()) return out;
 
     // What the record does not know of the folder is read, and what
-    // stopped writers left is put right.
+    // stopped writers left is put right, also by a forming that has
+    // nothing to write.
+    if (groups.empty()) {
+        out.failure = putRightPackFiles(tables);
+        return out;
+    }
     out.failure = readyPackFolder(packFolder(tables.dataFolder()));
-    if (out.failure.ok()) out.failure = surveyPackFiles(tables);
-    if (out.failure.ok()) out.failure = tidyPackFiles(tables);
+    if (out.failure.ok()) out.failure = putRightPackFiles(tables);
     if (out.failure.ok() && !archive) out.failure = supersedeWorkingPacks(tables, earlierPacks(documents));
 
     // The numbers: an archived pack's first file is named after the pack.

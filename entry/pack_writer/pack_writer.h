@@ -40,6 +40,8 @@
 #include "data_module/data_module.h"
 #include "dataset/status.h"
 #include "pack_files.h"
+#include "pack_survey.h"
+#include "pack_tidy.h"
 #include "pack_layout.h"
 
 namespace ambrel::pack_writer {

@@ -114,7 +114,10 @@ protected:
         firstRunAtStart = module->tables().firstRun();
         module->setClock([this] { return clock; });
         ASSERT_OK(openTables(*module, run()));
+        // What a stopped forming left in the pack folder is put right, or told.
+        startNotice = putRightAfterOpening(module->tables());
     }
+    std::string startNotice;
     bool firstRunAtStart = false;
 
     // A start rolls back every hot journal, so none of them is needed after

@@ -10,7 +10,10 @@
 
 #include <cerrno>
 #include <csignal>
+#include <iterator>
 #include <optional>
+
+#include <unistd.h>
 
 #include "file_output/system_errors.h"
 #include "file_output/whole_file.h"
@@ -242,7 +245,8 @@ TEST_F(PackFilesTest, AFormingInAFolderThatTakesNoFileChangesNothing) {
     {
         const test_support::PermissionsBind bound;
         const Generation g = generate();
-        EXPECT_EQ(g.failure.message(), "Ошибка записи файла!\r" + packs().string() + "\rНет прав доступа.");
+        EXPECT_EQ(g.failure.message(), "Ошибка записи файла!\r" + (packs() / "00005.txt").string() +
+                                           "\rФайл не удалось удалить. Нет прав доступа.");
     }
     fs::permissions(packs(), fs::perms::owner_all);
     EXPECT_EQ(column(TableId::OPU1, key, "NOMPACH"), "5");
@@ -252,6 +256,32 @@ TEST_F(PackFilesTest, AFormingInAFolderThatTakesNoFileChangesNothing) {
 
     ASSERT_THAT(fileNames(generate()), ElementsAre("00005.txt"));
     expectMarksNameTheirFiles();
+}
+
+// A shared pack folder (sticky, as /tmp is) whose earlier pack file is
+// another user's, which this user may make files beside but not remove:
+// the forming changes nothing, the marks neither.
+TEST_F(PackFilesTest, AFileOfAnotherUserInASharedFolderStopsTheFormingBeforeTheMarks) {
+    if (::geteuid() != 0) GTEST_SKIP() << "the files are given to another user, which only root may do";
+    setCounter(5);
+    const std::int64_t key = pu1("Р", "АНКЕТОВ");
+    ASSERT_THAT(fileNames(formed()), ElementsAre("00005.txt"));
+    const std::string before = packFile("00005.txt");
+    constexpr uid_t kOther = 54321;
+    ASSERT_EQ(::chown(packs().c_str(), kOther, kOther), 0);
+    ASSERT_EQ(::chown((packs() / "00005.txt").c_str(), kOther, kOther), 0);
+    fs::permissions(packs(), fs::perms::all | fs::perms::sticky_bit);
+    {
+        const test_support::PermissionsBind bound;
+        const Generation g = generate();
+        EXPECT_EQ(g.failure.message(), "Ошибка записи файла!\r" + (packs() / "00005.txt").string() +
+                                           "\rФайл не удалось удалить. Нет прав доступа.");
+    }
+    EXPECT_EQ(column(TableId::OPU1, key, "NOMPACH"), "5");
+    EXPECT_EQ(column(TableId::OPU1, key, "CSTATUS"), "D");
+    EXPECT_EQ(packFile("00005.txt"), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(packs()), fs::directory_iterator()), 1) << "nothing set aside is left";
+    EXPECT_EQ(counter(), 5);
 }
 
 // A number working-set documents carry is refused to a load into the

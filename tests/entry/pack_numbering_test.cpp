@@ -124,14 +124,16 @@ TEST_F(PackNumberingTest, DocumentsWrittenAgainTakeTheFilesOfTheirEarlierPacksWi
     const auto earlier = [](const char* number, const char* status = "D") -> Values {
         return {{"NOMPACH", Value::text(number)}, {"GODPACH", Value::text("2003")}, {"CSTATUS", Value::text(status)}};
     };
-    pu1("Р", "АНКЕТОВ", earlier("5"));
+    pu1("Р", "АНКЕТОВ");
+    setCounter(5);
+    ASSERT_OK(generate(FormChoice{true, false, false}).failure);
+    const std::int64_t individual = pu3("И", "ПЕТРОВ");
+    ASSERT_OK(generate(FormChoice{false, false, true}).failure);
     pu1("Р", "БОРИСОВ", earlier("6", "O"));
-    const std::int64_t individual = pu3("И", "ПЕТРОВ", earlier("6"));
     pu1("Р", "ВОЛКОВ", earlier("7"));
     archivedPack("00007");
-    fs::create_directories(packs());
-    for (const char* name : {"00005.txt", "00006.txt", "00007.txt", "00008.txt", "notes.txt"})
-        std::ofstream(packs() / name) << name;
+    for (const char* name : {"00007.txt", "00008.txt", "notes.txt"}) std::ofstream(packs() / name) << name;
+    ASSERT_THAT(packFiles(), ElementsAre("00005.txt", "00006.txt", "00007.txt", "00008.txt", "notes.txt"));
     setCounter(20);
 
     const Generation g = generate(FormChoice{true, false, false});
@@ -142,28 +144,19 @@ TEST_F(PackNumberingTest, DocumentsWrittenAgainTakeTheFilesOfTheirEarlierPacksWi
     EXPECT_EQ(column(TableId::OPU3, individual, "CSTATUS"), "");
 }
 
-// A file that cannot be removed stops the generation before anything is
-// written: the documents have left it (no mark names a file that may be
-// gone), the counter keeps its value and the number stays in use until
-// the next generation removes the file.
-TEST_F(PackNumberingTest, AnEarlierPackFileThatCannotBeRemovedStopsTheGeneration) {
+// A name of an earlier pack that is no file (here a folder) is nobody's
+// pack file to remove: it stays as it is, and its number is given to no
+// pack while it is there.
+TEST_F(PackNumberingTest, AnEarlierPacksNameThatIsNoFileStaysAndKeepsItsNumber) {
     const std::int64_t key = pu1("Р", "АНКЕТОВ", {{"NOMPACH", Value::text("5")}, {"CSTATUS", Value::text("D")}});
     fs::create_directories(packs() / "00005.txt" / "inside");
     setCounter(5);
 
     const Generation g = generate();
-    ASSERT_TRUE(g.failure.isFailed());
-    EXPECT_THAT(g.failure.message(), ::testing::StartsWith("Ошибка записи файла!"));
-    EXPECT_THAT(g.packs, IsEmpty());
-    EXPECT_EQ(column(TableId::OPU1, key, "NOMPACH"), "");
-    EXPECT_EQ(counter(), 5);
-    EXPECT_TRUE(fs::is_directory(packs() / "00005.txt"));
-
-    fs::remove_all(packs() / "00005.txt" / "inside");
-    const Generation again = generate();
-    ASSERT_OK(again.failure);
-    EXPECT_THAT(packFiles(), ElementsAre("00005.txt"));
-    EXPECT_EQ(column(TableId::OPU1, key, "NOMPACH"), "5");
+    ASSERT_OK(g.failure);
+    EXPECT_THAT(fileNames(g), ElementsAre("00006.txt"));
+    EXPECT_TRUE(fs::is_directory(packs() / "00005.txt" / "inside"));
+    EXPECT_EQ(column(TableId::OPU1, key, "NOMPACH"), "6");
 }
 
 class ArchivedPackTest : public PackNumberingTest {
@@ -291,7 +284,9 @@ TEST_F(ArchivedPackTest, AnArchivedPackWrittenAgainThatCannotBeRecordedLeavesIts
         setCounter(5);
         archivedQuestionnaires(200);
         ASSERT_OK(generate().failure);
-        std::ofstream(packs() / "00017.txt", std::ios::app) << "earlier";  // what the earlier file held
+        // What the earlier file held: a document twice.
+        std::ofstream(packs() / "00017.txt", std::ios::app | std::ios::binary)
+            << codec::fromUtf8(packLines("00017.txt").at(3)) << "\r\n";
         const std::string earlier = packFile("00017.txt"), part = packFile("00005.txt");
         module->tables().setArchiveReadOnly(false);
         ASSERT_OK(t(TableId::APU1).removeWhere([](const RowRef& row) { return row.value("IPU").asInteger() == 200; }));

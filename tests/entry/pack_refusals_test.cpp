@@ -118,8 +118,12 @@ TEST_F(PackRefusalTest, AFileThatCannotBeSavedEndsTheWriterAndLeavesWhatWasWritt
     const std::int64_t questionnaire = pu1("Р", "АНКЕТОВ");
     const std::int64_t movements = pu2("И");
     movement("СМИРНОВ");
-    fs::create_directories(packs() / "00002.txt");  // in the way of the second pack's file
+    // In the way of the second pack's file, put there once the first is written.
+    fileio::setWriterStepHook([&](fileio::WriterStep step, const fs::path&) {
+        if (step == fileio::WriterStep::Closed) fs::create_directories(packs() / "00002.txt");
+    });
     const Generation g = generate();
+    fileio::setWriterStepHook({});
     EXPECT_TRUE(g.failure.isFailed());
     EXPECT_THAT(g.failure.message(), StartsWith("Ошибка записи файла!\r" + (packs() / "00002.txt").string()));
     EXPECT_THAT(fileNames(g), ElementsAre("00001.txt"));
@@ -302,14 +306,11 @@ protected:
 // the disk before its documents are marked as packed in it.
 TEST_F(PackFolderSyncTest, EachPacksNameIsOnTheDiskBeforeItsMarks) {
     const TwoForms forms = twoForms();
-    Table& questionnaires = t(TableId::OPU1);
-    ASSERT_TRUE(questionnaires.locate(whereEqual("IPU", Value::integer(forms.questionnaire))).found);
-    ASSERT_OK(questionnaires.edit());
-    ASSERT_OK(questionnaires.setValue("NOMPACH", Value::text("5")));
-    ASSERT_OK(questionnaires.setValue("CSTATUS", Value::text("D")));
-    ASSERT_OK(questionnaires.post());
-    fs::create_directories(packs());
-    std::ofstream(packs() / "00005.txt") << "earlier";
+    // The questionnaire's earlier pack 5, declined.
+    ASSERT_OK(setPackCounter(t(TableId::OSV), 5));
+    ASSERT_OK(generate({.pu1 = true, .pu2 = false, .pu3 = false}).failure);
+    ASSERT_OK(setPackCounter(t(TableId::OSV), 1));
+    ASSERT_EQ(column(TableId::OPU1, forms.questionnaire, "NOMPACH"), "5");
     std::vector<std::string> synced;  // the folder's files and the documents' packs at each sync
     setFolderSync([&](const fs::path& folder) {
         EXPECT_EQ(folder, packs());

@@ -9,8 +9,11 @@
 
 #include <fstream>
 
+#include "import_dbf_files.h"
+#include "imports/dbf_import.h"
 #include "imports/pack_import.h"
 #include "pack_files_fixture.h"
+#include "permissions_bind.h"
 
 namespace pack_test {
 namespace {
@@ -44,6 +47,21 @@ protected:
 
     static std::string heldBy(const std::string& holder) {
         return "Файл пачки с таким номером уже есть в папке EZUL: " + holder;
+    }
+
+    // Two questionnaires no table holds, under a number.
+    std::string foreignFile(const char* name) {
+        fs::create_directories(packs());
+        const std::string text = packText({"ЗГЛВ=1.3=", "<ПАЧК=100000007=123456789=ООО РОМАШКА=5= = =1=",
+                                           "ТИПД=ПУ-1=2= = = = =>", "<ПУ-1=Р=123456789=ЧУЖОВ=ИВАН=ИВАНОВИЧ=М=1=>",
+                                           "<ПУ-1=Р=123456789=ЧУЖАКОВ=ПЁТР=ИВАНОВИЧ=М=1=>"});
+        std::ofstream(packs() / name, std::ios::binary) << text;
+        return text;
+    }
+
+    std::string notWrittenOver(const char* name) const {
+        return "Ошибка записи файла!\r" + (packs() / name).string() +
+               "\rФайл с таким именем уже есть в папке пачек: записать поверх него нельзя.";
     }
 };
 
@@ -103,30 +121,34 @@ TEST_F(PackSurveyTest, AnArchivedPacksPartsAreFoundAgainstRenumberingLoadingAndF
 // The start tells what it made of a record that was not there or was
 // damaged; a folder with no pack file is not worth a word.
 TEST_F(PackSurveyTest, AStartWithoutItsRecordTellsWhatItMadeOfThePackFiles) {
-    EXPECT_EQ(surveyAfterOpening(module->tables()), "") << "a fresh folder";
+    EXPECT_EQ(putRightAfterOpening(module->tables()), "") << "a fresh folder";
 
     longPu2(8000);
     setCounter(9);
     formed();
-    fs::copy_file(packs() / "00009.txt", packs() / "00020.txt");  // documents no pack holds any more
-    ASSERT_OK(t(TableId::ODvig).removeWhere([](const RowRef& row) { return row.value("IPU").asInteger() > 10; }));
-    EXPECT_EQ(surveyAfterOpening(module->tables()), "") << "a record that opened";
+    const std::string foreign = foreignFile("00020.txt");
+    EXPECT_EQ(putRightAfterOpening(module->tables()), "") << "a record that opened";
 
+    fs::copy_file(packs() / "00009.txt", packs() / "00030.txt");  // documents the pack's own file holds
     loseRecord();
-    EXPECT_EQ(surveyAfterOpening(module->tables()),
+    EXPECT_EQ(putRightAfterOpening(module->tables()),
               "Записи о файлах пачек папки EZUL не было: папка данных прежней версии программы, или запись утеряна.\n"
-              "Она составлена заново по самим файлам. Файлов пачек в папке: 3.\n"
-              "Прочитаны файлы, которых не знала запись: 2.\n"
-              "2: в них записаны документы, которых нет ни в оперативных данных, ни в архиве: они оставлены как "
+              "Она составлена заново по самим файлам. Файлов пачек в папке: 4.\n"
+              "Прочитаны файлы, которых не знала запись: 3.\n"
+              "1: в них записаны документы пачек оперативных данных и архива, за которыми они и записаны.\n"
+              "1: они остались от прерванного формирования и удалены.\n"
+              "1: в них записаны документы, которых нет ни в оперативных данных, ни в архиве: они оставлены как "
               "есть, и их номера не будут даны другим пачкам.");
+    EXPECT_THAT(packFiles(), ElementsAre("00009.txt", "00010.txt", "00020.txt"));
 
     module.reset();
     std::ofstream(dir / "OPER/TablePackFiles.cds", std::ios::trunc) << "no table at all";
     open();
-    const std::string told = surveyAfterOpening(module->tables());
+    const std::string told = putRightAfterOpening(module->tables());
     EXPECT_THAT(told, ::testing::StartsWith("Запись о файлах пачек папки EZUL была повреждена.\n"
                                             "Она составлена заново по самим файлам. Файлов пачек в папке: 3."));
-    EXPECT_THAT(told, HasSubstr("2: в них записаны документы, которых нет"));
+    EXPECT_THAT(told, HasSubstr("1: в них записаны документы, которых нет"));
+    EXPECT_EQ(packFile("00020.txt"), foreign);
 }
 
 // A forming stopped after its file and before its marks: the file holds
@@ -184,6 +206,137 @@ TEST_F(PackSurveyTest, AFileOfNoPackIsLeftAsItIsUntilItIsLoadedAsAPack) {
     EXPECT_THAT(fileNames(generate()), ElementsAre("00007.txt"));
     EXPECT_THAT(packFile("00007.txt"), HasSubstr(codec::fromUtf8("ЧУЖОВ")));
     EXPECT_THAT(packFiles(), ElementsAre("00007.txt", "00008.txt"));
+}
+
+// The first start with the earlier version's data: a file of no pack is
+// told as kept, and the load that then brings an archived pack of its
+// number says so; forming that pack stops rather than write over the
+// file, and a working-set document marked as packed in that number goes
+// into another pack, the file staying as it is.
+TEST_F(PackSurveyTest, ALoadedPackOfTheNumberOfAFileOfNoPackNeverWritesOverIt) {
+    const std::string foreign = foreignFile("00005.txt");
+    loseRecord();
+    EXPECT_THAT(putRightAfterOpening(module->tables()), HasSubstr("их номера не будут даны другим пачкам"));
+
+    const fs::path old = dir / "old";
+    const auto file = [&](const char* path, const char* layout) {
+        return dbf_files::DbfFile(old / path, dbf_files::layout(layout));
+    };
+    file("OPER/obshsved.dbf", "obshsved").add({{"NKPL", "123456789"}, {"CNPL", "ООО ЛАНДЫШ"}}).write();
+    file("ARXIV/aranketa.dbf", "anketa")
+        .add({{"CTIPF", "Р"}, {"CFZL", "СИДОРОВ"}, {"GODPACH", "2003"}, {"NOMPACH", "5"}})
+        .write();
+    const auto loaded = ambrel::imports::importDbfFolder(*module, old, ambrel::imports::DbfRun::FirstRun);
+    ASSERT_THAT(loaded.problems, IsEmpty());
+    EXPECT_THAT(loaded.notice, HasSubstr("\rпачка архива № 00005 за 2003 г.: 00005.txt\r"));
+
+    ASSERT_OK(module->tables().showArchive());
+    ASSERT_TRUE(t(TableId::APach).locate(whereEqual("NOMPACH", Value::text("00005"))).found);
+    const Generation g = generate();
+    EXPECT_EQ(g.failure.message(), notWrittenOver("00005.txt"));
+    EXPECT_EQ(packFile("00005.txt"), foreign);
+
+    ASSERT_OK(module->tables().showWorkingSet());
+    const std::int64_t marked = pu1("Р", "АНКЕТОВ", {{"NOMPACH", Value::text("5")}, {"CSTATUS", Value::text("D")}});
+    EXPECT_THAT(packsOverOthersFiles(module->tables()), HasSubstr("пачка архива № 00005"));
+    setCounter(6);
+    EXPECT_THAT(fileNames(formed()), ElementsAre("00006.txt"));
+    EXPECT_EQ(packFile("00005.txt"), foreign);
+    EXPECT_EQ(t(TableId::OPU1).lookup(whereEqual("IPU", Value::integer(marked)), Scope::AllRows).text("NOMPACH"), "6");
+}
+
+// A working-set document marked as packed in a number whose file holds
+// others' documents (the earlier version's marks): forming it again leaves
+// that file, also with no archived pack of the number.
+TEST_F(PackSurveyTest, AMarkOfTheEarlierVersionNeverRemovesAFileOfNoPack) {
+    const std::string foreign = foreignFile("00005.txt");
+    loseRecord();
+    (void)putRightAfterOpening(module->tables());
+    pu1("Р", "АНКЕТОВ", {{"NOMPACH", Value::text("5")}, {"CSTATUS", Value::text("D")}});
+    EXPECT_THAT(packsOverOthersFiles(module->tables()), HasSubstr("пачка № 5 оперативных данных: 00005.txt"));
+    setCounter(5);
+    EXPECT_THAT(fileNames(formed()), ElementsAre("00006.txt"));
+    EXPECT_EQ(packFile("00005.txt"), foreign);
+    expectMarksNameTheirFiles();
+    EXPECT_THAT(fileNames(formed()), ElementsAre("00006.txt")) << "formed again, its own file goes";
+    EXPECT_THAT(packFiles(), ElementsAre("00005.txt", "00006.txt"));
+}
+
+// A share mounted at the pack folder away for a while: its file of no pack
+// is not there, so the folder's number is given; back again, that file is
+// read before anything would remove it, and stays.
+TEST_F(PackSurveyTest, AFileOfNoPackOnAShareThatWasAwayIsNeverRemoved) {
+    const std::string foreign = foreignFile("00005.txt");
+    loseRecord();
+    (void)putRightAfterOpening(module->tables());
+    const fs::path share = dir / "share";
+    fs::rename(packs(), share);
+    fs::create_directories(packs());
+    pu1("Р", "АНКЕТОВ");
+    setCounter(5);
+    EXPECT_THAT(fileNames(formed()), ElementsAre("00005.txt"));
+
+    fs::rename(packs(), dir / "local");
+    fs::rename(share, packs());
+    EXPECT_THAT(fileNames(formed()), ElementsAre("00006.txt"));
+    EXPECT_EQ(packFile("00005.txt"), foreign);
+    expectMarksNameTheirFiles();
+}
+
+// A file that cannot be read when the record is made anew is recorded as
+// nothing: the start tells why, a forming stops while it cannot be read,
+// and once it can, the long document it continues leaves it.
+TEST_F(PackSurveyTest, AFileThatCannotBeReadIsToldAndReadAgainLater) {
+    longPu2(8000);
+    setCounter(9);
+    ASSERT_THAT(fileNames(formed()), ElementsAre("00009.txt", "00010.txt"));
+    loseRecord();
+    fs::permissions(packs() / "00010.txt", fs::perms::none);
+    {
+        const test_support::PermissionsBind bound;
+        const std::string told = putRightAfterOpening(module->tables());
+        EXPECT_THAT(told, HasSubstr("\n1: прочитать их не удалось"));
+        EXPECT_THAT(told, HasSubstr("Файл пачки не удалось прочитать:\r" + (packs() / "00010.txt").string() +
+                                    "\rНет прав доступа."));
+        const Generation g = generate();
+        EXPECT_THAT(g.failure.message(), HasSubstr((packs() / "00010.txt").string() + "\rНет прав доступа."));
+        EXPECT_THAT(g.packs, IsEmpty());
+    }
+    fs::permissions(packs() / "00010.txt", fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_OK(t(TableId::ODvig).removeWhere([](const RowRef& row) { return row.value("IPU").asInteger() > 7000; }));
+    EXPECT_THAT(fileNames(formed()), ElementsAre("00009.txt"));
+    EXPECT_THAT(packFiles(), ElementsAre("00009.txt"));
+    expectEachSurnameInOneFile();
+}
+
+// Documents edited after their pack was written are still its documents:
+// the earlier file goes when they are written again, in the working set
+// and in the archive.
+TEST_F(PackSurveyTest, AnEditedDocumentStillTakesItsEarlierFileWithIt) {
+    const std::int64_t key = pu1("Р", "АНКЕТОВ");
+    setCounter(5);
+    ASSERT_THAT(fileNames(formed()), ElementsAre("00005.txt"));
+    Table& questionnaires = t(TableId::OPU1);
+    ASSERT_TRUE(questionnaires.locate(whereEqual("IPU", Value::integer(key))).found);
+    ASSERT_OK(questionnaires.edit());
+    ASSERT_OK(questionnaires.setValue("CPADRES", text("УЛ. НОВАЯ, 1")));
+    ASSERT_OK(questionnaires.post());
+    setCounter(6);
+    EXPECT_THAT(fileNames(formed()), ElementsAre("00006.txt"));
+    EXPECT_THAT(packFiles(), ElementsAre("00006.txt"));
+
+    archivedQuestionnaires(3, {"00017"});
+    ASSERT_THAT(fileNames(generate()), ElementsAre("00017.txt"));
+    module->tables().setArchiveReadOnly(false);
+    Table& archived = t(TableId::APU1);
+    ASSERT_TRUE(archived.locate(whereEqual("IPU", Value::integer(2))).found);
+    ASSERT_OK(archived.edit());
+    ASSERT_OK(archived.setValue("CPADRES", text("УЛ. НОВАЯ, 2")));
+    ASSERT_OK(archived.post());
+    ASSERT_OK(archived.removeWhere(whereEqual("IPU", Value::integer(3))));
+    ASSERT_THAT(fileNames(generate()), ElementsAre("00017.txt"));
+    EXPECT_THAT(packFile("00017.txt"), HasSubstr(codec::fromUtf8("УЛ. НОВАЯ, 2")));
+    expectEachSurnameInOneFile();
 }
 
 }  // namespace
