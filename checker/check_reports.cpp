@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,15 +59,28 @@ void reached(ReportsStep step) {
     if (stepHook()) stepHook()(step);
 }
 
-// Hidden beside its place, and unlike a writer's temporary files
-// (whole_file.h), which the sweep at start removes unasked: while the
-// journal is there, it is the only copy of what goes there.
-fs::path temporaryOf(const fs::path& folder, const char* name) {
-    return folder / ("." + std::string(name) + ".pair");
+// A report file's place, the file its name in the data folder leads to
+// through links (as whole_file.h writes), and the temporary file that
+// holds what goes there: hidden beside it, so that a rename puts it in
+// place on any disk, and unlike a writer's temporary files, which the
+// sweep at start removes unasked: while the journal is there, it is the
+// only copy of what goes there. The names are the data folder's own,
+// never read from the journal. Nothing, with the system's error number,
+// when a link cannot be followed.
+struct Place {
+    fs::path temporary, target;
+};
+std::optional<Place> placeOf(const fs::path& folder, const char* name, int& error) {
+    const fs::path target = fileio::writtenFile(folder / name, error);
+    if (error != 0) return std::nullopt;
+    return Place{target.parent_path() / ("." + target.filename().native() + ".pair"), target};
 }
 
 void removeTemporaries(const fs::path& folder) {
-    for (const char* name : kReportFiles) ::unlink(temporaryOf(folder, name).c_str());
+    for (const char* name : kReportFiles) {
+        int error = 0;
+        if (const auto place = placeOf(folder, name, error)) ::unlink(place->temporary.c_str());
+    }
 }
 
 // Puts the names made or moved in the folders on the disk: 0, or the
@@ -87,22 +101,21 @@ int syncFolders(std::vector<fs::path> folders) {
 int place(const fs::path& folder) {
     std::vector<fs::path> folders{folder};
     for (const char* name : kReportFiles) {
-        const fs::path temporary = temporaryOf(folder, name);
+        int error = 0;
+        const auto place = placeOf(folder, name, error);
+        if (!place) return error;
         struct stat status {};
-        if (::lstat(temporary.c_str(), &status) != 0) {
+        if (::lstat(place->temporary.c_str(), &status) != 0) {
             if (errno == ENOENT) continue;
             return errno;
         }
         if (!S_ISREG(status.st_mode)) {
-            ::unlink(temporary.c_str());
+            ::unlink(place->temporary.c_str());
             continue;
         }
-        int error = 0;
-        const fs::path target = fileio::writtenFile(folder / name, error);
-        if (error != 0) return error;
-        if (::rename(temporary.c_str(), target.c_str()) != 0) return errno;
+        if (::rename(place->temporary.c_str(), place->target.c_str()) != 0) return errno;
         reached(ReportsStep::Placed);
-        folders.push_back(target.parent_path());
+        folders.push_back(place->target.parent_path());
     }
     return syncFolders(std::move(folders));
 }
@@ -182,43 +195,30 @@ QString refusal(const QString& into) {
     return {};
 }
 
-// The file a report file's name leads to, through links, into `target`.
-// It takes the new content by a rename, which the system makes only
-// within one disk: why it cannot; empty when it can.
-QString placeable(const fs::path& folder, const char* name, fs::path& target) {
-    int error = 0;
-    target = fileio::writtenFile(folder / name, error);
-    struct stat data {}, targetFolder {};
-    if (error == 0 && (::stat(folder.c_str(), &data) != 0 || ::stat(target.parent_path().c_str(), &targetFolder) != 0))
-        error = errno;
-    if (error != 0) return reasonOf(error);
-    if (data.st_dev != targetFolder.st_dev)
-        return QStringLiteral("Файл «%1» ведёт на другой диск.").arg(userPath(folder / name));
-    return {};
-}
-
 // Writes each report file of `from` whole into its temporary file, with
 // the permissions of the file it is to replace, and puts their names on
 // the disk. Why that failed; empty when done. The report files are named
 // as the user knows them, by their places in `into`.
 QString writeTemporaries(const QString& from, const QString& into, const fs::path& folder) {
+    std::vector<fs::path> folders{folder};
     for (const char* name : kReportFiles) {
         QFile report(reportIn(from, name));
         QByteArray content;
         if (report.open(QIODevice::ReadOnly)) content = report.readAll();
         if (report.error() != QFileDevice::NoError)
             return QStringLiteral("Не удаётся прочитать временный файл «%1».").arg(reportIn(into, name));
-        fs::path target;
-        if (QString why = placeable(folder, name, target); !why.isEmpty()) return why;
-        const fs::path temporary = temporaryOf(folder, name);
+        int error = 0;
+        const auto place = placeOf(folder, name, error);
+        if (!place) return reasonOf(error);
         const fileio::WriteResult written =
-            fileio::writeWholeFile(temporary, {content.constData(), std::size_t(content.size())});
+            fileio::writeWholeFile(place->temporary, {content.constData(), std::size_t(content.size())});
         if (!written.ok()) return QString::fromStdString(written.reason());
-        if (struct stat existing {}; ::stat(target.c_str(), &existing) == 0)
-            (void)::chmod(temporary.c_str(), existing.st_mode & 07777);
+        if (struct stat existing {}; ::stat(place->target.c_str(), &existing) == 0)
+            (void)::chmod(place->temporary.c_str(), existing.st_mode & 07777);
         reached(ReportsStep::TemporaryWritten);
+        folders.push_back(place->temporary.parent_path());
     }
-    if (!fileio::syncToDisk(folder)) return reasonOf(errno);
+    if (const int error = syncFolders(std::move(folders))) return reasonOf(error);
     return {};
 }
 

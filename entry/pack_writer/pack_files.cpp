@@ -47,9 +47,7 @@ public:
         bool ours = false;  // nothing but its pack's documents, or nothing there
     };
 
-    // `recorded`: the record says the file was written for the pack.
-    Outcome setAside(const tables::TableSet& tables, FileOwners& owners, int number, const PackOwner& pack,
-                     bool recorded) {
+    Outcome setAside(const tables::TableSet& tables, FileOwners& owners, int number, const PackOwner& pack) {
         int error = 0;
         const fs::path file = fileio::writtenFile(fileOf(tables, number), error);
         if (error != 0) return {notRemoved(fileOf(tables, number), fileio::reasonText(error))};
@@ -59,7 +57,7 @@ public:
         if (struct stat st {}; ::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return {Status::done(), false};
         std::string text, why;
         if (!readWhole(file, text, why)) return {unreadable(file, why)};
-        if (!owners.shareOf(text, [&](const PackOwner& o) { return o == pack; }).pack(recorded))
+        if (!owners.shareOf(text, [&](const PackOwner& o) { return o == pack; }).pack(false))
             return {Status::done(), false};
         const fs::path going = goingFileOf(file);
         if (::rename(file.c_str(), going.c_str()) != 0)
@@ -265,7 +263,7 @@ Status supersedeWorkingPacks(tables::TableSet& tables, const std::set<int>& numb
     GoingFiles going;
     FileChanges changes;
     for (const auto& [pack, entry] : files) {
-        const GoingFiles::Outcome set = going.setAside(tables, owners, entry.number, PackOwner::working(pack), entry.key != 0);
+        const GoingFiles::Outcome set = going.setAside(tables, owners, entry.number, PackOwner::working(pack));
         if (!set.status.ok()) return going.putBack(set.status);
         const FileState state = set.ours ? FileState::Superseded : FileState::OfNoPack;
         if (entry.key == 0) changes.added.push_back({0, entry.number, set.ours ? entry.owner : PackOwner{}, state});

@@ -94,15 +94,17 @@ public:
 private:
     // Whether a file recorded for a pack holds its documents and no other
     // pack's (a working-set pack's: documents of the working set, whose
-    // marks may be cleared by now); it may go or be written over then.
-    // False when it is not there; a failure when it cannot be read.
+    // marks may be cleared by now); it may go or be written over then. An
+    // archived pack's file, recorded when it was written, may hold only
+    // documents deleted since. False when it is not there; a failure when
+    // it cannot be read.
     Status ownersOnly(const fs::path& file, const PackOwner& owner, bool& only) {
         only = false;
         if (!present(file)) return Status::done();
         std::string text, why;
         if (!readWhole(file, text, why)) return unreadable(file, why);
         only = owners_.shareOf(text, [&](const PackOwner& o) { return owner.archived ? o == owner : !o.archived; })
-                   .pack(true);
+                   .pack(owner.archived);
         return Status::done();
     }
 

@@ -15,6 +15,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -205,6 +207,28 @@ TEST(ReportPair, KeepsPermissionsAndLinks) {
     EXPECT_EQ(QFile::permissions(errors) & (QFile::ReadGroup | QFile::ReadOther), 0);
     EXPECT_TRUE(QFileInfo(data.filePath(QStringLiteral("errorskv.txt"))).isSymLink());
     EXPECT_EQ(readBytes(linked), QByteArray("identities"));
+    EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("kv.txt")});
+}
+
+// A report file that is a link to a file on another disk (/dev/shm, a
+// memory file system) gets the new report there: its temporary file is
+// made beside the file it goes to, which a rename reaches.
+TEST(ReportPair, GoesThroughALinkToAnotherDisk) {
+    const QTemporaryDir data, work, elsewhere(QStringLiteral("/dev/shm/veskor-test-XXXXXX"));
+    struct stat a {}, b {};
+    if (!elsewhere.isValid() || ::stat(QFile::encodeName(data.path()).constData(), &a) != 0 ||
+        ::stat(QFile::encodeName(elsewhere.path()).constData(), &b) != 0 || a.st_dev == b.st_dev)
+        GTEST_SKIP() << "no other disk at /dev/shm";
+    writeBytes(work.filePath(QStringLiteral("errors.txt")), "errors");
+    writeBytes(work.filePath(QStringLiteral("errorskv.txt")), "identities");
+    const QString linked = elsewhere.filePath(QStringLiteral("kv.txt"));
+    writeBytes(linked, "old");
+    ASSERT_TRUE(QFile::link(linked, data.filePath(QStringLiteral("errorskv.txt"))));
+
+    const ReportsPut put = putReports(work.path(), data.path());
+    EXPECT_TRUE(put.ok()) << put.reason.toStdString();
+    EXPECT_EQ(readBytes(linked), QByteArray("identities"));
+    EXPECT_EQ(readBytes(data.filePath(QStringLiteral("errors.txt"))), QByteArray("errors"));
     EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("kv.txt")});
 }
 

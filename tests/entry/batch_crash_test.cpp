@@ -214,11 +214,14 @@ protected:
 
     // Runs the work killed at every moment in turn, checking the folder after
     // each kill, and then once to its end and closed; the moments counted.
+    // `afterKill`: what happens to the folder after the kill at a moment,
+    // before the next start.
     int everyMoment(const std::function<bool(DataModule&)>& work, const std::function<void()>& check,
-                    bool fileMoments = false) {
+                    bool fileMoments = false, const std::function<void(int)>& afterKill = {}) {
         int n = 1;
         for (; n <= kMostPoints && killedAt(n, work, fileMoments); ++n) {
             SCOPED_TRACE("killed at moment " + std::to_string(n));
+            if (afterKill) afterKill(n);
             openRun();
             EXPECT_EQ(import_test::strays(*module), 0);
             check();
@@ -253,6 +256,45 @@ protected:
                 EXPECT_THAT(line->second, ::testing::ElementsAre(name)) << codec::toUtf8(surname);
             });
         return int(documents.size());
+    }
+
+    // The record of pack files lost, as between two runs of the program.
+    void loseRecord() {
+        for (const auto& entry : fs::directory_iterator(run() / "OPER"))
+            if (entry.path().filename().string().starts_with("TablePackFiles.cds")) fs::remove(entry.path());
+    }
+
+    // The start put right what the kill left: it told of nothing it could
+    // not put right.
+    void expectPutRight() {
+        EXPECT_THAT(startNotice, ::testing::Not(::testing::HasSubstr("не удалось"))) << startNotice;
+    }
+
+    // A forming with nothing to write: no form chosen.
+    void formingOfNothing() {
+        const Generation g = generate({.pu1 = false, .pu2 = false, .pu3 = false});
+        ASSERT_OK(g.failure);
+        EXPECT_THAT(g.packs, ::testing::IsEmpty());
+    }
+
+    // Every archived document of a pack that stands in a pack file stands
+    // in one file, and so do all the others of its pack: the pack is in the
+    // files whole, or not at all.
+    void archivedPacksWhole() {
+        const auto documents = filesOfDocuments();
+        std::map<std::int64_t, std::pair<int, int>> packs;  // IPACH: documents in one file, in none
+        t(TableId::APU1).forEach({}, Scope::AllRows, [&](const RowRef& document) {
+            const std::string surname = codec::toUtf8(document.text("CFZL"));
+            std::set<std::string> in;
+            for (const auto& [line, files] : documents)
+                if (line.find("=" + surname + "=") != std::string::npos) in.insert(files.begin(), files.end());
+            EXPECT_LE(in.size(), 1u) << surname;
+            auto& [one, none] = packs[document.value("IPACH").asInteger()];
+            ++(in.empty() ? none : one);
+        });
+        for (const auto& [pack, counts] : packs)
+            EXPECT_TRUE(counts.first == 0 || counts.second == 0)
+                << "pack " << pack << ": " << counts.first << " in files, " << counts.second << " in none";
     }
 
     // What a user does next: a questionnaire more, and the working set
@@ -547,6 +589,40 @@ TEST_F(BatchCrashTest, AnArchivedPackFormedAgainWithAnotherSplitKilledAtAnyMomen
     EXPECT_GT(everyMoment(archiveFormed, check, true), 10);
 }
 
+// The same, and after each kill the next start, with the record of pack
+// files there or lost meanwhile, and a forming with nothing to write: each
+// of the pack's documents stands in one file, and the kept copy of what
+// its own file held is gone.
+TEST_F(BatchCrashTest, AnArchivedPackFormedAgainWithAnotherSplitKilledAtAnyMomentIsWholeAfterTheNextStart) {
+    archivedPack("00017", 200);
+    ASSERT_TRUE(archiveFormed(*module));
+    module->tables().setArchiveReadOnly(false);
+    ASSERT_OK(t(TableId::APU1).removeWhere(whereEqual("IPU", Value::integer(1))));
+    for (const bool lost : {false, true}) {
+        SCOPED_TRACE(lost ? "the record lost after the kill" : "the record there");
+        const auto whole = [&] {
+            archivedPacksWhole();
+            EXPECT_THAT(eachLineInOneFile(), ::testing::AnyOf(200, 199)) << "the pack as it was, or as it is now";
+            for (const auto& entry : fs::directory_iterator(packFolder(run())))
+                EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
+        };
+        const auto check = [&] {
+            expectPutRight();
+            {
+                SCOPED_TRACE("after the start");
+                whole();
+            }
+            formingOfNothing();
+            whole();
+        };
+        EXPECT_GT(everyMoment(archiveFormed, check, true, [&](int) {
+                      if (lost) loseRecord();
+                  }),
+                  10);
+        if (HasFailure()) return;
+    }
+}
+
 // An archived pack renumbered from 3 to 9, and formed again under its new
 // number stopped at any moment: after the next forming of the working set
 // its documents stand in one file, that of its former number or its new.
@@ -568,9 +644,11 @@ TEST_F(BatchCrashTest, ARenumberedArchivedPackFormedAgainKilledAtAnyMomentIsInOn
 // working set formed and declined, checked, formed again and moved into
 // the archive, an archived pack formed with a document less, renumbered
 // and formed again, a pack loaded into the archive, new documents formed
-// and declined, and the loaded pack formed. After each stop the next
-// forming leaves each document in one file, and every working-set
-// document marked as packed in the file its number names.
+// and declined, and the loaded pack formed. After each stop (the record of
+// pack files lost after every third) the next start and a forming with
+// nothing to write, and then the next forming, leave each document in one
+// file, each archived pack in the files whole or not at all, and every
+// working-set document marked as packed in the file its number names.
 TEST_F(BatchCrashTest, ARunOfCommandsKilledAtAnyMomentLeavesEachDocumentInOneFileAfterTheNextForming) {
     archivedPack("00017", 200);
     ASSERT_OK(module->tables().showWorkingSet());
@@ -645,12 +723,21 @@ TEST_F(BatchCrashTest, ARunOfCommandsKilledAtAnyMomentLeavesEachDocumentInOneFil
     };
     int next = 0;
     const auto check = [&] {
+        expectPutRight();
+        formingOfNothing();
+        eachLineInOneFile();
+        archivedPacksWhole();
         nextForming("СЛЕДУЮЩИЙ" + std::to_string(++next));
         eachLineInOneFile();
+        archivedPacksWhole();
+    };
+    // The record of pack files is lost after every third kill.
+    const auto sometimesLost = [&](int moment) {
+        if (moment % 3 == 0) loseRecord();
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
-        everyMoment(step.work, check, true);
+        everyMoment(step.work, check, true, sometimesLost);
         if (HasFailure()) return;
         open();
         ASSERT_TRUE(step.work(*module));

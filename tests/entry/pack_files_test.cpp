@@ -284,6 +284,29 @@ TEST_F(PackFilesTest, AFileOfAnotherUserInASharedFolderStopsTheFormingBeforeTheM
     EXPECT_EQ(counter(), 5);
 }
 
+// A file that another puts under the name of a file recorded to go,
+// before it went (the folder could not be synced after the marks were
+// cleared): it is read first, and stays.
+TEST_F(PackFilesTest, AFileThatTakesTheNameOfOneToGoStays) {
+    setCounter(5);
+    pu1("Р", "АНКЕТОВ");
+    ASSERT_THAT(fileNames(formed()), ElementsAre("00005.txt"));
+    setFolderSync([](const fs::path&) {
+        errno = EIO;
+        return false;
+    });
+    EXPECT_TRUE(generate().failure.isFailed());
+    setFolderSync({});
+    ASSERT_FALSE(fs::exists(packs() / "00005.txt"));
+    const std::string other = packText({"ЗГЛВ=1.3=", "<ПАЧК=100000007=123456789=ООО РОМАШКА=5= = =1=",
+                                        "ТИПД=ПУ-1=1= = = = =>", "<ПУ-1=Р=123456789=ЧУЖОВ=ИВАН=ИВАНОВИЧ=М=1=>"});
+    std::ofstream(packs() / "00005.txt", std::ios::binary) << other;
+
+    EXPECT_THAT(fileNames(formed()), ElementsAre("00006.txt"));
+    EXPECT_EQ(packFile("00005.txt"), other);
+    expectMarksNameTheirFiles();
+}
+
 // A number working-set documents carry is refused to a load into the
 // archive, as to renumbering.
 TEST_F(PackFilesTest, ALoadIntoTheArchiveOfANumberWorkingSetDocumentsCarryIsRefused) {

@@ -283,6 +283,25 @@ TEST_F(PackSurveyTest, AFileOfNoPackOnAShareThatWasAwayIsNeverRemoved) {
     expectMarksNameTheirFiles();
 }
 
+// What an archived pack's own file held, kept beside it while the pack was
+// written again, with no record left to say whether the pack was recorded
+// whole: it is put back, and the kept copy goes.
+TEST_F(PackSurveyTest, AKeptCopyNoRecordSettlesIsPutBack) {
+    archivedQuestionnaires(3, {"00017"});
+    ASSERT_THAT(fileNames(generate()), ElementsAre("00017.txt"));
+    const std::string before = packFile("00017.txt");
+    module->tables().setArchiveReadOnly(false);
+    ASSERT_OK(t(TableId::APU1).removeWhere(whereEqual("IPU", Value::integer(3))));
+    ASSERT_THAT(fileNames(generate()), ElementsAre("00017.txt"));
+    ASSERT_NE(packFile("00017.txt"), before);
+    std::ofstream(packs() / ".00017.txt.before", std::ios::binary) << before;
+    loseRecord();
+
+    (void)putRightAfterOpening(module->tables());
+    EXPECT_EQ(packFile("00017.txt"), before);
+    EXPECT_FALSE(fs::exists(packs() / ".00017.txt.before"));
+}
+
 // A file that cannot be read when the record is made anew is recorded as
 // nothing: the start tells why, a forming stops while it cannot be read,
 // and once it can, the long document it continues leaves it.
