@@ -76,13 +76,22 @@ std::vector<std::pair<std::string, std::string>> writtenPacks(int individuals, i
     return out;
 }
 
-void form(benchmark::State& state, int individuals, int movements, pack_writer::FormChoice forms) {
+// `again`: the working set was formed and declined before, untimed: the
+// timed forming reads each earlier pack file before it removes it.
+void form(benchmark::State& state, int individuals, int movements, pack_writer::FormChoice forms, bool again = false) {
     double files = 0, bytes = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const fs::path folder = workingSet(individuals, movements);
         {
             auto opened = std::make_unique<OpenedData>(folder);
+            if (again) {
+                dataset::Table& payer = opened->data.table(TableId::OSV);
+                const int counter = pack_writer::packCounter(payer);
+                const pack_writer::Generation first = pack_writer::generateElectronicDocuments(opened->data, forms);
+                if (!first.failure.ok() || !pack_writer::setPackCounter(payer, counter).ok())
+                    state.SkipWithError("the first forming");
+            }
             state.ResumeTiming();
             const pack_writer::Generation g = pack_writer::generateElectronicDocuments(opened->data, forms);
             state.PauseTiming();
@@ -176,6 +185,10 @@ BENCHMARK(BM_WritePu2PackBytes)->Arg(7955)->Unit(benchmark::kMillisecond)->Itera
 void BM_FormPu3Packs(benchmark::State& state) { form(state, int(state.range(0)), 0, kPu3); }
 BENCHMARK(BM_FormPu3Packs)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FormPu3Packs)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_FormPu3PacksAgain(benchmark::State& state) { form(state, int(state.range(0)), 0, kPu3, true); }
+BENCHMARK(BM_FormPu3PacksAgain)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FormPu3PacksAgain)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_WritePu3PackBytes(benchmark::State& state) { writeSameBytes(state, int(state.range(0)), 0, kPu3); }
 BENCHMARK(BM_WritePu3PackBytes)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(3);

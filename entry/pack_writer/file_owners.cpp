@@ -168,39 +168,56 @@ bool standsWholeIn(std::string_view fileText, const std::vector<std::string>& ot
     });
 }
 
+void FileOwners::add(Index& index, Form form, const PackDocument& document, const PackOwner& owner) {
+    const Record record = documentRecord(form);
+    std::vector<std::string> rows = comparedRows(form == Form::PU2 ? Record::Movement : Record::Accrual, document.rows);
+    const std::vector<std::string> services = comparedRows(Record::Seniority, document.services);
+    rows.insert(rows.end(), services.begin(), services.end());
+    std::string line = comparedLine(record, document.fields);
+    std::string person = personLine(record, document.fields);
+    if (form == Form::PU2) {
+        std::vector<std::vector<std::string>> fields;
+        for (const PackRow& row : document.rows) fields.push_back(row.fields);
+        const std::vector<std::string> people = rowPeople(fields);
+        index.byPeriod[std::move(person)].push_back({line, {rows.begin(), rows.end()}, {people.begin(), people.end()}, owner});
+        index.byLine[std::move(line)].emplace_back(std::move(rows), owner);
+    } else {
+        index.byPerson[std::move(person)].emplace(owner.archived, owner.key);
+        index.whole[wholeText(line, rows)].emplace(owner.archived, owner.key);
+    }
+}
+
 const FileOwners::Index& FileOwners::index(Form form) {
     std::optional<Index>& index = indexes_[std::size_t(formDigit(form) - 1)];
     if (index) return *index;
     index.emplace();
-    const Record record = documentRecord(form);
     for (const bool archive : {false, true})
-        for (const PackDocument& document : readAllDocuments(tables_, form, archive, Payer{})) {
-            std::vector<std::string> rows = comparedRows(form == Form::PU2 ? Record::Movement : Record::Accrual, document.rows);
-            const std::vector<std::string> services = comparedRows(Record::Seniority, document.services);
-            rows.insert(rows.end(), services.begin(), services.end());
-            const PackOwner owner =
-                archive ? PackOwner::archive(document.archivedPack) : PackOwner::working(document.formerPack);
-            std::string line = comparedLine(record, document.fields);
-            std::string person = personLine(record, document.fields);
-            if (form == Form::PU2) {
-                std::vector<std::vector<std::string>> fields;
-                for (const PackRow& row : document.rows) fields.push_back(row.fields);
-                const std::vector<std::string> people = rowPeople(fields);
-                index->byPeriod[std::move(person)].push_back(
-                    {line, {rows.begin(), rows.end()}, {people.begin(), people.end()}, owner});
-                index->byLine[std::move(line)].emplace_back(std::move(rows), owner);
-            } else {
-                index->byPerson[std::move(person)].emplace(owner.archived, owner.key);
-                index->whole[wholeText(line, rows)].emplace(owner.archived, owner.key);
-            }
-        }
+        for (const PackDocument& document : readAllDocuments(tables_, form, archive, Payer{}))
+            add(*index, form, document,
+                archive ? PackOwner::archive(document.archivedPack) : PackOwner::working(document.formerPack));
     return *index;
+}
+
+void FileOwners::know(Form form, const std::vector<PackDocument>& documents) {
+    knownDocuments_[std::size_t(formDigit(form) - 1)] = &documents;
+}
+
+// Made when a file first asks: most formings remove no file.
+const FileOwners::Index* FileOwners::known(Form form) {
+    const std::size_t at = std::size_t(formDigit(form) - 1);
+    if (!knownDocuments_[at]) return nullptr;
+    std::optional<Index>& known = known_[at];
+    if (known) return &*known;
+    known.emplace();
+    for (const PackDocument& document : *knownDocuments_[at])
+        add(*known, form, document, PackOwner::working(document.formerPack));
+    return &*known;
 }
 
 // The packs whose document a file's document is: for a ПУ-2, one of whose
 // rows the file's are a run.
-FileOwners::Owners FileOwners::ownersOf(Form form, const std::string& line, const std::vector<std::string>& rows) {
-    const Index& known = index(form);
+FileOwners::Owners FileOwners::ownersOf(const Index& known, Form form, const std::string& line,
+                                        const std::vector<std::string>& rows) {
     if (form != Form::PU2) {
         const auto it = known.whole.find(wholeText(line, rows));
         return it == known.whole.end() ? Owners{} : it->second;
@@ -218,10 +235,9 @@ FileOwners::Owners FileOwners::ownersOf(Form form, const std::string& line, cons
 // The packs with a document of the same kind that names the same person:
 // for a ПУ-2, one with the same line, or of the same period with one of
 // the file's rows, or a row of one of its people.
-FileOwners::Owners FileOwners::sameOwners(Form form, const std::string& line, const std::string& person,
-                                          const std::vector<std::string>& rows,
+FileOwners::Owners FileOwners::sameOwners(const Index& known, Form form, const std::string& line,
+                                          const std::string& person, const std::vector<std::string>& rows,
                                           const std::vector<std::string>& people) {
-    const Index& known = index(form);
     if (form != Form::PU2) {
         const auto it = known.byPerson.find(person);
         return it == known.byPerson.end() ? Owners{} : it->second;
@@ -243,12 +259,21 @@ FileOwners::Share FileOwners::shareOf(std::string_view fileText, const std::func
     const std::optional<std::vector<FileDocument>> documents = fileDocuments(fileText);
     if (!documents) return share;
     share.packFile = true;
+    const auto anyMine = [&](const Owners& owners) {
+        return std::any_of(owners.begin(), owners.end(), [&](const auto& o) { return mine(PackOwner{o.first, o.second}); });
+    };
     for (const FileDocument& d : *documents) {
-        Owners owners = ownersOf(d.form, d.line, d.rows);
-        owners.merge(sameOwners(d.form, d.line, d.person, d.rows, d.people));
-        if (owners.empty()) ++share.nobody;
-        else if (std::any_of(owners.begin(), owners.end(), [&](const auto& o) { return mine(PackOwner{o.first, o.second}); }))
+        if (const Index* known = this->known(d.form);
+            known && (anyMine(ownersOf(*known, d.form, d.line, d.rows)) ||
+                      anyMine(sameOwners(*known, d.form, d.line, d.person, d.rows, d.people)))) {
             ++share.mine;
+            continue;
+        }
+        const Index& all = index(d.form);
+        Owners owners = ownersOf(all, d.form, d.line, d.rows);
+        owners.merge(sameOwners(all, d.form, d.line, d.person, d.rows, d.people));
+        if (owners.empty()) ++share.nobody;
+        else if (anyMine(owners)) ++share.mine;
         else ++share.others;
     }
     return share;
@@ -260,8 +285,10 @@ FileVerdict FileOwners::ownerOf(std::string_view fileText) {
     std::optional<Owners> common;
     for (const FileDocument& document : *documents) {
         // An edited document is its pack's all the same.
-        Owners owners = ownersOf(document.form, document.line, document.rows);
-        if (owners.empty()) owners = sameOwners(document.form, document.line, document.person, document.rows, document.people);
+        const Index& known = index(document.form);
+        Owners owners = ownersOf(known, document.form, document.line, document.rows);
+        if (owners.empty())
+            owners = sameOwners(known, document.form, document.line, document.person, document.rows, document.people);
         if (common) {
             Owners both;
             std::set_intersection(common->begin(), common->end(), owners.begin(), owners.end(),

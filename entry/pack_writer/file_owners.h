@@ -64,6 +64,11 @@ public:
     };
     Share shareOf(std::string_view fileText, const std::function<bool(const PackOwner&)>& mine);
 
+    // Working-set documents already read, as the writer lays them out:
+    // shareOf looks among them first, and reads the tables only for a
+    // document that is none of them. They are to outlive this.
+    void know(Form form, const std::vector<PackDocument>& documents);
+
 private:
     using Owners = std::set<std::pair<bool, std::int64_t>>;  // PackOwner's archived and key
     // The table documents of a form as a file would hold them, with the
@@ -83,13 +88,16 @@ private:
         std::unordered_map<std::string, std::vector<Pu2People>> byPeriod;
     };
 
+    static void add(Index& index, Form form, const PackDocument& document, const PackOwner& owner);
     const Index& index(Form form);
-    Owners ownersOf(Form form, const std::string& line, const std::vector<std::string>& rows);
-    Owners sameOwners(Form form, const std::string& line, const std::string& person,
-                      const std::vector<std::string>& rows, const std::vector<std::string>& people);
+    const Index* known(Form form);
+    static Owners ownersOf(const Index& known, Form form, const std::string& line, const std::vector<std::string>& rows);
+    static Owners sameOwners(const Index& known, Form form, const std::string& line, const std::string& person,
+                             const std::vector<std::string>& rows, const std::vector<std::string>& people);
 
     const tables::TableSet& tables_;
-    std::array<std::optional<Index>, kForms.size()> indexes_;
+    std::array<std::optional<Index>, kForms.size()> indexes_, known_;
+    std::array<const std::vector<PackDocument>*, kForms.size()> knownDocuments_{};
 };
 
 }  // namespace ambrel::pack_writer

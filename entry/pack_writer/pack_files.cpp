@@ -1,20 +1,15 @@
 #include "pack_files.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
-#include <map>
-#include <unordered_set>
+#include <cstdio>
 
 #include "dataset/batch.h"
 #include "file_output/system_errors.h"
 #include "file_output/whole_file.h"
 #include "file_owners.h"
-#include "input_file/input_file.h"
 #include "pack_file/pack_format.h"
 #include "pack_file_record.h"
 #include "pack_marks.h"
@@ -238,7 +233,7 @@ bool isFileOfNoPack(const tables::TableSet& tables, int number, const fs::path& 
     return true;
 }
 
-Status supersedeWorkingPacks(tables::TableSet& tables, const std::set<int>& numbers) {
+Status supersedeWorkingPacks(tables::TableSet& tables, const std::set<int>& numbers, FileOwners& owners) {
     if (numbers.empty()) return Status::done();
     Table& packFiles = packFilesOf(tables);
     if (Status s = opened(packFiles); !s.ok()) return s;
@@ -259,7 +254,6 @@ Status supersedeWorkingPacks(tables::TableSet& tables, const std::set<int>& numb
     // Each file is read: it goes only when it holds nothing but documents
     // of its pack, and it is set aside first, which tells that it can go.
     // Another's file stays where it is, unrecorded, for the survey.
-    FileOwners owners(tables);
     GoingFiles going;
     FileChanges changes;
     for (const auto& [pack, entry] : files) {

@@ -38,6 +38,8 @@
 
 namespace ambrel::pack_writer {
 
+class FileOwners;
+
 // The folder of the pack files.
 std::filesystem::path packFolder(const std::filesystem::path& dataFolder);
 
@@ -111,7 +113,9 @@ bool isFileOfNoPack(const tables::TableSet& tables, int number, const std::files
 // is recorded as of no pack. A number that an archived pack carries names
 // that pack's file: it stays. Every file to go is set aside first, hidden
 // beside where it was: when one cannot be, nothing changes.
-dataset::Status supersedeWorkingPacks(tables::TableSet& tables, const std::set<int>& numbers);
+// `owners`: what is known of whose documents a file holds, with the
+// documents about to be written.
+dataset::Status supersedeWorkingPacks(tables::TableSet& tables, const std::set<int>& numbers, FileOwners& owners);
 
 // The files of an archived pack about to be written again: its own
 // number's, whose content is kept beside it until the pack is recorded

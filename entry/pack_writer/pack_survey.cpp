@@ -1,6 +1,7 @@
 #include "pack_survey.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <map>
@@ -224,14 +225,18 @@ std::string putRightAfterOpening(tables::TableSet& tables) {
     std::string text;
     if (outcome == Outcome::Created || outcome == Outcome::SetAside) {
         PackFileSurvey found;
-        Status s = putBackKeptFiles(tables);
-        if (s.ok()) s = surveyPackFiles(tables, &found);
+        const Status back = putBackKeptFiles(tables);
+        // A kept copy not put back is not to be taken for one a record
+        // settled: the tidy, which removes those, waits.
+        if (!back.ok()) return told(outcome, found, back);
+        const Status s = surveyPackFiles(tables, &found);
         if (!s.ok() || found.files > 0) text = told(outcome, found, s);
-        if (!s.ok()) return text;
     } else if (const Status s = surveyPackFiles(tables); !s.ok()) {
-        return "Файлы пачек папки EZUL прочитать не удалось: они будут прочитаны при следующем формировании.\n" +
+        text = "Файлы пачек папки EZUL прочитать не удалось: они будут прочитаны при следующем формировании.\n" +
                s.message();
     }
+    // What the record says is put right, whatever the files it does not
+    // know are.
     if (const Status s = tidyPackFiles(tables); !s.ok())
         text += (text.empty() ? "" : "\n") +
                 std::string("То, что осталось в папке EZUL от прерванного формирования, убрать не удалось: это будет "

@@ -1,8 +1,9 @@
 #include "pack_tidy.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
-#include <map>
 
 #include "file_output/system_errors.h"
 #include "file_output/whole_file.h"

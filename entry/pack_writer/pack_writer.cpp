@@ -6,6 +6,7 @@
 #include "dataset/batch.h"
 #include "file_output/system_errors.h"
 #include "file_output/whole_file.h"
+#include "file_owners.h"
 #include "pack_documents.h"
 #include "pack_file_record.h"
 #include "pack_file/pack_format.h"
@@ -395,7 +396,11 @@ Generation generateElectronicDocuments(data_module::DataModule& data, FormChoice
     }
     out.failure = readyPackFolder(packFolder(tables.dataFolder()));
     if (out.failure.ok()) out.failure = putRightPackFiles(tables);
-    if (out.failure.ok() && !archive) out.failure = supersedeWorkingPacks(tables, earlierPacks(documents));
+    if (out.failure.ok() && !archive) {
+        FileOwners owners(tables);
+        for (std::size_t i = 0; i < kForms.size(); ++i) owners.know(kForms[i], documents[i]);
+        out.failure = supersedeWorkingPacks(tables, earlierPacks(documents), owners);
+    }
 
     // The numbers: an archived pack's first file is named after the pack.
     ArchivedPackFiles files;
