@@ -406,7 +406,7 @@ MainWindow::LoadOutcome MainWindow::takeDocument(const QString& fileName, Loaded
         case LoadStatus::CannotDeleteCopy: text = QStringLiteral("Невозможно удалить временный файл!"); break;
         case LoadStatus::UnknownFormat: text = QStringLiteral("Неизвестный формат файла"); break;
         default:
-            text = QStringLiteral("Невозможно записать временный файл\n%1\n%2").arg(fileName, document.failure);
+            text = QStringLiteral("Невозможно записать временную копию файла\n%1\n%2").arg(fileName, document.failure);
             break;
         }
         message(QMessageBox::Critical, QStringLiteral("Ошибка"), text);

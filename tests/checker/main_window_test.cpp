@@ -2106,7 +2106,7 @@ TEST_F(MainWindowTest, ACopyThatCannotBeWrittenIsSaidSoWithItsReason) {
     }
     EXPECT_EQ(seen.caption, QStringLiteral("Ошибка"));
     EXPECT_EQ(seen.text,
-              QStringLiteral("Невозможно записать временный файл\n%1\n%2").arg(fixture("pack_1251.txt"), reasonOf(EFBIG)));
+              QStringLiteral("Невозможно записать временную копию файла\n%1\n%2").arg(fixture("pack_1251.txt"), reasonOf(EFBIG)));
     EXPECT_TRUE(text()->toPlainText().isEmpty());
     EXPECT_FALSE(action("MCheck")->isEnabled());
     EXPECT_FALSE(QFile::exists(copyPath()));
@@ -2123,7 +2123,7 @@ TEST_F(MainWindowTest, ACopyThatCannotBeWrittenIsSaidSoWithItsReason) {
         waitForLoad();
     }
     ASSERT_TRUE(QFile::setPermissions(data.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    EXPECT_EQ(seen.text, QStringLiteral("Невозможно записать временный файл\n%1\n%2")
+    EXPECT_EQ(seen.text, QStringLiteral("Невозможно записать временную копию файла\n%1\n%2")
                              .arg(fixture("pack_1251.txt"),
                                   QString::fromStdString(fileio::reasonMakingIn(
                                       QFile::encodeName(data.path()).toStdString(), EACCES))));
@@ -2143,7 +2143,7 @@ TEST_F(MainWindowTest, AWorkingFolderRemovedDuringAnOpenIsNotNamed) {
     const Shown seen = openToMessage(fixture("pack_1251.txt"));
     fileio::setWriterStepHook({});
     EXPECT_EQ(seen.text,
-              QStringLiteral("Невозможно записать временный файл\n%1\n%2").arg(fixture("pack_1251.txt"), reasonOf(ENOENT)));
+              QStringLiteral("Невозможно записать временную копию файла\n%1\n%2").arg(fixture("pack_1251.txt"), reasonOf(ENOENT)));
     EXPECT_TRUE(text()->toPlainText().isEmpty());
 }
 
