@@ -56,14 +56,11 @@ std::string personLine(Record record, const std::vector<std::string>& fields) {
     return line;
 }
 
-// The people of a ПУ-2's rows: those with an insurance number.
-std::vector<std::string> rowPeople(const std::vector<std::vector<std::string>>& rows) {
-    std::vector<std::string> out;
-    for (const std::vector<std::string>& row : rows) {
-        const std::string person = personLine(Record::Movement, row);
-        out.push_back(person == personLine(Record::Movement, {}) ? std::string() : person);
-    }
-    return out;
+// The person of a ПУ-2's row: empty for one with no insurance number.
+std::string rowPerson(const std::vector<std::string>& fields) {
+    static const std::string nobody = personLine(Record::Movement, {});
+    std::string person = personLine(Record::Movement, fields);
+    return person == nobody ? std::string() : person;
 }
 
 std::vector<std::string> comparedRows(Record record, const std::vector<PackRow>& rows) {
@@ -130,7 +127,7 @@ std::optional<std::vector<FileDocument>> fileDocuments(std::string_view text) {
             broken = true;
         } else {
             out.back().rows.push_back(comparedLine(line->record, line->fields));
-            if (line->record == Record::Movement) out.back().people.push_back(rowPeople({line->fields}).front());
+            if (line->record == Record::Movement) out.back().people.push_back(rowPerson(line->fields));
         }
     });
     if (broken) return std::nullopt;
@@ -149,21 +146,21 @@ std::string wholeText(const std::string& line, const std::vector<std::string>& r
 
 }  // namespace
 
-bool standsWholeIn(std::string_view fileText, const std::vector<std::string>& others) {
+void StandingDocuments::add(std::string_view fileText) {
+    if (const auto documents = fileDocuments(fileText))
+        for (const FileDocument& d : *documents) {
+            if (d.form == Form::PU2) pu2Rows_[d.line].insert(d.rows.begin(), d.rows.end());
+            else whole_.insert(wholeText(d.line, d.rows));
+        }
+}
+
+bool StandingDocuments::holdAll(std::string_view fileText) const {
     const std::optional<std::vector<FileDocument>> documents = fileDocuments(fileText);
     if (!documents || documents->empty()) return false;
-    std::set<std::string> whole;
-    std::unordered_map<std::string, std::set<std::string>> pu2Rows;
-    for (const std::string& other : others)
-        if (const auto there = fileDocuments(other))
-            for (const FileDocument& d : *there) {
-                if (d.form == Form::PU2) pu2Rows[d.line].insert(d.rows.begin(), d.rows.end());
-                else whole.insert(wholeText(d.line, d.rows));
-            }
     return std::all_of(documents->begin(), documents->end(), [&](const FileDocument& d) {
-        if (d.form != Form::PU2) return whole.contains(wholeText(d.line, d.rows));
-        const auto it = pu2Rows.find(d.line);
-        return it != pu2Rows.end() &&
+        if (d.form != Form::PU2) return whole_.contains(wholeText(d.line, d.rows));
+        const auto it = pu2Rows_.find(d.line);
+        return it != pu2Rows_.end() &&
                std::all_of(d.rows.begin(), d.rows.end(), [&](const std::string& row) { return it->second.contains(row); });
     });
 }
@@ -176,10 +173,9 @@ void FileOwners::add(Index& index, Form form, const PackDocument& document, cons
     std::string line = comparedLine(record, document.fields);
     std::string person = personLine(record, document.fields);
     if (form == Form::PU2) {
-        std::vector<std::vector<std::string>> fields;
-        for (const PackRow& row : document.rows) fields.push_back(row.fields);
-        const std::vector<std::string> people = rowPeople(fields);
-        index.byPeriod[std::move(person)].push_back({line, {rows.begin(), rows.end()}, {people.begin(), people.end()}, owner});
+        std::set<std::string> people;
+        for (const PackRow& row : document.rows) people.insert(rowPerson(row.fields));
+        index.byPeriod[std::move(person)].push_back({line, {rows.begin(), rows.end()}, std::move(people), owner});
         index.byLine[std::move(line)].emplace_back(std::move(rows), owner);
     } else {
         index.byPerson[std::move(person)].emplace(owner.archived, owner.key);

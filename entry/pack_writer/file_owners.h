@@ -35,11 +35,20 @@ struct FileVerdict {
     PackOwner owner;
 };
 
-// Whether every document of a file stands whole in the other files: the
-// same line with the same rows; a ПУ-2's rows, among the rows that its
-// document has there. False for a text that is no pack file or holds no
-// document.
-bool standsWholeIn(std::string_view fileText, const std::vector<std::string>& others);
+// The documents of files read one after another, as they stand in them.
+class StandingDocuments {
+public:
+    void add(std::string_view fileText);
+    // Whether every document of a file stands whole in the files added:
+    // the same line with the same rows; a ПУ-2's rows, among the rows that
+    // its document has there. False for a text that is no pack file or
+    // holds no document.
+    bool holdAll(std::string_view fileText) const;
+
+private:
+    std::set<std::string> whole_;
+    std::unordered_map<std::string, std::set<std::string>> pu2Rows_;
+};
 
 class FileOwners {
 public:

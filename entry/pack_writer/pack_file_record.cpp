@@ -42,7 +42,8 @@ Status required(Status s) { return s.isRefused() ? Status::failed("Запись 
 constexpr std::string_view kKeptSuffix = ".before";
 constexpr std::string_view kGoingSuffix = ".gone";
 
-// The names of a folder that stand for numbers.
+}  // namespace
+
 std::set<int> numbersIn(const fs::path& folder, const std::function<int(const dirent&)>& numberOf) {
     std::set<int> out;
     DIR* entries = ::opendir(folder.c_str());
@@ -53,7 +54,10 @@ std::set<int> numbersIn(const fs::path& folder, const std::function<int(const di
     return out;
 }
 
-}  // namespace
+bool present(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
 
 int numberOfName(std::string_view name, bool noPersonalNumbers, std::string_view prefix, std::string_view suffix) {
     if (!name.starts_with(prefix) || !name.ends_with(suffix)) return 0;

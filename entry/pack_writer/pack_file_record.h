@@ -4,6 +4,8 @@
 // of it go by in the folder "EZUL". For the pack writer's own units only.
 #pragma once
 
+#include <dirent.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -105,6 +107,12 @@ int numberOfName(std::string_view name, bool noPersonalNumbers, std::string_view
 
 // Why an existing file of a pack's number is not written over.
 inline constexpr char kNotWrittenOver[] = "Файл с таким именем уже есть в папке пачек: записать поверх него нельзя.";
+
+// The numbers a folder's names stand for, as `numberOf` reads them (0: none).
+std::set<int> numbersIn(const std::filesystem::path& folder, const std::function<int(const dirent&)>& numberOf);
+
+// Whether there is an entry of that name, a link to nothing too.
+bool present(const std::filesystem::path& path);
 
 // The numbers of the pack folder's names as the writer names its files,
 // whatever they name, but for links to nothing: a write of the name makes

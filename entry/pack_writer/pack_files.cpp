@@ -1,6 +1,5 @@
 #include "pack_files.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -46,8 +45,7 @@ public:
         int error = 0;
         const fs::path file = fileio::writtenFile(fileOf(tables, number), error);
         if (error != 0) return {notRemoved(fileOf(tables, number), fileio::reasonText(error))};
-        std::error_code ec;
-        if (!fs::exists(fs::symlink_status(file, ec))) return {Status::done(), true};
+        if (!present(file)) return {Status::done(), true};
         // A name that is no file (a folder, say) is no pack's file.
         if (struct stat st {}; ::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return {Status::done(), false};
         std::string text, why;
@@ -163,19 +161,14 @@ std::string removePackFile(const fs::path& file, bool* removed) {
 }
 
 std::set<int> packFilesIn(const fs::path& folder, bool noPersonalNumbers) {
-    std::set<int> out;
-    DIR* entries = ::opendir(folder.c_str());
-    if (!entries) return out;
-    while (const dirent* entry = ::readdir(entries)) {
-        const int number = numberOfName(entry->d_name, noPersonalNumbers);
-        if (number == 0 || entry->d_type == DT_DIR) continue;
+    return numbersIn(folder, [&](const dirent& entry) {
+        const int number = numberOfName(entry.d_name, noPersonalNumbers);
+        if (number == 0 || entry.d_type == DT_DIR) return 0;
+        if (entry.d_type == DT_REG) return number;
         // A link counts by what it names.
         struct stat named {};
-        if (entry->d_type != DT_REG && ::stat((folder / entry->d_name).c_str(), &named) != 0) continue;
-        if (entry->d_type == DT_REG || S_ISREG(named.st_mode)) out.insert(number);
-    }
-    ::closedir(entries);
-    return out;
+        return ::stat((folder / entry.d_name).c_str(), &named) == 0 && S_ISREG(named.st_mode) ? number : 0;
+    });
 }
 
 TakenPackNumbers packNumbersInUse(const tables::TableSet& tables, std::int64_t except) {

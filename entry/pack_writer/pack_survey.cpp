@@ -117,22 +117,22 @@ private:
     // files take each other's documents away.
     void recordPackFiles(const PackOwner& owner, std::vector<PackFile>& files, const std::vector<FileEntry>& entries,
                          const std::set<int>& accounted, PackFileSurvey& survey) {
-        std::vector<std::string> earlier;
+        StandingDocuments earlier;
         if (int own = 0; ownNumber(owner, own))
-            if (auto text = textOf(fileOf(tables_, own))) earlier.push_back(std::move(*text));
+            if (auto text = textOf(fileOf(tables_, own))) earlier.add(*text);
         for (const FileEntry& entry : entries)
             if (entry.owner == owner && entry.state == FileState::Held && accounted.contains(entry.number))
-                if (auto text = textOf(fileOf(tables_, entry.number))) earlier.push_back(std::move(*text));
+                if (auto text = textOf(fileOf(tables_, entry.number))) earlier.add(*text);
         std::sort(files.begin(), files.end(), before);
-        for (PackFile& file : files) {
-            if (standsWholeIn(file.text, earlier)) {
+        for (const PackFile& file : files) {
+            if (earlier.holdAll(file.text)) {
                 ++survey.unmarked;
                 changes_.added.push_back({0, file.number, owner, FileState::Superseded});
                 continue;
             }
             ++survey.held;
             changes_.added.push_back({0, file.number, owner, FileState::Held});
-            earlier.push_back(std::move(file.text));
+            earlier.add(file.text);
         }
     }
 
@@ -163,8 +163,7 @@ Status putBackKeptFiles(tables::TableSet& tables) {
         if (packs.ownerOfNumber(number, owner) && owner.archived) {
             std::string before, now, why;
             if (!readWhole(kept, before, why)) return unreadable(kept, why);
-            std::error_code ec;
-            if (fs::exists(fs::symlink_status(own, ec))) {
+            if (present(own)) {
                 if (!readWhole(own, now, why)) return unreadable(own, why);
                 if (!owners.shareOf(now, [&](const PackOwner& o) { return o == owner; }).pack(false)) continue;
             }

@@ -18,11 +18,6 @@ using dataset::Status;
 
 namespace {
 
-bool present(const fs::path& path) {
-    std::error_code ec;
-    return fs::exists(fs::symlink_status(path, ec));
-}
-
 // The file a write of the number's name reaches: the name, or a link's
 // target; empty when the links cannot be followed.
 fs::path writtenFileOf(const tables::TableSet& tables, int number) {
