@@ -22,6 +22,7 @@
 #include "data_folder.h"
 #include "file_output/whole_file.h"
 #include "pack_file/pack_format.h"
+#include "pack_writer/pack_survey.h"
 #include "pack_writer/pack_writer.h"
 
 using namespace ambrel;

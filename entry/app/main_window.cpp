@@ -345,8 +345,7 @@ bool MainWindow::openTables() {
     // folder, put right.
     for (const std::string& notice : tables.notices()) ask({notice, "Информация", Icon::Information, Buttons::Ok});
     tables.clearNotices();
-    if (const std::string notice = pack_writer::putRightAfterOpening(tables); !notice.empty())
-        ask({notice, "Информация", Icon::Information, Buttons::Ok});
+    inform(pack_writer::putRightAfterOpening(tables));
     return true;
 }
 
@@ -469,6 +468,10 @@ void MainWindow::reportFailure(const std::string& utf8) { ask({utf8, "Ошибк
 
 void MainWindow::report(const Status& status) {
     if (status.isFailed()) reportFailure(status.message());
+}
+
+void MainWindow::inform(const std::string& utf8) {
+    if (!utf8.empty()) ask({utf8, "Информация", Icon::Information, Buttons::Ok});
 }
 
 void MainWindow::closeErrorPanel() {

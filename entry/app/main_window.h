@@ -162,6 +162,9 @@ public:
     void showCaption(const std::string& packPart = {});
     // A failure is shown in an error box.
     void report(const dataset::Status& status);
+    // What the user is to be told, when there is anything, in an
+    // information box.
+    void inform(const std::string& utf8);
 
     // What the settings reach.
     void setRecalculationVisible(bool visible) override;

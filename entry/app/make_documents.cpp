@@ -14,6 +14,7 @@
 #include "error_panel.h"
 #include "main_window.h"
 #include "pack_writer/pack_numbering.h"
+#include "pack_writer/pack_survey.h"
 #include "pack_writer/pack_writer.h"
 #include "register/register_rules.h"
 
@@ -49,7 +50,9 @@ void MainWindow::makeElectronicDocuments() {
     tables::TableSet& tables = data_->tables();
     if (tables.view(View::PU1).isEmpty() && tables.view(View::PU2).isEmpty() && tables.view(View::PU3).isEmpty()) {
         // What a stopped forming left is put right all the same.
-        report(pack_writer::putRightPackFiles(tables));
+        std::string told;
+        report(pack_writer::putRightPackFiles(tables, told));
+        inform(told);
         ask({"Не обнаружено ни одной записи для формирования.", "Предупреждение", Icon::Warning, Buttons::Ok});
         return;
     }
@@ -73,6 +76,7 @@ void MainWindow::makeElectronicDocuments() {
     formInfPach_->reset();
     const pack_writer::Generation generation = pack_writer::generateElectronicDocuments(
         *data_, formDoc_->choice(), insured_register::writerHooks(data_->table(TableId::ZMAN)), erroneous);
+    inform(generation.told);
     if (!generation.failure.ok()) return report(generation.failure);
     for (const pack_writer::WrittenPack& pack : generation.packs) formInfPach_->addPack(pack);
 

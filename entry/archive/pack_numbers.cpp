@@ -1,6 +1,5 @@
 #include "pack_numbers.h"
 
-#include "dataset/batch.h"
 #include "pack_file/pack_format.h"
 #include "tables/columns.h"
 
@@ -47,17 +46,13 @@ Status renumberPack(tables::TableSet& tables, int number, pack_writer::NumberInU
     // Its own number is an archived pack's, as any other.
     refused = pack_writer::numberInUse(tables, number, number == former ? 0 : pack);
     if (refused.holder != pack_writer::NumberHolder::None) return Status::done();
-    Table& packFiles = tables.table(tables::TableId::PackFiles);
-    dataset::Batch batch({&packs, &packFiles});
-    Status s = batch.started();
-    if (s.ok())
-        s = pack_writer::keepFileOfFormerNumber(packFiles, pack_writer::packFolder(tables.dataFolder()), former, pack,
-                                                tables.noPersonalNumbers());
-    if (s.ok()) s = packs.edit();
+    // The files the pack was written into stay recorded as its own: the
+    // next forming under the new number leaves them, while they are what
+    // was written.
+    Status s = packs.edit();
     if (s.ok()) s = packs.setValue(col::NOMPACH, Value::text(fiveDigits(std::to_string(number))));
     if (s.ok()) s = packs.post();
     if (!s.ok() && packs.editing()) (void)packs.cancel();
-    if (s.ok()) s = batch.commit();
     return s;
 }
 

@@ -36,9 +36,10 @@ dataset::Status renumberingAllowed(const dataset::Table& packs);
 // archive of any year (in five digits or in plain ones), by working-set
 // documents written in a pack, or naming a file of the pack folder that is
 // not this pack's. Then nothing changes and `refused` tells who holds it;
-// its holder is None when the pack took it. The file of the pack's former
-// number stays its own until it is written again, so the pack may take
-// that number back.
+// its holder is None when the pack took it. The files the pack was written
+// into stay its own, recorded by it, until it is written again, so the
+// pack may take their numbers back; a file the record cannot vouch for
+// becomes no pack's by being renumbered away from.
 dataset::Status renumberPack(tables::TableSet& tables, int number, pack_writer::NumberInUse& refused);
 
 }  // namespace ambrel::archive

@@ -74,4 +74,9 @@ ColumnDef hidden(ColumnDef column) {
     return column;
 }
 
+ColumnDef addedLater(ColumnDef column) {
+    column.addedLater = true;
+    return column;
+}
+
 }  // namespace ambrel::dataset

@@ -41,6 +41,7 @@ struct ColumnDef {
     std::string editMask;         // entry mask of the cards: "!99/99/0000;1;_"
     std::optional<Bounds> bounds; // numbers outside are refused
     Value defaultValue;           // put into a new record before its handlers run
+    bool addedLater = false;      // a file of an earlier layout may lack it: it is added, empty
 
     bool stored() const { return !calculated; }
 };
@@ -62,5 +63,6 @@ ColumnDef int32Column(std::string name, std::string label = {});
 ColumnDef floatColumn(std::string name, std::string label = {});
 ColumnDef autoIncColumn(std::string name, std::string label = {});
 ColumnDef hidden(ColumnDef column);
+ColumnDef addedLater(ColumnDef column);
 
 }  // namespace ambrel::dataset

@@ -17,6 +17,11 @@ std::vector<FileColumn> storedColumns(const Schema& schema) {
     return columns;
 }
 
+bool addedLater(const Schema& schema, const std::string& column) {
+    const int at = schema.indexOf(column);
+    return at >= 0 && schema.columns[std::size_t(at)].addedLater;
+}
+
 std::string describe(const FileColumn& c) {
     return std::string(columnTypeName(c.type)) + (c.type == ColumnType::Text ? "(" + std::to_string(c.width) + ")" : "");
 }
@@ -149,15 +154,20 @@ Status openTableFile(const fs::path& path, const Schema& schema, const OpenOptio
             continue;
         }
 
-        // Same columns by name; a type or width of its own is repaired.
+        // Same columns by name; a type or width of its own is repaired, and
+        // so is a file of an earlier layout that lacks only columns added
+        // since, which it gets empty without a word.
         const auto& have = file->columns();
         std::string mismatch;
-        bool repairable = have.size() == wanted.size();
+        std::size_t lacking = 0;
+        bool repairable = true;
         for (const auto& w : wanted) {
             const auto it = std::find_if(have.begin(), have.end(), [&](const FileColumn& f) {
                 return strcasecmp(f.name.c_str(), w.name.c_str()) == 0;
             });
             if (it == have.end()) {
+                ++lacking;
+                if (addedLater(schema, w.name)) continue;
                 mismatch += " нет столбца " + w.name + ";";
                 repairable = false;
             } else if (it->type != w.type || it->width != w.width) {
@@ -165,15 +175,18 @@ Status openTableFile(const fs::path& path, const Schema& schema, const OpenOptio
                 repairable = repairable && it->type != ColumnType::AutoInc && w.type != ColumnType::AutoInc;
             }
         }
-        if (have.size() != wanted.size()) mismatch += " в файле " + std::to_string(have.size()) + " столбцов вместо " +
-                                                      std::to_string(wanted.size()) + ";";
+        if (have.size() + lacking != wanted.size()) {
+            mismatch += " в файле " + std::to_string(have.size()) + " столбцов вместо " + std::to_string(wanted.size()) + ";";
+            repairable = false;
+        }
+        const bool upgraded = lacking > 0 && mismatch.empty();
         const std::string layoutText = "Файл таблицы «" + path.string() + "» другого устройства:" + mismatch;
         if (!mismatch.empty() && !(repairable && options.repairLayout)) {
             file.reset();
             if (Status s = replaceBad({FileProblem::NotATable, layoutText, {}}); !s.ok()) return s;
             continue;
         }
-        if (!mismatch.empty()) {
+        if (!mismatch.empty() || upgraded) {
             // Rebuild into a new file that replaces the old one only when whole.
             error = loadRows(*file, schema, store, true, fileColumn, misfits);
             file.reset();
@@ -198,7 +211,7 @@ Status openTableFile(const fs::path& path, const Schema& schema, const OpenOptio
             });
             store.clear();
             if (!rebuilt.ok()) return rebuilt;
-            if (out.outcome != OpenReport::Outcome::SetAside) {
+            if (out.outcome != OpenReport::Outcome::SetAside && !mismatch.empty()) {
                 out.outcome = OpenReport::Outcome::Repaired;
                 addNotice("Файл таблицы «" + path.string() + "» перестроен:" + mismatch);
                 if (!misfits.empty()) addNotice(misfitNotice(schema, path, misfits));

@@ -137,15 +137,15 @@ public:
             return warning(refused + "тип документов пачки «" + codec::toUtf8(formCode) + "» должен быть ПУ-1, ПУ-2 или ПУ-3.");
         Table& packs = module_.table(TableId::APach);
         const std::string five = fiveDigits(number);
-        // The pack folder may hold files the record does not know yet; the
-        // file of no pack loaded from it becomes the new pack's own.
+        // The file of no pack loaded from the pack folder becomes the new
+        // pack's own.
         tables::TableSet& tables = module_.tables();
-        if (const Status surveyed = pack_writer::surveyPackFiles(tables); !surveyed.ok())
-            return Message{refused + surveyed.message(), "Ошибка", Icon::Error, Buttons::Ok};
         const int numbered = std::stoi(five);
         if (const pack_writer::NumberInUse held = pack_writer::numberInUse(tables, numbered);
-            held.holder != pack_writer::NumberHolder::None && !pack_writer::isFileOfNoPack(tables, numbered, file))
-            return warning(held.text, Icon::Error);
+            held.holder != pack_writer::NumberHolder::None) {
+            if (!pack_writer::isFileOfNoPack(tables, numbered, file)) return warning(held.text, Icon::Error);
+            adopted_ = numbered;
+        }
 
         std::string year = head[3][std::size_t(fillingDateField(*form))];
         if (year == kEmpty) year.clear();
@@ -158,12 +158,23 @@ public:
             return s;
         });
         if (!created.ok()) return Message{refused + created.message(), "Ошибка", Icon::Error, Buttons::Ok};
+        pack_ = packs.value(col::IPACH).asInteger();
         module_.tables().setArchiveReadOnly(false);
         return std::nullopt;
     }
 
+    // The pack folder's file of no pack loaded as the archive's new pack is
+    // that pack's own, as it holds `bytes`.
+    Status adoptLoadedFile(std::string_view bytes) {
+        if (adopted_ == 0) return Status::done();
+        return pack_writer::adoptFileOfNoPack(module_.table(TableId::PackFiles), adopted_, pack_, bytes);
+    }
+
 private:
     Table& view(View v) { return module_.view(v); }
+
+    int adopted_ = 0;        // the number of the file of no pack loaded
+    std::int64_t pack_ = 0;  // the archive's new pack
 
     Status importLine(const TxtFields& f) {
         const auto record = packfile::recordOfTag(f[1]);
@@ -285,9 +296,17 @@ std::optional<Message> importFromText(DataModule& module, const fs::path& file, 
                        readToNul());
 
     const ImportSession session(module);
+    // The pack folder may hold files the record does not know yet, which
+    // the numbers of a pack loaded into the archive are weighed against.
+    if (archive)
+        if (const Status surveyed = pack_writer::surveyPackFiles(module.tables()); !surveyed.ok())
+            return failure(surveyed.message(), file);
     // The pack, then its documents, then their rows.
     std::vector<Table*> targets;
-    if (archive) targets.push_back(&module.table(TableId::APach));
+    if (archive) {
+        targets.push_back(&module.table(TableId::APach));
+        targets.push_back(&module.table(TableId::PackFiles));
+    }
     for (View v : {View::PU1, View::PU2, View::PU3, View::Dvig, View::Staj, View::Vznosy}) targets.push_back(&module.view(v));
     Batch batch(targets);
     if (!batch.started().ok()) return failure(batch.started().message(), file);
@@ -295,6 +314,7 @@ std::optional<Message> importFromText(DataModule& module, const fs::path& file, 
     if (archive)
         if (auto refused = import.importPackHeader(file)) return refused;
     if (Status s = import.run(); !s.ok()) return failure(s.message(), file);
+    if (Status s = import.adoptLoadedFile(text); !s.ok()) return failure(s.message(), file);
     const auto cutShort = [&] {
         return warning("Файл " + named(file) + " прочитан до символа NUL в строке " + std::to_string(*nul) +
                        ": то, что записано в файле после него, не загружено.");

@@ -29,40 +29,6 @@ std::string comparedLine(Record record, const std::vector<std::string>& fields) 
     return line;
 }
 
-// The fields that name the person and the kind of document: what an edit
-// of a document leaves as it was.
-bool personField(Record record, std::size_t slot) {
-    const std::span<const FieldSource> sources = fieldSources(record);
-    if (slot >= sources.size() || sources[slot].from != From::Column) return false;
-    const std::string_view column = sources[slot].column;
-    switch (record) {
-        case Record::Pu1:
-            return column == col::CTIPF || column == col::CFZL || column == col::CIZL || column == col::COZL ||
-                   column == col::DRZL;
-        case Record::Pu2: return column == col::CTIPF || column == col::PERIOD || column == col::GOD;
-        case Record::Pu3:
-            return column == col::CTIPF || column == col::CNZL || column == col::PERIOD || column == col::GOD;
-        case Record::Movement: return column == col::CNZL;
-        default: return false;
-    }
-}
-
-// The fields that name the person, each in its place, however many
-// fields the line has.
-std::string personLine(Record record, const std::vector<std::string>& fields) {
-    std::string line = packfile::startLine(packfile::tag(record), false);
-    for (std::size_t i = 0; i < fieldSources(record).size(); ++i)
-        packfile::appendField(line, i < fields.size() && personField(record, i) ? fields[i] : "");
-    return line;
-}
-
-// The person of a ПУ-2's row: empty for one with no insurance number.
-std::string rowPerson(const std::vector<std::string>& fields) {
-    static const std::string nobody = personLine(Record::Movement, {});
-    std::string person = personLine(Record::Movement, fields);
-    return person == nobody ? std::string() : person;
-}
-
 std::vector<std::string> comparedRows(Record record, const std::vector<PackRow>& rows) {
     std::vector<std::string> out;
     out.reserve(rows.size());
@@ -102,8 +68,6 @@ struct FileDocument {
     Form form;
     std::string line;
     std::vector<std::string> rows;
-    std::string person;                // the line's fields that name the person
-    std::vector<std::string> people;   // a ПУ-2's rows': each row's person, empty for one with no number
 };
 
 std::optional<Form> formOf(Record record) {
@@ -122,12 +86,11 @@ std::optional<std::vector<FileDocument>> fileDocuments(std::string_view text) {
         if (!line) return void(broken = true);
         if (!packfile::isDocumentRecord(line->record)) return;
         if (const std::optional<Form> form = formOf(line->record)) {
-            out.push_back({*form, comparedLine(line->record, line->fields), {}, personLine(line->record, line->fields), {}});
+            out.push_back({*form, comparedLine(line->record, line->fields), {}});
         } else if (out.empty()) {
             broken = true;
         } else {
             out.back().rows.push_back(comparedLine(line->record, line->fields));
-            if (line->record == Record::Movement) out.back().people.push_back(rowPerson(line->fields));
         }
     });
     if (broken) return std::nullopt;
@@ -142,6 +105,16 @@ std::string wholeText(const std::string& line, const std::vector<std::string>& r
         text += row;
     }
     return text;
+}
+
+// The documents of a form as a file would hold them, with their packs.
+void add(auto& index, Form form, const PackDocument& document, const PackOwner& owner) {
+    std::vector<std::string> rows = comparedRows(form == Form::PU2 ? Record::Movement : Record::Accrual, document.rows);
+    const std::vector<std::string> services = comparedRows(Record::Seniority, document.services);
+    rows.insert(rows.end(), services.begin(), services.end());
+    std::string line = comparedLine(documentRecord(form), document.fields);
+    if (form == Form::PU2) index.byLine[std::move(line)].emplace_back(std::move(rows), owner);
+    else index.whole[wholeText(line, rows)].emplace(owner.archived, owner.key);
 }
 
 }  // namespace
@@ -165,24 +138,6 @@ bool StandingDocuments::holdAll(std::string_view fileText) const {
     });
 }
 
-void FileOwners::add(Index& index, Form form, const PackDocument& document, const PackOwner& owner) {
-    const Record record = documentRecord(form);
-    std::vector<std::string> rows = comparedRows(form == Form::PU2 ? Record::Movement : Record::Accrual, document.rows);
-    const std::vector<std::string> services = comparedRows(Record::Seniority, document.services);
-    rows.insert(rows.end(), services.begin(), services.end());
-    std::string line = comparedLine(record, document.fields);
-    std::string person = personLine(record, document.fields);
-    if (form == Form::PU2) {
-        std::set<std::string> people;
-        for (const PackRow& row : document.rows) people.insert(rowPerson(row.fields));
-        index.byPeriod[std::move(person)].push_back({line, {rows.begin(), rows.end()}, std::move(people), owner});
-        index.byLine[std::move(line)].emplace_back(std::move(rows), owner);
-    } else {
-        index.byPerson[std::move(person)].emplace(owner.archived, owner.key);
-        index.whole[wholeText(line, rows)].emplace(owner.archived, owner.key);
-    }
-}
-
 const FileOwners::Index& FileOwners::index(Form form) {
     std::optional<Index>& index = indexes_[std::size_t(formDigit(form) - 1)];
     if (index) return *index;
@@ -192,22 +147,6 @@ const FileOwners::Index& FileOwners::index(Form form) {
             add(*index, form, document,
                 archive ? PackOwner::archive(document.archivedPack) : PackOwner::working(document.formerPack));
     return *index;
-}
-
-void FileOwners::know(Form form, const std::vector<PackDocument>& documents) {
-    knownDocuments_[std::size_t(formDigit(form) - 1)] = &documents;
-}
-
-// Made when a file first asks: most formings remove no file.
-const FileOwners::Index* FileOwners::known(Form form) {
-    const std::size_t at = std::size_t(formDigit(form) - 1);
-    if (!knownDocuments_[at]) return nullptr;
-    std::optional<Index>& known = known_[at];
-    if (known) return &*known;
-    known.emplace();
-    for (const PackDocument& document : *knownDocuments_[at])
-        add(*known, form, document, PackOwner::working(document.formerPack));
-    return &*known;
 }
 
 // The packs whose document a file's document is: for a ПУ-2, one of whose
@@ -228,78 +167,28 @@ FileOwners::Owners FileOwners::ownersOf(const Index& known, Form form, const std
     return owners;
 }
 
-// The packs with a document of the same kind that names the same person:
-// for a ПУ-2, one with the same line, or of the same period with one of
-// the file's rows, or a row of one of its people.
-FileOwners::Owners FileOwners::sameOwners(const Index& known, Form form, const std::string& line,
-                                          const std::string& person, const std::vector<std::string>& rows,
-                                          const std::vector<std::string>& people) {
-    if (form != Form::PU2) {
-        const auto it = known.byPerson.find(person);
-        return it == known.byPerson.end() ? Owners{} : it->second;
-    }
-    Owners owners;
-    const auto it = known.byPeriod.find(person);
-    if (it == known.byPeriod.end()) return owners;
-    for (const Pu2People& document : it->second) {
-        bool same = document.line == line;
-        for (std::size_t i = 0; !same && i < rows.size(); ++i)
-            same = document.rows.contains(rows[i]) || (!people[i].empty() && document.people.contains(people[i]));
-        if (same) owners.emplace(document.owner.archived, document.owner.key);
-    }
-    return owners;
-}
-
-FileOwners::Share FileOwners::shareOf(std::string_view fileText, const std::function<bool(const PackOwner&)>& mine) {
-    Share share;
+std::optional<PackOwner> FileOwners::ownerOf(std::string_view fileText, std::string& why) {
     const std::optional<std::vector<FileDocument>> documents = fileDocuments(fileText);
-    if (!documents) return share;
-    share.packFile = true;
-    const auto anyMine = [&](const Owners& owners) {
-        return std::any_of(owners.begin(), owners.end(), [&](const auto& o) { return mine(PackOwner{o.first, o.second}); });
-    };
-    for (const FileDocument& d : *documents) {
-        if (const Index* known = this->known(d.form);
-            known && (anyMine(ownersOf(*known, d.form, d.line, d.rows)) ||
-                      anyMine(sameOwners(*known, d.form, d.line, d.person, d.rows, d.people)))) {
-            ++share.mine;
-            continue;
-        }
-        const Index& all = index(d.form);
-        Owners owners = ownersOf(all, d.form, d.line, d.rows);
-        owners.merge(sameOwners(all, d.form, d.line, d.person, d.rows, d.people));
-        if (owners.empty()) ++share.nobody;
-        else if (anyMine(owners)) ++share.mine;
-        else ++share.others;
+    if (!documents || documents->empty()) {
+        why = documents ? "В нём нет ни одного документа." : "Это не файл пачки.";
+        return std::nullopt;
     }
-    return share;
-}
-
-FileVerdict FileOwners::ownerOf(std::string_view fileText) {
-    const std::optional<std::vector<FileDocument>> documents = fileDocuments(fileText);
-    if (!documents || documents->empty()) return {};
-    std::optional<Owners> common;
+    std::optional<PackOwner> common;
     for (const FileDocument& document : *documents) {
-        // An edited document is its pack's all the same.
-        const Index& known = index(document.form);
-        Owners owners = ownersOf(known, document.form, document.line, document.rows);
-        if (owners.empty())
-            owners = sameOwners(known, document.form, document.line, document.person, document.rows, document.people);
-        if (common) {
-            Owners both;
-            std::set_intersection(common->begin(), common->end(), owners.begin(), owners.end(),
-                                  std::inserter(both, both.end()));
-            common = std::move(both);
-        } else {
-            common = std::move(owners);
+        const Owners owners = ownersOf(index(document.form), document.form, document.line, document.rows);
+        const PackOwner owner = owners.size() == 1 ? PackOwner{owners.begin()->first, owners.begin()->second} : PackOwner{};
+        if (owners.empty() || owner == PackOwner::working(0)) {
+            why = owners.empty() ? "В нём записаны документы, которых в таком виде нет ни в оперативных данных, ни в архиве."
+                                 : "В нём записаны документы оперативных данных, которые не записаны ни в одну пачку.";
+            return std::nullopt;
         }
-        if (common->empty()) return {};
+        if (owners.size() > 1 || (common && *common != owner)) {
+            why = "В нём записаны документы разных пачек.";
+            return std::nullopt;
+        }
+        common = owner;
     }
-    if (common->size() != 1) return {};
-    const auto [archived, key] = *common->begin();
-    const PackOwner owner{archived, key};
-    if (owner == PackOwner::working(0)) return {FileVerdict::Kind::Unmarked, owner};
-    return {FileVerdict::Kind::Pack, owner};
+    return common;
 }
 
 }  // namespace ambrel::pack_writer

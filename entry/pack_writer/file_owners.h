@@ -1,18 +1,16 @@
 // Whose documents a pack file holds, told by the documents themselves, for
-// a file the record of pack files cannot account for: one written by an
-// earlier version of the program, one written while the record was lost,
-// or one a forming stopped by a kill left before it marked its documents.
-// A document of the file is the table document laid out the same way: the
-// same line, counts, sums and the payer's number aside (they are not the
-// document's own), with the same rows; a ПУ-2 that goes on in a further
-// pack holds a run of its rows in each. One that is no table document as
-// it stands is the one of the same kind that names the same person: it
-// was edited since. A file belongs to a pack when every one of its
-// documents is a document of that pack and of no other.
+// a file the record of pack files cannot vouch for: one the record never
+// knew (written by an earlier version, while the record was lost, or put
+// there by someone else), or one changed since it was written. A document
+// of the file is a table document laid out the same way: the same line,
+// counts, sums and the payer's number aside (they are not the document's
+// own), with the same rows; a ПУ-2 that goes on in a further pack holds a
+// run of its rows in each. Nothing else makes a document a pack's: one
+// edited since, or another's that names the same person, is no document
+// of the tables as they stand.
 #pragma once
 
 #include <array>
-#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -24,16 +22,6 @@
 #include "pack_files.h"
 
 namespace ambrel::pack_writer {
-
-struct FileVerdict {
-    enum class Kind {
-        Pack,      // the documents of one pack: `owner`
-        Unmarked,  // working-set documents that no pack holds: a stopped forming's
-        Unknown,   // documents of no pack, or of more than one, or no pack file at all
-    };
-    Kind kind = Kind::Unknown;
-    PackOwner owner;
-};
 
 // The documents of files read one after another, as they stand in them.
 class StandingDocuments {
@@ -55,58 +43,27 @@ public:
     // The tables are read when a file first asks for a form's documents.
     explicit FileOwners(const tables::TableSet& tables) : tables_(tables) {}
 
-    FileVerdict ownerOf(std::string_view fileText);
-
-    // Whose the documents of a file are, each as the tables hold it or as
-    // it was before an edit: a document of the same kind that names the
-    // same person is the same document (a ПУ-2: the same line, or the same
-    // period with a row of the same person).
-    struct Share {
-        bool packFile = false;  // the text is a pack file's
-        int mine = 0;           // documents of a pack that `mine` takes
-        int others = 0;         // documents of other packs only
-        int nobody = 0;         // documents the tables do not hold (deleted since, or never theirs)
-        // Whether the file may go or be written over as the pack's: no
-        // other pack's document in it, and one of the pack's, or none
-        // where the record says the file was written for the pack.
-        bool pack(bool recordedForIt) const { return packFile && others == 0 && (mine > 0 || recordedForIt); }
-    };
-    Share shareOf(std::string_view fileText, const std::function<bool(const PackOwner&)>& mine);
-
-    // Working-set documents already read, as the writer lays them out:
-    // shareOf looks among them first, and reads the tables only for a
-    // document that is none of them. They are to outlive this.
-    void know(Form form, const std::vector<PackDocument>& documents);
+    // The pack every document of the file is a document of, exactly as the
+    // tables hold it, and of no other pack; none, with why in the user's
+    // words, for a text that is no pack file, holds no document, or holds
+    // one that is no pack's, or is more than one pack's.
+    std::optional<PackOwner> ownerOf(std::string_view fileText, std::string& why);
 
 private:
     using Owners = std::set<std::pair<bool, std::int64_t>>;  // PackOwner's archived and key
     // The table documents of a form as a file would hold them, with the
     // packs they are in: whole (line and rows) for ПУ-1 and ПУ-3; by line
     // for a ПУ-2, whose rows a file may hold a run of.
-    // By person: the fields that name the person and the kind of
-    // document; for a ПУ-2, the period, with the rows and the people.
-    struct Pu2People {
-        std::string line;
-        std::set<std::string> rows, people;
-        PackOwner owner;
-    };
     struct Index {
         std::unordered_map<std::string, Owners> whole;
         std::unordered_map<std::string, std::vector<std::pair<std::vector<std::string>, PackOwner>>> byLine;
-        std::unordered_map<std::string, Owners> byPerson;
-        std::unordered_map<std::string, std::vector<Pu2People>> byPeriod;
     };
 
-    static void add(Index& index, Form form, const PackDocument& document, const PackOwner& owner);
     const Index& index(Form form);
-    const Index* known(Form form);
     static Owners ownersOf(const Index& known, Form form, const std::string& line, const std::vector<std::string>& rows);
-    static Owners sameOwners(const Index& known, Form form, const std::string& line, const std::string& person,
-                             const std::vector<std::string>& rows, const std::vector<std::string>& people);
 
     const tables::TableSet& tables_;
-    std::array<std::optional<Index>, kForms.size()> indexes_, known_;
-    std::array<const std::vector<PackDocument>*, kForms.size()> knownDocuments_{};
+    std::array<std::optional<Index>, kForms.size()> indexes_;
 };
 
 }  // namespace ambrel::pack_writer

@@ -2,13 +2,15 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
 
 #include "dataset/batch.h"
 #include "file_output/system_errors.h"
-#include "input_file/input_file.h"
+#include "file_output/whole_file.h"
+#include "file_owners.h"
 #include "pack_file/pack_format.h"
 #include "pack_numbering.h"
 #include "tables/columns.h"
@@ -39,24 +41,47 @@ Value textOf(char c) { return Value::text(std::string(1, c)); }
 
 Status required(Status s) { return s.isRefused() ? Status::failed("Запись о файле пачки отклонена.") : s; }
 
-constexpr std::string_view kKeptSuffix = ".before";
+constexpr std::string_view kStagedSuffix = ".new";
 constexpr std::string_view kGoingSuffix = ".gone";
+
+fs::path hiddenBeside(const fs::path& written, std::string_view suffix) {
+    return written.parent_path() / ("." + written.filename().native() + std::string(suffix));
+}
+
+// What a name of the folder is, by its entry's type; a link is followed as
+// a write of the name follows it.
+PackName nameOf(const fs::path& path, unsigned char type) {
+    if (type == DT_REG) return {PackName::Kind::File, path};
+    if (type != DT_LNK && type != DT_UNKNOWN) return {};
+    int error = 0;
+    const fs::path written = fileio::writtenFile(path, error);
+    if (error != 0) return {};
+    struct stat named {};
+    if (::lstat(written.c_str(), &named) != 0)
+        return errno == ENOENT && written != path ? PackName{PackName::Kind::Missing, written} : PackName{};
+    // A link at the end of the chain is one a write does not follow.
+    return S_ISREG(named.st_mode) ? PackName{PackName::Kind::File, written} : PackName{};
+}
+
+Status setEntry(Table& packFiles, const FileEntry& entry) {
+    Status s = packFiles.setValue(col::COWNER, textOf(entry.owner.archived ? kArchiveSide : kWorkingSide));
+    if (s.ok()) s = packFiles.setValue(col::NOWNER, Value::integer(entry.owner.key));
+    if (s.ok()) s = packFiles.setValue(col::CSTATE, textOf(char(entry.state)));
+    if (s.ok()) s = packFiles.setValue(col::NSIZE, entry.stamp.known() ? Value::integer(entry.stamp.size) : Value());
+    if (s.ok()) s = packFiles.setValue(col::CDIGEST, entry.stamp.known() ? Value::text(entry.stamp.digest) : Value());
+    return s;
+}
 
 }  // namespace
 
-std::set<int> numbersIn(const fs::path& folder, const std::function<int(const dirent&)>& numberOf) {
-    std::set<int> out;
-    DIR* entries = ::opendir(folder.c_str());
-    if (!entries) return out;
-    while (const dirent* entry = ::readdir(entries))
-        if (const int number = numberOf(*entry)) out.insert(number);
-    ::closedir(entries);
-    return out;
-}
-
-bool present(const fs::path& path) {
-    std::error_code ec;
-    return fs::exists(fs::symlink_status(path, ec));
+bool knownState(FileState state) {
+    switch (state) {
+        case FileState::Held:
+        case FileState::OfNoPack:
+        case FileState::Superseded:
+        case FileState::Unreadable: return true;
+    }
+    return false;
 }
 
 int numberOfName(std::string_view name, bool noPersonalNumbers, std::string_view prefix, std::string_view suffix) {
@@ -73,10 +98,12 @@ int numberOfName(std::string_view name, bool noPersonalNumbers, std::string_view
 std::vector<FileEntry> entriesOf(const Table& packFiles) {
     std::vector<FileEntry> out;
     packFiles.forEach({}, Scope::AllRows, [&](const RowRef& row) {
-        const Value owner = row.value(col::NOWNER), number = row.value(col::NFILE);
+        const Value owner = row.value(col::NOWNER), number = row.value(col::NFILE), size = row.value(col::NSIZE);
+        FileStamp stamp;
+        if (!size.isNull()) stamp = {size.asInteger(), row.text(col::CDIGEST)};
         out.push_back({row.value(col::IPU).asInteger(), number.isNull() ? 0 : int(number.asInteger()),
                        {letter(row, col::COWNER) == kArchiveSide, owner.isNull() ? 0 : owner.asInteger()},
-                       FileState(letter(row, col::CSTATE))});
+                       FileState(letter(row, col::CSTATE)), stamp});
     });
     return out;
 }
@@ -89,38 +116,26 @@ std::vector<FileEntry> recordedEntries(const tables::TableSet& tables) {
 Status addEntry(Table& packFiles, const FileEntry& entry) {
     Status s = required(packFiles.append());
     if (s.ok()) s = packFiles.setValue(col::NFILE, Value::integer(entry.number));
-    if (s.ok()) s = packFiles.setValue(col::COWNER, textOf(entry.owner.archived ? kArchiveSide : kWorkingSide));
-    if (s.ok()) s = packFiles.setValue(col::NOWNER, Value::integer(entry.owner.key));
-    if (s.ok()) s = packFiles.setValue(col::CSTATE, textOf(char(entry.state)));
+    if (s.ok()) s = setEntry(packFiles, entry);
     if (s.ok()) s = required(packFiles.post());
     if (!s.ok() && packFiles.editing()) (void)packFiles.cancel();
     return s;
 }
 
-Status editEntry(Table& packFiles, std::int64_t key, const std::function<Status()>& change) {
-    const dataset::Located at = packFiles.locate(dataset::whereEqual(col::IPU, Value::integer(key)));
+Status restateEntry(Table& packFiles, const FileEntry& entry) {
+    const dataset::Located at = packFiles.locate(dataset::whereEqual(col::IPU, Value::integer(entry.key)));
     Status s = at.status;
     if (s.ok() && !at.found) s = Status::failed("Запись о файле пачки не найдена.");
     if (s.ok()) s = packFiles.edit();
-    if (s.ok()) s = change();
+    if (s.ok()) s = setEntry(packFiles, entry);
     if (s.ok()) s = required(packFiles.post());
     if (!s.ok() && packFiles.editing()) (void)packFiles.cancel();
     return s;
 }
 
-Status restateOwner(Table& packFiles, std::int64_t key, const PackOwner& owner) {
-    return editEntry(packFiles, key, [&] {
-        Status s = packFiles.setValue(col::COWNER, textOf(owner.archived ? kArchiveSide : kWorkingSide));
-        if (s.ok()) s = packFiles.setValue(col::NOWNER, Value::integer(owner.key));
-        return s;
-    });
-}
-
 Status applyChanges(Table& packFiles, const FileChanges& changes) {
-    for (const auto& [key, state] : changes.restated)
-        if (Status s = editEntry(packFiles, key, [&] { return packFiles.setValue(col::CSTATE, textOf(char(state))); });
-            !s.ok())
-            return s;
+    for (const FileEntry& entry : changes.restated)
+        if (Status s = restateEntry(packFiles, entry); !s.ok()) return s;
     for (const FileEntry& entry : changes.added)
         if (Status s = addEntry(packFiles, entry); !s.ok()) return s;
     if (changes.dropped.empty()) return Status::done();
@@ -182,60 +197,89 @@ bool Packs::ownerOfNumber(int number, PackOwner& owner) const {
     return true;
 }
 
-std::set<int> packNamesIn(const fs::path& folder, bool noPersonalNumbers) {
-    return numbersIn(folder, [&](const dirent& entry) {
-        const int number = numberOfName(entry.d_name, noPersonalNumbers);
-        struct stat named {};
-        if (number == 0 || entry.d_type != DT_LNK) return number;
-        return ::stat((folder / entry.d_name).c_str(), &named) == 0 || errno != ENOENT ? number : 0;
-    });
+const PackName* PackFolder::find(int number) const {
+    const auto it = names.find(number);
+    return it == names.end() ? nullptr : &it->second;
+}
+
+bool PackFolder::isFile(int number) const {
+    const PackName* name = find(number);
+    return name && name->kind == PackName::Kind::File;
+}
+
+bool PackFolder::inUse(int number) const {
+    const PackName* name = find(number);
+    return name && name->kind != PackName::Kind::Missing;
+}
+
+fs::path PackFolder::writtenOf(const fs::path& folder, int number, bool noPersonalNumbers) const {
+    const PackName* name = find(number);
+    if (name && name->kind != PackName::Kind::Other) return name->written;
+    return folder / packfile::packFileName(number, noPersonalNumbers);
+}
+
+PackFolder listPackFolder(const fs::path& folder, bool noPersonalNumbers) {
+    PackFolder out;
+    DIR* entries = ::opendir(folder.c_str());
+    if (!entries) return out;
+    while (const dirent* entry = ::readdir(entries)) {
+        const std::string_view name = entry->d_name;
+        if (const int number = numberOfName(name, noPersonalNumbers))
+            out.names[number] = nameOf(folder / entry->d_name, entry->d_type);
+        else if (const int staged = numberOfName(name, noPersonalNumbers, ".", kStagedSuffix))
+            out.staged.emplace_back(staged, folder / entry->d_name);
+        else if (const int going = numberOfName(name, noPersonalNumbers, ".", kGoingSuffix))
+            out.going.emplace_back(going, folder / entry->d_name);
+    }
+    ::closedir(entries);
+    // What waits beside a link's target.
+    for (const auto& [number, name] : out.names) {
+        if (name.kind == PackName::Kind::Other || name.written.parent_path() == folder) continue;
+        struct stat st {};
+        if (::lstat(stagedFileOf(name.written).c_str(), &st) == 0) out.staged.emplace_back(number, stagedFileOf(name.written));
+        if (::lstat(goingFileOf(name.written).c_str(), &st) == 0) out.going.emplace_back(number, goingFileOf(name.written));
+    }
+    return out;
+}
+
+PackFolder listPackFolder(const tables::TableSet& tables) {
+    return listPackFolder(packFolder(tables.dataFolder()), tables.noPersonalNumbers());
 }
 
 fs::path fileOf(const tables::TableSet& tables, int number) {
     return packFolder(tables.dataFolder()) / packfile::packFileName(number, tables.noPersonalNumbers());
 }
 
-fs::path keptFileOf(const tables::TableSet& tables, int number) {
-    return packFolder(tables.dataFolder()) /
-           ("." + packfile::packFileName(number, tables.noPersonalNumbers()) + std::string(kKeptSuffix));
+fs::path stagedFileOf(const fs::path& written) { return hiddenBeside(written, kStagedSuffix); }
+
+fs::path goingFileOf(const fs::path& written) { return hiddenBeside(written, kGoingSuffix); }
+
+bool ownHiddenFile(const fs::path& file) {
+    struct stat st {};
+    return ::lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
 }
 
-std::set<int> keptFilesIn(const tables::TableSet& tables) {
-    const bool noPersonalNumbers = tables.noPersonalNumbers();
-    return numbersIn(packFolder(tables.dataFolder()), [&](const dirent& entry) {
-        return numberOfName(entry.d_name, noPersonalNumbers, ".", kKeptSuffix);
-    });
-}
-
-fs::path goingFileOf(const fs::path& written) {
-    return written.parent_path() / ("." + written.filename().native() + std::string(kGoingSuffix));
-}
-
-std::set<int> goingFilesIn(const tables::TableSet& tables) {
-    const bool noPersonalNumbers = tables.noPersonalNumbers();
-    return numbersIn(packFolder(tables.dataFolder()), [&](const dirent& entry) {
-        if (const int number = numberOfName(entry.d_name, noPersonalNumbers, ".", kGoingSuffix)) return number;
-        return entry.d_type == DT_LNK ? numberOfName(entry.d_name, noPersonalNumbers) : 0;
-    });
-}
-
-bool readWhole(const fs::path& file, std::string& text, std::string& why) {
-    errno = 0;
-    auto in = fileio::InputFile::open(file.string());
-    if (!in) {
-        why = fileio::reasonText(errno != 0 ? errno : EIO);
-        return false;
+Judgement judgeFile(const fs::path& written, const FileStamp& recorded, const PackOwner& owner, FileOwners& owners) {
+    std::string text;
+    const FileRead read = readPackFile(written, text);
+    switch (read.outcome) {
+        case FileRead::Outcome::Absent: return {};
+        case FileRead::Outcome::Failed: return {Judgement::Kind::Unreadable, {}, read.why};
+        case FileRead::Outcome::TooLarge: return {Judgement::Kind::NotOurs, {}, read.why};
+        case FileRead::Outcome::Read: break;
     }
-    text.assign(in->size(), '\0');
-    for (std::size_t filled = 0; filled < text.size();) {
-        const auto got = in->read(text.data() + filled, text.size() - filled);
-        if (!got || *got == 0) {
-            why = fileio::reasonText(EIO);
-            return false;
-        }
-        filled += *got;
-    }
-    return true;
+    const FileStamp now = stampOf(text);
+    if (recorded.known() && now == recorded) return {Judgement::Kind::Ours, now, {}};
+    std::string why;
+    const std::optional<PackOwner> found = owners.ownerOf(text, why);
+    if (found && *found == owner) return {Judgement::Kind::Ours, now, {}};
+    if (found) why = "В нём записаны документы другой пачки.";
+    if (recorded.known()) why = "Он изменён после того, как был записан. " + why;
+    return {Judgement::Kind::NotOurs, now, why};
+}
+
+std::string keptText(const fs::path& file, const std::string& why) {
+    return "Файл оставлен в папке EZUL как есть, и его номер не будет дан другим пачкам:\r" + file.string() + "\r" + why;
 }
 
 Status unreadable(const fs::path& file, const std::string& why) {
@@ -249,6 +293,10 @@ Status notRemoved(const fs::path& file, const std::string& reason) {
 Status syncFailed(const fs::path& folder) {
     const int error = errno;
     return writeFailed(folder, fileio::reasonText(error));
+}
+
+void tell(std::string& told, const std::string& text) {
+    if (!text.empty()) told += (told.empty() ? "" : "\n\n") + text;
 }
 
 }  // namespace ambrel::pack_writer

@@ -12,6 +12,7 @@
 #include "pack_file/pack_format.h"
 #include "pack_file_record.h"
 #include "pack_marks.h"
+#include "pack_survey.h"
 #include "pack_tidy.h"
 #include "tables/columns.h"
 
@@ -36,27 +37,11 @@ namespace {
 // then, or on a failure, it is put back.
 class GoingFiles {
 public:
-    struct Outcome {
-        Status status;
-        bool ours = false;  // nothing but its pack's documents, or nothing there
-    };
-
-    Outcome setAside(const tables::TableSet& tables, FileOwners& owners, int number, const PackOwner& pack) {
-        int error = 0;
-        const fs::path file = fileio::writtenFile(fileOf(tables, number), error);
-        if (error != 0) return {notRemoved(fileOf(tables, number), fileio::reasonText(error))};
-        if (!present(file)) return {Status::done(), true};
-        // A name that is no file (a folder, say) is no pack's file.
-        if (struct stat st {}; ::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return {Status::done(), false};
-        std::string text, why;
-        if (!readWhole(file, text, why)) return {unreadable(file, why)};
-        if (!owners.shareOf(text, [&](const PackOwner& o) { return o == pack; }).pack(false))
-            return {Status::done(), false};
-        const fs::path going = goingFileOf(file);
-        if (::rename(file.c_str(), going.c_str()) != 0)
-            return {notRemoved(fileOf(tables, number), fileio::reasonText(errno))};
-        set_.emplace_back(going, file);
-        return {Status::done(), true};
+    Status setAside(const fs::path& name, const fs::path& written) {
+        const fs::path going = goingFileOf(written);
+        if (::rename(written.c_str(), going.c_str()) != 0) return notRemoved(name, fileio::reasonText(errno));
+        set_.emplace_back(going, written);
+        return Status::done();
     }
 
     Status putBack(Status failure) {
@@ -77,6 +62,11 @@ FolderSync& folderSync() {
     return sync;
 }
 
+std::function<void()>& placingHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+
 std::string heldText(const FileEntry& entry, const Packs& packs) {
     const std::string file = "Файл пачки с таким номером уже есть в папке EZUL: ";
     switch (entry.state) {
@@ -88,18 +78,16 @@ std::string heldText(const FileEntry& entry, const Packs& packs) {
                 return file + "в нём записаны документы пачки архива № " + pack->stored +
                        (pack->year.empty() ? "" : " за " + pack->year + " г.") + "!";
             break;
-        case FileState::Writing:
         case FileState::Superseded:
-        case FileState::Replacing:
-        case FileState::Creating:
-            return file + "он остался от прерванного формирования и будет удалён при следующем формировании.";
+            return file + "его пачка записана заново или удалена, и он будет удалён при следующем формировании.";
+        case FileState::Unreadable: return file + "его не удалось прочитать!";
         default: break;
     }
-    return file + "в нём записаны документы, которых нет ни в оперативных данных, ни в архиве!";
+    return file + "в нём записаны документы, которых в таком виде нет ни в одной пачке оперативных данных или архива!";
 }
 
 // The numbers in use, as packNumbersInUse says, from what was read of them.
-TakenPackNumbers takenNumbers(const tables::TableSet& tables, const Packs& packs, const std::vector<FileEntry>& entries,
+TakenPackNumbers takenNumbers(const Packs& packs, const std::vector<FileEntry>& entries, const PackFolder& folder,
                               std::int64_t except) {
     TakenPackNumbers taken;
     for (const Packs::Archived& pack : packs.archived())
@@ -113,11 +101,19 @@ TakenPackNumbers takenNumbers(const tables::TableSet& tables, const Packs& packs
         if (except != 0 && entry.owner == PackOwner::archive(except)) excepted.insert(entry.number);
     for (const FileEntry& entry : entries)
         if (!excepted.contains(entry.number)) taken.take(entry.number, NumberHolder::PackFile);
-    // A name no record knows (no file, or one that could not be read) is
-    // in use while it is there.
-    for (const int number : packNamesIn(packFolder(tables.dataFolder()), tables.noPersonalNumbers()))
-        if (!excepted.contains(number)) taken.take(number, NumberHolder::PackFile);
+    // A name no record knows (no file of ours, or one not yet read) is in
+    // use while it is there.
+    for (const auto& [number, name] : folder.names)
+        if (folder.inUse(number) && !excepted.contains(number)) taken.take(number, NumberHolder::PackFile);
     return taken;
+}
+
+// An entry as it is to be recorded now.
+FileEntry restated(FileEntry entry, FileState state, const FileStamp& stamp) {
+    entry.state = state;
+    entry.stamp = stamp;
+    if (state == FileState::OfNoPack) entry.owner = {};
+    return entry;
 }
 
 }  // namespace
@@ -135,6 +131,12 @@ bool syncPackFolder(const fs::path& folder) {
     return errno == EINVAL;
 }
 
+void setPlacingHook(std::function<void()> hook) { placingHook() = std::move(hook); }
+
+void placing() {
+    if (placingHook()) placingHook()();
+}
+
 Status readyPackFolder(const fs::path& folder) {
     std::error_code ec;
     const fs::file_status status = fs::status(folder, ec);
@@ -150,35 +152,14 @@ Status readyPackFolder(const fs::path& folder) {
     return ec ? writeFailed(folder, fileio::reasonText(ec)) : Status::done();
 }
 
-std::string removePackFile(const fs::path& file, bool* removed) {
-    int error = 0;
-    const fs::path written = fileio::writtenFile(file, error);
-    if (error != 0) return fileio::reasonText(error);
-    std::error_code ec;
-    const bool gone = fs::remove(written, ec);
-    if (removed) *removed = gone;
-    return ec ? fileio::reasonText(ec) : std::string();
-}
-
-std::set<int> packFilesIn(const fs::path& folder, bool noPersonalNumbers) {
-    return numbersIn(folder, [&](const dirent& entry) {
-        const int number = numberOfName(entry.d_name, noPersonalNumbers);
-        if (number == 0 || entry.d_type == DT_DIR) return 0;
-        if (entry.d_type == DT_REG) return number;
-        // A link counts by what it names.
-        struct stat named {};
-        return ::stat((folder / entry.d_name).c_str(), &named) == 0 && S_ISREG(named.st_mode) ? number : 0;
-    });
-}
-
 TakenPackNumbers packNumbersInUse(const tables::TableSet& tables, std::int64_t except) {
-    return takenNumbers(tables, Packs(tables), recordedEntries(tables), except);
+    return takenNumbers(Packs(tables), recordedEntries(tables), listPackFolder(tables), except);
 }
 
 NumberInUse numberInUse(const tables::TableSet& tables, int number, std::int64_t except) {
     const Packs packs(tables);
     const std::vector<FileEntry> entries = recordedEntries(tables);
-    switch (const NumberHolder holder = takenNumbers(tables, packs, entries, except).holder(number)) {
+    switch (const NumberHolder holder = takenNumbers(packs, entries, listPackFolder(tables), except).holder(number)) {
         case NumberHolder::None: return {};
         case NumberHolder::ArchivedPack: return {holder, "Пачка с таким номером уже есть в архиве!"};
         case NumberHolder::WorkingDocuments:
@@ -188,25 +169,32 @@ NumberInUse numberInUse(const tables::TableSet& tables, int number, std::int64_t
     for (const FileEntry& entry : entries)
         if (entry.number == number && !(except != 0 && entry.owner == PackOwner::archive(except)))
             return {NumberHolder::PackFile, heldText(entry, packs)};
-    return {NumberHolder::PackFile, heldText({0, number, {}, FileState::OfNoPack}, packs)};
+    return {NumberHolder::PackFile, heldText({0, number, {}, FileState::OfNoPack, {}}, packs)};
 }
 
-std::string packsOverOthersFiles(const tables::TableSet& tables) {
+std::string packsOverOthersFiles(tables::TableSet& tables) {
+    // What a load brought is weighed against the files first: a file of
+    // the earlier version written from the very documents loaded is theirs.
+    (void)surveyPackFiles(tables);
     const Packs packs(tables);
-    FileOwners owners(tables);
+    const std::vector<FileEntry> entries = recordedEntries(tables);
+    const PackFolder folder = listPackFolder(tables);
     std::string listed;
-    for (const int number : packFilesIn(packFolder(tables.dataFolder()), tables.noPersonalNumbers())) {
+    for (const auto& [number, name] : folder.names) {
         PackOwner owner;
-        if (!packs.ownerOfNumber(number, owner)) continue;
-        const fs::path file = fileOf(tables, number);
-        std::string text, why;
-        if (readWhole(file, text, why) &&
-            owners.shareOf(text, [&](const PackOwner& o) { return o == owner; }).pack(false))
-            continue;
+        if (!folder.inUse(number) || !packs.ownerOfNumber(number, owner)) continue;
+        bool unread = false, held = false;
+        for (const FileEntry& entry : entries) {
+            if (entry.number != number) continue;
+            held = held || (entry.state == FileState::Held && entry.owner == owner);
+            unread = unread || entry.state == FileState::Unreadable;
+        }
+        if (held) continue;
         const Packs::Archived* pack = owner.archived ? packs.find(owner.key) : nullptr;
         listed += "\r" + (pack ? "пачка архива № " + pack->stored + (pack->year.empty() ? "" : " за " + pack->year + " г.")
                                 : "пачка № " + std::to_string(number) + " оперативных данных") +
-                  ": " + file.filename().string() + (why.empty() ? "" : " (прочитать не удалось: " + why + ")");
+                  ": " + packfile::packFileName(number, tables.noPersonalNumbers()) +
+                  (unread ? " (прочитать его не удалось)" : "");
     }
     if (listed.empty()) return {};
     return "Номера загруженных пачек совпадают с номерами файлов папки EZUL, в которых записаны не их документы:" +
@@ -226,35 +214,47 @@ bool isFileOfNoPack(const tables::TableSet& tables, int number, const fs::path& 
     return true;
 }
 
-Status supersedeWorkingPacks(tables::TableSet& tables, const std::set<int>& numbers, FileOwners& owners) {
+Status adoptFileOfNoPack(Table& packFiles, int number, std::int64_t pack, std::string_view bytes) {
+    for (FileEntry entry : entriesOf(packFiles)) {
+        if (entry.number != number || entry.state != FileState::OfNoPack) continue;
+        entry.state = FileState::Held;
+        entry.owner = PackOwner::archive(pack);
+        entry.stamp = stampOf(bytes);
+        if (Status s = restateEntry(packFiles, entry); !s.ok()) return s;
+    }
+    return Status::done();
+}
+
+Status supersedeWorkingPacks(tables::TableSet& tables, const std::set<int>& numbers, FileOwners& owners,
+                             std::string& told) {
     if (numbers.empty()) return Status::done();
     Table& packFiles = packFilesOf(tables);
     if (Status s = opened(packFiles); !s.ok()) return s;
-    const Packs packs(tables);
+    const PackFolder folder = listPackFolder(tables);
 
-    // The packs' files: their further packs' as recorded, and each own
-    // number's unless an archived pack carries it.
-    std::vector<std::pair<int, FileEntry>> files;  // pack, and the file's record (key 0: none yet)
-    for (const FileEntry& entry : entriesOf(packFiles))
-        if (!entry.owner.archived && numbers.contains(int(entry.owner.key)) && entry.state == FileState::Held)
-            files.emplace_back(int(entry.owner.key), entry);
-    std::set<int> recorded;
-    for (const FileEntry& entry : entriesOf(packFiles)) recorded.insert(entry.number);
-    for (const int number : numbers)
-        if (!recorded.contains(number) && !packs.archivedNumber(number))
-            files.emplace_back(number, FileEntry{0, number, PackOwner::working(number), FileState::Superseded});
-
-    // Each file is read: it goes only when it holds nothing but documents
-    // of its pack, and it is set aside first, which tells that it can go.
-    // Another's file stays where it is, unrecorded, for the survey.
+    // Each of the packs' files is weighed: it goes only while it is its
+    // pack's, and it is set aside first, which tells that it can go.
     GoingFiles going;
     FileChanges changes;
-    for (const auto& [pack, entry] : files) {
-        const GoingFiles::Outcome set = going.setAside(tables, owners, entry.number, PackOwner::working(pack));
-        if (!set.status.ok()) return going.putBack(set.status);
-        const FileState state = set.ours ? FileState::Superseded : FileState::OfNoPack;
-        if (entry.key == 0) changes.added.push_back({0, entry.number, set.ours ? entry.owner : PackOwner{}, state});
-        else changes.restated.emplace_back(entry.key, state);
+    std::string kept;
+    for (const FileEntry& entry : entriesOf(packFiles)) {
+        if (entry.owner.archived || !numbers.contains(int(entry.owner.key)) || entry.state != FileState::Held) continue;
+        const fs::path name = fileOf(tables, entry.number);
+        const Judgement judged = folder.isFile(entry.number)
+                                     ? judgeFile(folder.find(entry.number)->written, entry.stamp, entry.owner, owners)
+                                     : Judgement{};
+        switch (judged.kind) {
+            case Judgement::Kind::Absent: changes.dropped.push_back(entry.key); break;
+            case Judgement::Kind::Unreadable: return going.putBack(unreadable(name, judged.why));
+            case Judgement::Kind::NotOurs:
+                changes.restated.push_back(restated(entry, FileState::OfNoPack, {}));
+                tell(kept, keptText(name, judged.why));
+                break;
+            case Judgement::Kind::Ours:
+                if (Status s = going.setAside(name, folder.find(entry.number)->written); !s.ok()) return going.putBack(s);
+                changes.restated.push_back(restated(entry, FileState::Superseded, judged.stamp));
+                break;
+        }
     }
 
     // The documents that carry the numbers, by table.
@@ -282,77 +282,76 @@ Status supersedeWorkingPacks(tables::TableSet& tables, const std::set<int>& numb
     // A commit that may have reached the tables leaves the files set aside
     // for the tidy, which knows from the record where they go.
     if (!s.ok() && !batch.savedDespiteFailure()) return batch.outcomeUnknown() ? s : going.putBack(s);
-    return tidyPackFiles(tables);
+    tell(told, kept);
+    return tidyPackFiles(tables, told);
 }
 
-Status recordFilesToWrite(tables::TableSet& tables, const ArchivedPackFiles& files) {
-    Table& packFiles = packFilesOf(tables);
-    if (Status s = opened(packFiles); !s.ok()) return s;
-    const PackOwner owner = PackOwner::archive(files.pack);
-    FileChanges changes;
-    for (const int number : files.parts) changes.added.push_back({0, number, owner, FileState::Writing});
-    if (files.own != 0) {
-        // What the own file holds is read: only the pack's own documents
-        // are written over, and they are on the disk beside it before the
-        // record says it may be.
-        const fs::path own = fileOf(tables, files.own);
-        std::error_code ec;
-        const bool there = fs::exists(own, ec);
-        if (there) {
-            std::string before, why;
-            if (!readWhole(own, before, why)) return unreadable(own, why);
-            if (!FileOwners(tables).shareOf(before, [&](const PackOwner& o) { return o == owner; }).pack(false))
-                return writeFailed(own, kNotWrittenOver);
-            const fileio::WriteResult kept = fileio::writeWholeFile(keptFileOf(tables, files.own), before);
-            if (!kept.ok()) return writeFailed(keptFileOf(tables, files.own), kept.reason());
-            const fs::path folder = packFolder(tables.dataFolder());
-            if (!syncPackFolder(folder)) return syncFailed(folder);
-        }
-        changes.added.push_back({0, files.own, owner, there ? FileState::Replacing : FileState::Creating});
-    }
-    Status s = commitChanges(packFiles, changes);
-    std::error_code ec;
-    if (!s.ok() && files.own != 0) fs::remove(keptFileOf(tables, files.own), ec);
-    return s;
-}
-
-Status recordHeldFiles(Table& packFiles, const std::vector<int>& numbers, const PackOwner& owner) {
-    for (const int number : numbers)
-        if (Status s = addEntry(packFiles, {0, number, owner, FileState::Held}); !s.ok()) return s;
+Status recordWrittenFiles(Table& packFiles, const std::vector<WrittenFile>& files, const PackOwner& owner) {
+    for (const WrittenFile& file : files)
+        if (Status s = addEntry(packFiles, {0, file.number, owner, FileState::Held, file.stamp}); !s.ok()) return s;
     return Status::done();
 }
 
-Status settleArchivedPack(Table& packFiles, std::int64_t pack, const std::set<int>& written) {
-    FileChanges changes;
+Status readArchivedPackFiles(tables::TableSet& tables, std::int64_t pack, int own, FileOwners& owners,
+                             ArchivedPackFiles& files, std::string& told) {
+    Table& packFiles = packFilesOf(tables);
+    if (Status s = opened(packFiles); !s.ok()) return s;
+    const PackFolder folder = listPackFolder(tables);
+    const PackOwner owner = PackOwner::archive(pack);
+    files = {pack, {}, {}, {}};
+    FileChanges kept;  // recorded at once: the number is not written
+    std::string keptTold;
+    bool ownIsOurs = false;
     for (const FileEntry& entry : entriesOf(packFiles)) {
-        if (entry.owner != PackOwner::archive(pack)) continue;
-        if (entry.state == FileState::Replacing || entry.state == FileState::Creating) changes.dropped.push_back(entry.key);
-        else if (written.contains(entry.number)) {
-            if (entry.state != FileState::Held) changes.restated.emplace_back(entry.key, FileState::Held);
-        } else if (entry.state == FileState::Held) {
-            changes.restated.emplace_back(entry.key, FileState::Superseded);
+        if (entry.owner != owner || entry.state != FileState::Held) continue;
+        const fs::path name = fileOf(tables, entry.number);
+        const Judgement judged = folder.isFile(entry.number)
+                                     ? judgeFile(folder.find(entry.number)->written, entry.stamp, owner, owners)
+                                     : Judgement{};
+        switch (judged.kind) {
+            case Judgement::Kind::Absent: files.changes.dropped.push_back(entry.key); break;
+            case Judgement::Kind::Unreadable: return unreadable(name, judged.why);
+            case Judgement::Kind::NotOurs:
+                (entry.number == own ? kept : files.changes).restated.push_back(restated(entry, FileState::OfNoPack, {}));
+                tell(keptTold, keptText(name, judged.why));
+                break;
+            case Judgement::Kind::Ours:
+                files.changes.restated.push_back(restated(entry, FileState::Superseded, judged.stamp));
+                if (entry.number == own) {
+                    ownIsOurs = true;
+                    files.ownStamp = judged.stamp;
+                }
+                break;
         }
     }
-    return applyChanges(packFiles, changes);
+    // Its own number may name no file, or its own: anything else there is
+    // not written over.
+    if (own != 0 && folder.inUse(own) && !ownIsOurs) {
+        Status refused = writeFailed(fileOf(tables, own), kNotWrittenOver);
+        if (folder.isFile(own))
+            if (const Judgement judged = judgeFile(folder.find(own)->written, {}, owner, owners);
+                judged.kind == Judgement::Kind::Unreadable)
+                refused = unreadable(fileOf(tables, own), judged.why);
+        if (Status s = commitChanges(packFiles, kept); !s.ok()) return s;
+        tell(told, keptTold);
+        return refused;
+    }
+    files.told = keptTold;
+    return Status::done();
+}
+
+Status settleArchivedPack(Table& packFiles, const ArchivedPackFiles& earlier, const std::vector<WrittenFile>& written) {
+    if (Status s = applyChanges(packFiles, earlier.changes); !s.ok()) return s;
+    return recordWrittenFiles(packFiles, written, PackOwner::archive(earlier.pack));
 }
 
 Status handOverPackFiles(Table& packFiles, int number, std::int64_t archivedPack) {
-    for (const FileEntry& entry : entriesOf(packFiles)) {
+    for (FileEntry entry : entriesOf(packFiles)) {
         if (entry.owner != PackOwner::working(number) || entry.state != FileState::Held) continue;
-        Status s = restateOwner(packFiles, entry.key, PackOwner::archive(archivedPack));
-        if (!s.ok()) return s;
+        entry.owner = PackOwner::archive(archivedPack);
+        if (Status s = restateEntry(packFiles, entry); !s.ok()) return s;
     }
     return Status::done();
-}
-
-Status keepFileOfFormerNumber(Table& packFiles, const fs::path& folder, int number, std::int64_t archivedPack,
-                              bool noPersonalNumbers) {
-    if (number == 0) return Status::done();
-    for (const FileEntry& entry : entriesOf(packFiles))
-        if (entry.number == number) return Status::done();
-    std::error_code ec;
-    if (!fs::exists(folder / packfile::packFileName(number, noPersonalNumbers), ec)) return Status::done();
-    return addEntry(packFiles, {0, number, PackOwner::archive(archivedPack), FileState::Held});
 }
 
 }  // namespace ambrel::pack_writer

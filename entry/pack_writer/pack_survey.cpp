@@ -1,12 +1,11 @@
 #include "pack_survey.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <map>
+#include <set>
 
-#include "file_output/whole_file.h"
 #include "file_owners.h"
 #include "pack_file_record.h"
 #include "pack_tidy.h"
@@ -20,186 +19,212 @@ using tables::TableId;
 
 namespace {
 
-// A file read by the survey whose documents are a pack's.
-struct PackFile {
-    int number = 0;
-    std::string text;
-    struct timespec written {};
-};
-
-bool before(const PackFile& a, const PackFile& b) {
-    if (a.written.tv_sec != b.written.tv_sec) return a.written.tv_sec < b.written.tv_sec;
-    if (a.written.tv_nsec != b.written.tv_nsec) return a.written.tv_nsec < b.written.tv_nsec;
-    return a.number < b.number;
-}
-
-struct timespec modified(const fs::path& file) {
-    struct stat st {};
-    return ::stat(file.c_str(), &st) == 0 ? st.st_mtim : timespec{};
-}
-
-// What a file the survey could read holds, or nothing.
-std::optional<std::string> textOf(const fs::path& file) {
-    std::string text, why;
-    return readWhole(file, text, why) ? std::optional(std::move(text)) : std::nullopt;
-}
-
 class Survey {
 public:
-    explicit Survey(tables::TableSet& tables) : tables_(tables), packs_(tables), owners_(tables) {}
+    explicit Survey(tables::TableSet& tables)
+        : tables_(tables), packs_(tables), owners_(tables), folder_(listPackFolder(tables)) {}
 
     Status run(PackFileSurvey& survey) {
         dataset::Table& packFiles = packFilesOf(tables_);
         if (Status s = opened(packFiles); !s.ok()) return s;
-        const std::set<int> present = packFilesIn(packFolder(tables_.dataFolder()), tables_.noPersonalNumbers());
-        survey.files = int(present.size());
-        const std::vector<FileEntry> entries = entriesOf(packFiles);
-        std::set<int> accounted;
-        std::map<int, std::int64_t> reread;  // held by a pack that is gone: by number, the record
-        for (const FileEntry& entry : entries) {
-            const bool there = present.contains(entry.number);
-            switch (entry.state) {
-                case FileState::OfNoPack:
-                    // A file loaded into the archive is that pack's own now.
-                    if (!there || packs_.archivedNumber(entry.number) || packs_.carried(entry.number))
-                        changes_.dropped.push_back(entry.key);
-                    else
-                        accounted.insert(entry.number);
-                    break;
-                case FileState::Held:
-                    if (packs_.present(entry.owner)) accounted.insert(entry.number);
-                    else if (there) reread[entry.number] = entry.key;
-                    else changes_.dropped.push_back(entry.key);
-                    break;
-                default: accounted.insert(entry.number);
-            }
-        }
+        survey_ = &survey;
+        for (const auto& [number, name] : folder_.names) survey.files += folder_.isFile(number);
+        std::set<int> waiting;  // a file of the number waits beside it: the tidy sees to it
+        for (const auto& [number, file] : folder_.staged) waiting.insert(number);
+        for (const auto& [number, file] : folder_.going) waiting.insert(number);
 
-        std::string failures;
-        std::map<std::pair<bool, std::int64_t>, std::vector<PackFile>> ofPacks;
-        for (const int number : present) {
-            if (accounted.contains(number) || packs_.archivedNumber(number) || packs_.carried(number)) continue;
-            ++survey.read;
-            if (const auto it = reread.find(number); it != reread.end()) changes_.dropped.push_back(it->second);
-            const fs::path file = fileOf(tables_, number);
-            std::string text, why;
-            if (!readWhole(file, text, why)) {
-                ++survey.unreadable;
-                failures += (failures.empty() ? "" : "\r") + unreadable(file, why).message();
-                continue;
-            }
-            const FileVerdict verdict = owners_.ownerOf(text);
-            switch (verdict.kind) {
-                case FileVerdict::Kind::Pack:
-                    ofPacks[{verdict.owner.archived, verdict.owner.key}].push_back({number, std::move(text), modified(file)});
-                    break;
-                case FileVerdict::Kind::Unmarked:
-                    ++survey.unmarked;
-                    changes_.added.push_back({0, number, PackOwner::working(number), FileState::Superseded});
-                    break;
-                case FileVerdict::Kind::Unknown:
-                    ++survey.ofNoPack;
-                    changes_.added.push_back({0, number, {}, FileState::OfNoPack});
-                    break;
-            }
+        // An earlier build's record, or one of a file that is gone, goes:
+        // what is there is read anew.
+        std::vector<FileEntry> kept;
+        for (const FileEntry& entry : entriesOf(packFiles)) {
+            const bool there = folder_.isFile(entry.number);
+            const bool waits = entry.state == FileState::Superseded ||
+                               (entry.state == FileState::Held && waiting.contains(entry.number));
+            if (knownState(entry.state) && (there || waits)) kept.push_back(entry);
+            else changes_.dropped.push_back(entry.key);
         }
-        for (auto& [key, files] : ofPacks) recordPackFiles({key.first, key.second}, files, entries, accounted, survey);
-        if (Status s = commitChanges(packFiles, changes_); !s.ok()) return s;
-        return failures.empty() ? Status::done() : Status::failed(failures);
+        std::set<int> accounted;
+        for (const FileEntry& entry : kept) {
+            accounted.insert(entry.number);
+            if (folder_.isFile(entry.number)) reweigh(entry);
+        }
+        for (const auto& [number, name] : folder_.names)
+            if (folder_.isFile(number) && !accounted.contains(number)) weighNew(number);
+        for (auto& [owner, files] : ofPacks_) recordPackFiles({owner.first, owner.second}, files, kept);
+        return commitChanges(packFiles, changes_);
     }
 
 private:
+    // What a file holds, as the survey records it.
+    struct Weighed {
+        bool gone = false;
+        FileState state = FileState::OfNoPack;
+        PackOwner owner;
+        FileStamp stamp;
+        std::string why;
+    };
+
+    Weighed weigh(int number, std::string* kept = nullptr) {
+        std::string text;
+        const FileRead read = readPackFile(folder_.find(number)->written, text);
+        Weighed out;
+        out.why = read.why;
+        switch (read.outcome) {
+            case FileRead::Outcome::Absent: out.gone = true; return out;
+            case FileRead::Outcome::Failed: out.state = FileState::Unreadable; return out;
+            case FileRead::Outcome::TooLarge: return out;
+            case FileRead::Outcome::Read: break;
+        }
+        out.stamp = stampOf(text);
+        if (const std::optional<PackOwner> owner = owners_.ownerOf(text, out.why)) {
+            out.state = FileState::Held;
+            out.owner = *owner;
+        }
+        if (kept) *kept = std::move(text);
+        return out;
+    }
+
+    void count(const Weighed& w) {
+        ++survey_->read;
+        ++(w.state == FileState::Held ? survey_->held : w.state == FileState::Unreadable ? survey_->unreadable
+                                                                                         : survey_->ofNoPack);
+    }
+
+    void tellOf(int number, const Weighed& w) {
+        const fs::path name = fileOf(tables_, number);
+        if (w.state == FileState::Unreadable) tell(survey_->told, unreadable(name, w.why).message());
+        else if (w.state == FileState::OfNoPack) tell(survey_->told, keptText(name, w.why));
+    }
+
+    void weighNew(int number) {
+        std::string text;
+        const Weighed w = weigh(number, &text);
+        if (w.gone) return;
+        if (w.state == FileState::Held) {
+            ofPacks_[{w.owner.archived, w.owner.key}].push_back({number, w.stamp, modified(number), std::move(text)});
+            return;
+        }
+        count(w);
+        tellOf(number, w);
+        changes_.added.push_back({0, number, w.owner, w.state, w.stamp});
+    }
+
+    // A file found to be a pack's.
+    struct Found {
+        int number;
+        FileStamp stamp;
+        timespec written;
+        std::string text;
+    };
+
+    timespec modified(int number) const {
+        struct stat st {};
+        return ::stat(folder_.find(number)->written.c_str(), &st) == 0 ? st.st_mtim : timespec{};
+    }
+
     // A pack's files found by the survey are its own, but one whose
-    // documents all stand in a file of the pack read before it (its own
-    // number's first, then its recorded files, then the oldest found
-    // first) is what a stopped writer left of the pack written again: it
-    // is to go. None is measured against one that is to go, so no two
-    // files take each other's documents away.
-    void recordPackFiles(const PackOwner& owner, std::vector<PackFile>& files, const std::vector<FileEntry>& entries,
-                         const std::set<int>& accounted, PackFileSurvey& survey) {
+    // documents all stand in another file of the pack (its own number's
+    // first, then those it holds, then the oldest found first) is what a
+    // stopped writer left of the pack written again, or a copy: it goes,
+    // and loses nothing. None is measured against one that goes.
+    void recordPackFiles(const PackOwner& owner, std::vector<Found>& files, const std::vector<FileEntry>& kept) {
+        const int own = ownNumber(owner);
         StandingDocuments earlier;
-        if (int own = 0; ownNumber(owner, own))
-            if (auto text = textOf(fileOf(tables_, own))) earlier.add(*text);
-        for (const FileEntry& entry : entries)
-            if (entry.owner == owner && entry.state == FileState::Held && accounted.contains(entry.number))
-                if (auto text = textOf(fileOf(tables_, entry.number))) earlier.add(*text);
-        std::sort(files.begin(), files.end(), before);
-        for (const PackFile& file : files) {
+        std::vector<int> held;
+        for (const FileEntry& entry : kept)
+            if (entry.owner == owner && entry.state == FileState::Held && folder_.isFile(entry.number))
+                held.push_back(entry.number);
+        std::stable_partition(held.begin(), held.end(), [own](int number) { return number == own; });
+        for (const int number : held)
+            if (std::string text; readPackFile(folder_.find(number)->written, text).outcome == FileRead::Outcome::Read)
+                earlier.add(text);
+        std::sort(files.begin(), files.end(), [own](const Found& a, const Found& b) {
+            if ((a.number == own) != (b.number == own)) return a.number == own;
+            if (a.written.tv_sec != b.written.tv_sec) return a.written.tv_sec < b.written.tv_sec;
+            if (a.written.tv_nsec != b.written.tv_nsec) return a.written.tv_nsec < b.written.tv_nsec;
+            return a.number < b.number;
+        });
+        for (const Found& file : files) {
+            ++survey_->read;
             if (earlier.holdAll(file.text)) {
-                ++survey.unmarked;
-                changes_.added.push_back({0, file.number, owner, FileState::Superseded});
+                ++survey_->duplicates;
+                changes_.added.push_back({0, file.number, owner, FileState::Superseded, file.stamp});
                 continue;
             }
-            ++survey.held;
-            changes_.added.push_back({0, file.number, owner, FileState::Held});
+            ++survey_->held;
+            changes_.added.push_back({0, file.number, owner, FileState::Held, file.stamp});
             earlier.add(file.text);
         }
     }
 
-    bool ownNumber(const PackOwner& owner, int& number) const {
-        if (!owner.archived) return (number = int(owner.key)) != 0;
+    int ownNumber(const PackOwner& owner) const {
+        if (!owner.archived) return int(owner.key);
         const Packs::Archived* pack = packs_.find(owner.key);
-        return pack && (number = pack->number) != 0;
+        return pack ? pack->number : 0;
+    }
+
+    // An entry whose file is there, weighed again where what it says may
+    // no longer hold: a file of no pack whose number a pack now claims (a
+    // file loaded into the archive is that pack's own), one that could not
+    // be read, one held by a pack that is gone. A working-set pack gone
+    // (its documents written, declined and deleted) leaves its file to go,
+    // while it is what was written.
+    void reweigh(const FileEntry& entry) {
+        const bool claimed = packs_.archivedNumber(entry.number) || packs_.carried(entry.number);
+        switch (entry.state) {
+            case FileState::OfNoPack:
+                if (!claimed) return;
+                break;
+            case FileState::Unreadable: break;
+            case FileState::Held:
+                if (packs_.present(entry.owner)) return;
+                if (!entry.owner.archived) {
+                    const Judgement judged = judgeFile(folder_.find(entry.number)->written, entry.stamp, entry.owner, owners_);
+                    if (judged.kind == Judgement::Kind::Ours) {
+                        changes_.restated.push_back({entry.key, entry.number, entry.owner, FileState::Superseded, judged.stamp});
+                        return;
+                    }
+                }
+                break;
+            default: return;
+        }
+        const Weighed w = weigh(entry.number);
+        if (w.gone || (w.state == entry.state && w.owner == entry.owner)) return;
+        // A file of no pack that stays so is not told again.
+        if (w.state == FileState::OfNoPack && entry.state == FileState::OfNoPack) return;
+        count(w);
+        tellOf(entry.number, w);
+        changes_.restated.push_back({entry.key, entry.number, w.owner, w.state, w.stamp});
     }
 
     tables::TableSet& tables_;
     const Packs packs_;
     FileOwners owners_;
+    const PackFolder folder_;
     FileChanges changes_;
+    std::map<std::pair<bool, std::int64_t>, std::vector<Found>> ofPacks_;  // by owner
+    PackFileSurvey* survey_ = nullptr;
 };
 
-// Where no record is left to tell whether an archived pack's own file was
-// written whole, what the file held is put back: its documents stand in
-// that and in its earlier parts, which the survey then finds held. A kept
-// file of a number that is no archived pack's goes; one beside a file that
-// holds another pack's documents stays, as that file does.
-Status putBackKeptFiles(tables::TableSet& tables) {
-    const Packs packs(tables);
-    FileOwners owners(tables);
-    bool changed = false;
-    for (const int number : keptFilesIn(tables)) {
-        const fs::path kept = keptFileOf(tables, number), own = fileOf(tables, number);
-        PackOwner owner;
-        if (packs.ownerOfNumber(number, owner) && owner.archived) {
-            std::string before, now, why;
-            if (!readWhole(kept, before, why)) return unreadable(kept, why);
-            if (present(own)) {
-                if (!readWhole(own, now, why)) return unreadable(own, why);
-                if (!owners.shareOf(now, [&](const PackOwner& o) { return o == owner; }).pack(false)) continue;
-            }
-            const fileio::WriteResult back = fileio::writeWholeFile(own, before);
-            if (!back.ok()) return writeFailed(own, "Файл не удалось вернуть в прежний вид. " + back.reason());
-        }
-        if (::unlink(kept.c_str()) != 0 && errno != ENOENT) return notRemoved(kept, fileio::reasonText(errno));
-        changed = true;
-    }
-    const fs::path folder = packFolder(tables.dataFolder());
-    if (changed && !syncPackFolder(folder)) return syncFailed(folder);
-    return Status::done();
-}
-
 // What a survey after a lost or damaged record made of the files.
-std::string told(dataset::OpenReport::Outcome outcome, const PackFileSurvey& found, const Status& s) {
+std::string summary(dataset::OpenReport::Outcome outcome, const PackFileSurvey& found, const Status& s) {
     std::string text = outcome == dataset::OpenReport::Outcome::Created
                            ? "Записи о файлах пачек папки EZUL не было: папка данных прежней версии программы, или "
                              "запись утеряна."
                            : "Запись о файлах пачек папки EZUL была повреждена.";
-    if (!s.ok() && found.unreadable == 0)
-        return text + "\nПрочитать файлы пачек не удалось, это будет сделано при следующем формировании.\n" +
-               s.message();
+    if (!s.ok()) return text + "\nПрочитать файлы пачек не удалось, это будет сделано при следующем формировании.\n" + s.message();
     text += "\nОна составлена заново по самим файлам. Файлов пачек в папке: " + std::to_string(found.files) + ".";
     if (found.read == 0) return text + "\nВсе они — файлы пачек под своими номерами.";
     text += "\nПрочитаны файлы, которых не знала запись: " + std::to_string(found.read) + ".";
     const std::pair<int, const char*> kinds[] = {
-        {found.held, "в них записаны документы пачек оперативных данных и архива, за которыми они и записаны"},
-        {found.unmarked, "они остались от прерванного формирования и удалены"},
-        {found.ofNoPack, "в них записаны документы, которых нет ни в оперативных данных, ни в архиве: они оставлены "
-                         "как есть, и их номера не будут даны другим пачкам"},
+        {found.held, "в них записаны документы пачек оперативных данных и архива в их нынешнем виде, и они "
+                     "записаны за этими пачками"},
+        {found.duplicates, "все документы в них есть в другом файле той же пачки: они удалены"},
+        {found.ofNoPack, "они оставлены как есть, и их номера не будут даны другим пачкам"},
         {found.unreadable, "прочитать их не удалось: они будут прочитаны при следующем формировании"},
     };
     for (const auto& [count, what] : kinds)
         if (count > 0) text += "\n" + std::to_string(count) + ": " + what + ".";
-    if (!s.ok()) text += "\n" + s.message();
     return text;
 }
 
@@ -212,35 +237,35 @@ Status surveyPackFiles(tables::TableSet& tables, PackFileSurvey* found) {
     return s;
 }
 
-Status putRightPackFiles(tables::TableSet& tables) {
-    Status s = surveyPackFiles(tables);
-    if (s.ok()) s = tidyPackFiles(tables);
+Status putRightPackFiles(tables::TableSet& tables, std::string& told) {
+    PackFileSurvey found;
+    Status s = surveyPackFiles(tables, &found);
+    if (s.ok()) tell(told, found.told);
+    if (s.ok()) s = tidyPackFiles(tables, told);
     return s;
 }
 
 std::string putRightAfterOpening(tables::TableSet& tables) {
     using Outcome = dataset::OpenReport::Outcome;
     const Outcome outcome = tables.openOutcome(TableId::PackFiles);
+    PackFileSurvey found;
+    const Status s = surveyPackFiles(tables, &found);
     std::string text;
     if (outcome == Outcome::Created || outcome == Outcome::SetAside) {
-        PackFileSurvey found;
-        const Status back = putBackKeptFiles(tables);
-        // A kept copy not put back is not to be taken for one a record
-        // settled: the tidy, which removes those, waits.
-        if (!back.ok()) return told(outcome, found, back);
-        const Status s = surveyPackFiles(tables, &found);
-        if (!s.ok() || found.files > 0) text = told(outcome, found, s);
-    } else if (const Status s = surveyPackFiles(tables); !s.ok()) {
+        if (!s.ok() || found.files > 0) text = summary(outcome, found, s);
+    } else if (!s.ok()) {
         text = "Файлы пачек папки EZUL прочитать не удалось: они будут прочитаны при следующем формировании.\n" +
                s.message();
     }
+    tell(text, found.told);
     // What the record says is put right, whatever the files it does not
     // know are.
-    if (const Status s = tidyPackFiles(tables); !s.ok())
-        text += (text.empty() ? "" : "\n") +
-                std::string("То, что осталось в папке EZUL от прерванного формирования, убрать не удалось: это будет "
-                            "сделано при следующем формировании.\n") +
-                s.message();
+    std::string tidied;
+    if (const Status t = tidyPackFiles(tables, tidied); !t.ok())
+        tell(text, "То, что осталось в папке EZUL от прерванного формирования, убрать не удалось: это будет "
+                   "сделано при следующем формировании.\n" +
+                       t.message());
+    tell(text, tidied);
     return text;
 }
 

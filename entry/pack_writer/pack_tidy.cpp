@@ -4,9 +4,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <set>
 
 #include "file_output/system_errors.h"
-#include "file_output/whole_file.h"
 #include "file_owners.h"
 #include "pack_file_record.h"
 
@@ -17,14 +17,6 @@ namespace fs = std::filesystem;
 using dataset::Status;
 
 namespace {
-
-// The file a write of the number's name reaches: the name, or a link's
-// target; empty when the links cannot be followed.
-fs::path writtenFileOf(const tables::TableSet& tables, int number) {
-    int error = 0;
-    const fs::path written = fileio::writtenFile(fileOf(tables, number), error);
-    return error == 0 ? written : fs::path();
-}
 
 // Folders whose entries changed, to be put on the disk.
 class Folders {
@@ -41,144 +33,151 @@ private:
     std::set<fs::path> folders_;
 };
 
+// The file a hidden one waits beside: its name without the dot before and
+// the suffix after.
+fs::path besideOf(const fs::path& hidden) {
+    const std::string name = hidden.filename().native();
+    const std::size_t dot = name.rfind('.');
+    return hidden.parent_path() / name.substr(1, dot - 1);
+}
+
+// What a file holds: its stamp, unknown when it is not there or cannot be
+// read.
+FileStamp stampOfFile(const fs::path& file, std::string* text = nullptr) {
+    std::string read;
+    if (readPackFile(file, read).outcome != FileRead::Outcome::Read) return {};
+    FileStamp stamp = stampOf(read);
+    if (text) *text = std::move(read);
+    return stamp;
+}
+
 class Tidy {
 public:
-    Tidy(tables::TableSet& tables, const std::set<int>& neverWritten)
-        : tables_(tables), neverWritten_(neverWritten), owners_(tables) {}
+    explicit Tidy(tables::TableSet& tables) : tables_(tables), owners_(tables), folder_(listPackFolder(tables)) {}
 
-    Status run() {
+    Status run(std::string& told) {
         dataset::Table& packFiles = packFilesOf(tables_);
         if (Status s = opened(packFiles); !s.ok()) return s;
-        std::vector<FileEntry> doomed, restored;
-        std::set<int> superseded, replacing;
-        FileChanges changes;
-        for (const FileEntry& entry : entriesOf(packFiles)) {
-            const bool written = !neverWritten_.contains(entry.number);
-            switch (entry.state) {
-                case FileState::Superseded:
-                    doomed.push_back(entry);
-                    superseded.insert(entry.number);
-                    continue;
-                case FileState::Writing:
-                case FileState::Creating:
-                    if (!written) break;
-                    doomed.push_back(entry);
-                    continue;
-                case FileState::Replacing:
-                    replacing.insert(entry.number);
-                    if (written) restored.push_back(entry);
-                    break;
-                default: continue;
-            }
-            changes.dropped.push_back(entry.key);
-        }
-        for (const FileEntry& entry : restored)
-            if (Status s = restore(entry); !s.ok()) return s;
-        // What own files held that a settled record no longer names goes
-        // before the files it replaced: kept on, it could only bring back
-        // what is written again elsewhere.
-        if (Status s = removeKept([&](int number) { return !replacing.contains(number); }); !s.ok()) return s;
-        if (Status s = putBackOrRemoveGoing(superseded); !s.ok()) return s;
-        for (const FileEntry& entry : doomed)
-            if (Status s = remove(entry, changes); !s.ok()) return s;
-        // The files are as they were on the disk before their records go.
+        entries_ = entriesOf(packFiles);
+        for (const auto& [number, staged] : folder_.staged) placeOrRemove(number, staged);
+        for (const auto& [number, going] : folder_.going) removeOrPutBack(number, going);
+        for (const FileEntry& entry : entries_)
+            if (entry.state == FileState::Superseded) removeSuperseded(entry, told);
+        // The files are as they are on the disk before their records change.
         if (Status s = folders_.sync(); !s.ok()) return s;
-        if (Status s = commitChanges(packFiles, changes); !s.ok()) return s;
-        return removeKept([](int) { return true; });
+        if (Status s = commitChanges(packFiles, changes_); !s.ok()) return s;
+        return failure_;
     }
 
 private:
-    // Whether a file recorded for a pack holds its documents and no other
-    // pack's (a working-set pack's: documents of the working set, whose
-    // marks may be cleared by now); it may go or be written over then. An
-    // archived pack's file, recorded when it was written, may hold only
-    // documents deleted since. False when it is not there; a failure when
-    // it cannot be read.
-    Status ownersOnly(const fs::path& file, const PackOwner& owner, bool& only) {
-        only = false;
-        if (!present(file)) return Status::done();
-        std::string text, why;
-        if (!readWhole(file, text, why)) return unreadable(file, why);
-        only = owners_.shareOf(text, [&](const PackOwner& o) { return owner.archived ? o == owner : !o.archived; })
-                   .pack(owner.archived);
-        return Status::done();
+    bool recorded(int number, FileState state, const FileStamp& stamp) const {
+        if (!stamp.known()) return false;
+        for (const FileEntry& entry : entries_)
+            if (entry.number == number && entry.state == state && entry.stamp == stamp) return true;
+        return false;
     }
 
-    Status restore(const FileEntry& entry) {
-        const fs::path kept = keptFileOf(tables_, entry.number);
-        // Without what it held (removed by hand) the own file stays as it is.
-        if (!present(kept)) return Status::done();
-        std::string before, why;
-        if (!readWhole(kept, before, why)) return unreadable(kept, why);
-        const fs::path own = fileOf(tables_, entry.number);
-        bool only = false;
-        if (Status s = ownersOnly(own, entry.owner, only); !s.ok()) return s;
-        // Another pack's documents under the own number are not written over.
-        if (present(own) && !only) return Status::done();
-        const fileio::WriteResult back = fileio::writeWholeFile(own, before);
-        if (!back.ok()) return writeFailed(own, "Файл не удалось вернуть в прежний вид. " + back.reason());
-        return Status::done();
+    bool markedIn(const std::string& text) {
+        std::string why;
+        const std::optional<PackOwner> owner = owners_.ownerOf(text, why);
+        return owner && !owner->archived && owner->key != 0;
     }
 
-    // The record goes with the file; a file that holds another's
-    // documents stays, recorded as of no pack.
-    Status remove(const FileEntry& entry, FileChanges& changes) {
-        const fs::path file = writtenFileOf(tables_, entry.number);
-        bool only = false;
-        if (!file.empty())
-            if (Status s = ownersOnly(file, entry.owner, only); !s.ok()) return s;
-        if (!only && !file.empty() && present(file)) {
-            changes.restated.emplace_back(entry.key, FileState::OfNoPack);
-            return Status::done();
-        }
-        changes.dropped.push_back(entry.key);
-        if (file.empty() || !present(file)) return Status::done();
-        if (::unlink(file.c_str()) != 0 && errno != ENOENT) return notRemoved(fileOf(tables_, entry.number), fileio::reasonText(errno));
+    void failed(Status s) {
+        if (failure_.ok()) failure_ = std::move(s);
+    }
+
+    void remove(const fs::path& file, const fs::path& told) {
+        if (::unlink(file.c_str()) != 0 && errno != ENOENT) return failed(notRemoved(told, fileio::reasonText(errno)));
         folders_.changed(file);
-        return Status::done();
     }
 
-    // Files set aside to go while their documents' marks were cleared go
-    // once the record says they are superseded; else the marks stayed, and
-    // they are put back.
-    Status putBackOrRemoveGoing(const std::set<int>& superseded) {
-        for (const int number : goingFilesIn(tables_)) {
-            const fs::path file = writtenFileOf(tables_, number);
-            if (file.empty()) continue;
-            const fs::path going = goingFileOf(file);
-            if (!present(going)) continue;
-            if (superseded.contains(number)) {
-                if (::unlink(going.c_str()) != 0 && errno != ENOENT) return notRemoved(going, fileio::reasonText(errno));
-            } else if (present(file)) {
-                continue;  // a file took its name meanwhile: both stay
-            } else if (::rename(going.c_str(), file.c_str()) != 0) {
-                return writeFailed(file, "Файл не удалось вернуть на место. " + fileio::reasonText(errno));
+    // A file written for a pack takes its name once the record holds it,
+    // in place of nothing or of the file it supersedes; else it goes. With
+    // no record of it (the record lost), a working-set pack's file takes
+    // its name where its documents are marked as packed in it: the marks
+    // and the record are one transaction.
+    void placeOrRemove(int number, const fs::path& staged) {
+        if (!ownHiddenFile(staged)) return;
+        const fs::path target = besideOf(staged);
+        std::string text;
+        if (recorded(number, FileState::Held, stampOfFile(staged, &text)) || markedIn(text)) {
+            const FileStamp there = stampOfFile(target);
+            if (!present(target) || recorded(number, FileState::Superseded, there)) {
+                if (::rename(staged.c_str(), target.c_str()) != 0)
+                    return failed(writeFailed(target, "Файл не удалось поставить на место. " + fileio::reasonText(errno)));
+                folders_.changed(target);
+                return;
             }
-            folders_.changed(file);
         }
-        return Status::done();
+        remove(staged, staged);
     }
 
-    Status removeKept(const std::function<bool(int)>& which) {
-        for (const int number : keptFilesIn(tables_)) {
-            if (!which(number)) continue;
-            const fs::path kept = keptFileOf(tables_, number);
-            if (::unlink(kept.c_str()) != 0 && errno != ENOENT) return notRemoved(kept, fileio::reasonText(errno));
-            folders_.changed(kept);
+    // A file set aside goes once the record says it is superseded; else
+    // its documents' marks stayed, and it is put back: where the record
+    // holds it, or, with no record of it, where its documents are a pack's
+    // as they stand.
+    void removeOrPutBack(int number, const fs::path& going) {
+        if (!ownHiddenFile(going)) return;
+        std::string text;
+        const FileStamp stamp = stampOfFile(going, &text);
+        if (recorded(number, FileState::Superseded, stamp)) return remove(going, going);
+        const fs::path target = besideOf(going);
+        if (present(target)) return;  // a file took its name meanwhile: both stay
+        std::string why;
+        if (recorded(number, FileState::Held, stamp) || owners_.ownerOf(text, why)) {
+            if (::rename(going.c_str(), target.c_str()) != 0)
+                return failed(writeFailed(target, "Файл не удалось вернуть на место. " + fileio::reasonText(errno)));
+            folders_.changed(target);
+            return;
         }
-        return folders_.sync();
+        remove(going, going);
+    }
+
+    // A file recorded to go goes while it is its pack's; one that its
+    // pack's new file replaced is already gone.
+    void removeSuperseded(const FileEntry& entry, std::string& told) {
+        const fs::path name = fileOf(tables_, entry.number);
+        if (!folder_.isFile(entry.number)) return changes_.dropped.push_back(entry.key);
+        const fs::path written = folder_.find(entry.number)->written;
+        const Judgement judged = judgeFile(written, entry.stamp, entry.owner, owners_);
+        if (judged.kind == Judgement::Kind::Absent || recorded(entry.number, FileState::Held, judged.stamp))
+            return changes_.dropped.push_back(entry.key);
+        switch (judged.kind) {
+            case Judgement::Kind::Ours:
+                if (::unlink(written.c_str()) != 0 && errno != ENOENT)
+                    return failed(notRemoved(name, fileio::reasonText(errno)));
+                folders_.changed(written);
+                changes_.dropped.push_back(entry.key);
+                return;
+            case Judgement::Kind::NotOurs: {
+                FileEntry kept = entry;
+                kept.state = FileState::OfNoPack;
+                kept.owner = {};
+                changes_.restated.push_back(kept);
+                tell(told, keptText(name, judged.why));
+                return;
+            }
+            default: return failed(unreadable(name, judged.why));
+        }
+    }
+
+    static bool present(const fs::path& file) {
+        std::error_code ec;
+        return fs::exists(fs::symlink_status(file, ec));
     }
 
     tables::TableSet& tables_;
-    const std::set<int>& neverWritten_;
     FileOwners owners_;
+    const PackFolder folder_;
+    std::vector<FileEntry> entries_;
+    FileChanges changes_;
     Folders folders_;
+    Status failure_;
 };
 
 }  // namespace
 
-Status tidyPackFiles(tables::TableSet& tables, const std::set<int>& neverWritten) {
-    return Tidy(tables, neverWritten).run();
-}
+Status tidyPackFiles(tables::TableSet& tables, std::string& told) { return Tidy(tables).run(told); }
 
 }  // namespace ambrel::pack_writer

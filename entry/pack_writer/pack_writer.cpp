@@ -1,5 +1,9 @@
 #include "pack_writer.h"
 
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 
@@ -78,49 +82,66 @@ std::vector<PackGroup> groupPacks(const std::array<std::vector<PlannedPack>, kFo
     return out;
 }
 
+// A name taken by a written file only where nothing is there yet; a file
+// system that cannot refuse a rename so is asked first.
+int placeNew(const fs::path& from, const fs::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
+    struct stat there {};
+    if (::lstat(to.c_str(), &there) == 0) return EEXIST;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
 class Writer {
 public:
-    Writer(data_module::DataModule& data, const RegisterHooks& hooks, const Payer& payer, Generation& out)
+    Writer(data_module::DataModule& data, const RegisterHooks& hooks, const Payer& payer,
+           const ArchivedPackFiles& archived, Generation& out)
         : tables_(data.tables()),
           payerTable_(data.table(TableId::OSV)),
           hooks_(hooks),
           payer_(payer),
+          archived_(archived),
           out_(out),
           archive_(tables_.archiveShown()),
           folder_(packFolder(tables_.dataFolder())),
           year_(std::to_string(dataset::civil(data.today()).year)) {}
 
-    // Writes the group's files, puts their names on the disk and records
-    // them. On a failure the working set's files are withdrawn; an archived
-    // pack's are left to the caller's tidy, which puts back what its
-    // record says. `archivedText`: in the archive, the pack's stored
-    // number, which its first file carries.
+    // Writes the group's files hidden beside their names, puts them on the
+    // disk, records them and then gives them their names. On a failure
+    // before the record, the files go; after it, what the record says is
+    // finished by the next tidy. `archivedText`: in the archive, the pack's
+    // stored number, which its first file carries.
     Status write(const PackGroup& group, const std::string& archivedText) {
-        std::vector<fs::path> written;
+        std::vector<WrittenFile> files;
         Status s;
         for (std::size_t i = 0; s.ok() && i < group.packs.size(); ++i) {
             const bool own = archive_ && i == 0 && !archivedText.empty();
-            s = save(*group.packs[i], own ? archivedText : std::to_string(group.numbers[i]), own, written);
+            s = stage(*group.packs[i], own ? archivedText : std::to_string(group.numbers[i]), group.numbers[i], own,
+                      files);
         }
-        // Nothing records the packs before their names are on the disk.
-        if (s.ok()) s = syncFolders(written);
-        if (!s.ok()) return archive_ ? s : withdrawFiles(written, s);
-        return archive_ ? recordArchivedPack(group, written) : recordWorkingPacks(group, written);
+        // Nothing records the packs before their files are on the disk,
+        // nor while another has taken one of their names meanwhile.
+        if (s.ok()) s = syncFolders(files);
+        if (s.ok()) s = namesFree(files, archive_ && !archivedText.empty() ? group.numbers.front() : 0);
+        if (!s.ok()) return withdraw(files, s);
+        return archive_ ? recordArchivedPack(group, files) : recordWorkingPacks(group, files);
     }
 
     // Whether a failed commit may have reached the tables.
     bool outcomeUnknown() const { return unknown_; }
-    // The numbers whose files this run wrote.
-    const std::set<int>& changed() const { return changed_; }
 
 private:
-    // A pack's file. Only an archived pack's own file may be there already:
-    // a file of another number is no pack's of this forming.
-    Status save(const PlannedPack& pack, const std::string& numberText, bool own, std::vector<fs::path>& written) {
-        const fs::path file = folder_ / packfile::packFileName(numberText, tables_.noPersonalNumbers());
+    // A pack's file, written whole where it waits. Only an archived pack's
+    // own file may be there already: a file of another number is no pack's
+    // of this forming.
+    Status stage(const PlannedPack& pack, const std::string& numberText, int number, bool own,
+                 std::vector<WrittenFile>& files) {
+        const fs::path name = folder_ / packfile::packFileName(numberText, tables_.noPersonalNumbers());
         std::error_code ec;
-        if (!own && fs::exists(file, ec))
-            return writeFailed(file, kNotWrittenOver);
+        if (!own && fs::exists(name, ec)) return writeFailed(name, kNotWrittenOver);
+        int error = 0;
+        const fs::path written = fileio::writtenFile(name, error);
+        if (error != 0) return writeFailed(name, fileio::reasonText(error));
         std::string text;
         for (const std::string& line : {fileHeaderLine(), packLine(payer_, numberText)}) {
             text += line;
@@ -130,71 +151,90 @@ private:
             text += line;
             text += packfile::kLineEnd;
         }
-        const fileio::WriteResult result = fileio::writeWholeFile(file, text);
-        if (!result.ok()) return writeFailed(file, result.reason());
-        changed_.insert(numberOf(file));
-        written.push_back(file);
+        WrittenFile file{number, name, written, stagedFileOf(written), stampOf(text)};
+        const fileio::WriteResult result = fileio::writeWholeFile(file.staged, text);
+        if (!result.ok()) return writeFailed(name, result.reason());
+        files.push_back(std::move(file));
         return Status::done();
     }
 
-    // The folder a file was written into: a link leads elsewhere.
-    fs::path writtenFolder(const fs::path& file) const {
-        int error = 0;
-        const fs::path target = fileio::writtenFile(file, error);
-        return error == 0 ? target.parent_path() : folder_;
+    static Status namesFree(const std::vector<WrittenFile>& files, int own) {
+        for (const WrittenFile& file : files) {
+            std::error_code ec;
+            if (file.number != own && fs::exists(file.name, ec)) return writeFailed(file.name, kNotWrittenOver);
+        }
+        return Status::done();
     }
 
-    Status syncFolders(const std::vector<fs::path>& written) const {
+    static Status syncFolders(const std::vector<WrittenFile>& files) {
         std::set<fs::path> folders;
-        for (const fs::path& file : written) folders.insert(writtenFolder(file));
+        for (const WrittenFile& file : files) folders.insert(file.staged.parent_path());
         for (const fs::path& folder : folders)
             if (!syncPackFolder(folder)) {
                 const int error = errno;
-                return writeFailed(written.back(), fileio::reasonText(error));
+                return writeFailed(files.back().name, fileio::reasonText(error));
             }
         return Status::done();
     }
 
-    // Files whose packs could not be recorded go: the next writer gives
-    // their numbers again.
-    Status withdrawFiles(const std::vector<fs::path>& written, Status failure) {
+    // Files whose packs are not recorded go, wherever they are by now: the
+    // next writer gives their numbers again.
+    static Status withdraw(const std::vector<WrittenFile>& files, Status failure) {
         std::set<fs::path> folders;
-        for (auto file = written.rbegin(); file != written.rend(); ++file) {
-            const fs::path folder = writtenFolder(*file);
-            bool removed = false;
-            if (const std::string why = removePackFile(*file, &removed); !why.empty())
-                failure.setMessage(failure.message() + "\rФайл " + file->string() + " не удалось удалить. " + why);
-            else
-                changed_.erase(numberOf(*file));
-            if (removed) folders.insert(folder);
+        for (auto file = files.rbegin(); file != files.rend(); ++file) {
+            const fs::path& where = file->placed ? file->written : file->staged;
+            if (::unlink(where.c_str()) == 0) folders.insert(where.parent_path());
+            else if (errno != ENOENT)
+                failure.setMessage(failure.message() + "\rФайл " + file->name.string() + " не удалось удалить. " +
+                                   fileio::reasonText(errno));
         }
         for (const fs::path& folder : folders) (void)syncPackFolder(folder);
         return failure;
     }
 
-    static int numberOf(const fs::path& file) { return archivedPackNumber(file.stem().string()); }
+    static FileStamp stampOfFile(const fs::path& file) {
+        std::string text;
+        return readPackFile(file, text).outcome == FileRead::Outcome::Read ? stampOf(text) : FileStamp{};
+    }
+
+    // The recorded files take their names: an archived pack's own file
+    // that of its earlier file, while it is still that.
+    Status place(std::vector<WrittenFile>& files, int own) {
+        for (WrittenFile& file : files) {
+            placing();
+            int error = 0;
+            if (file.number == own && archived_.ownStamp.known() && stampOfFile(file.written) == archived_.ownStamp)
+                error = ::rename(file.staged.c_str(), file.written.c_str()) == 0 ? 0 : errno;
+            else
+                error = placeNew(file.staged, file.written);
+            if (error == EEXIST) return writeFailed(file.name, kNotWrittenOver);
+            if (error != 0) return writeFailed(file.name, fileio::reasonText(error));
+            file.placed = true;
+        }
+        return Status::done();
+    }
 
     // The working set's documents of saved packs are marked as packed in
-    // their first, with the record of the further packs of a long
-    // document, all in one transaction or, on a failure, none; then the
-    // counter passes their numbers.
-    Status recordWorkingPacks(const PackGroup& group, const std::vector<fs::path>& written) {
+    // their first, with the record of the pack's files, all in one
+    // transaction or, on a failure, none; the files then take their names,
+    // and the counter passes their numbers.
+    Status recordWorkingPacks(const PackGroup& group, std::vector<WrittenFile>& files) {
         const int first = group.numbers.front();
         std::vector<PackMark> before;
         Status s;
-        switch (markPacked(group, first, before, s)) {
-            case Recorded::No: return withdrawFiles(written, s);
-            // The files stay while their documents may be marked as packed
-            // in them; if they are not, the next forming finds them in no
-            // pack and removes them.
+        switch (markPacked(group, first, files, before, s)) {
+            case Recorded::No: return withdraw(files, s);
+            // The files wait while their documents may be marked as packed
+            // in them; the next tidy places them if they are.
             case Recorded::Unknown: unknown_ = true; return s;
             case Recorded::Yes: break;
         }
+        if (Status p = place(files, 0); !p.ok()) return withdrawGroup(group, files, before, p);
         if (Status c = setPackCounter(payerTable_, followingPackNumber(group.numbers.back())); !c.ok()) {
             if (payerTable_.editing()) (void)payerTable_.cancel();
-            return withdrawGroup(group, written, before, c);
+            return withdrawGroup(group, files, before, c);
         }
-        counted(group, written);
+        counted(group, files);
         out_.registry.push_back({year_, first, group.packs.front()->form});
         if (!s.ok()) return s;
         for (const PlannedPack* pack : group.packs)
@@ -204,30 +244,30 @@ private:
 
     // An archived pack's files, written whole, become its own, its earlier
     // ones superseded, with what the register takes of them, in one
-    // transaction.
-    Status recordArchivedPack(const PackGroup& group, const std::vector<fs::path>& written) {
+    // transaction; then they take their names.
+    Status recordArchivedPack(const PackGroup& group, std::vector<WrittenFile>& files) {
         Table& packFiles = tables_.table(TableId::PackFiles);
         std::vector<Table*> batchTables = {&packFiles};
         if (hooks_.table) batchTables.push_back(hooks_.table);
         dataset::Batch batch(batchTables);
         Status s = batch.started();
-        const std::int64_t pack = tables_.table(TableId::APach).value(col::IPACH).asInteger();
-        if (s.ok()) s = settleArchivedPack(packFiles, pack, std::set<int>(group.numbers.begin(), group.numbers.end()));
+        if (s.ok()) s = settleArchivedPack(packFiles, archived_, files);
         for (const PlannedPack* planned : group.packs)
             if (s.ok()) s = updateRegister(*planned);
         if (s.ok()) s = batch.commit();
         if (!s.ok() && !batch.savedDespiteFailure()) {
             unknown_ = batch.outcomeUnknown();
-            return s;
+            return unknown_ ? s : withdraw(files, s);
         }
-        counted(group, written);
+        if (Status p = place(files, group.numbers.front()); !p.ok()) return p;
+        counted(group, files);
         return Status::done();
     }
 
     // The packs of the group for the statistics.
-    void counted(const PackGroup& group, const std::vector<fs::path>& written) {
+    void counted(const PackGroup& group, const std::vector<WrittenFile>& files) {
         for (std::size_t i = 0; i < group.packs.size(); ++i)
-            out_.packs.push_back({written[i].filename().string(), statisticsLine(*group.packs[i])});
+            out_.packs.push_back({files[i].name.filename().string(), statisticsLine(*group.packs[i])});
     }
 
     // Whether the tables hold the marks: a commit reported failed may have
@@ -244,42 +284,50 @@ private:
     Table& documentsOf(const PackGroup& group) { return tables_.view(documentView(group.packs.front()->form)); }
 
     // `before` gets what the documents held.
-    Recorded markPacked(const PackGroup& group, int number, std::vector<PackMark>& before, Status& s) {
+    Recorded markPacked(const PackGroup& group, int number, const std::vector<WrittenFile>& files,
+                        std::vector<PackMark>& before, Status& s) {
         Table& documents = documentsOf(group);
-        // The further packs of a long document are recorded as its own.
-        const std::vector<int> further(group.numbers.begin() + 1, group.numbers.end());
         Table& packFiles = tables_.table(TableId::PackFiles);
-        dataset::Batch marks(further.empty() ? std::vector<Table*>{&documents} : std::vector<Table*>{&documents, &packFiles});
+        dataset::Batch marks({&documents, &packFiles});
         s = marks.started();
         if (s.ok())
             s = setPackMarks(documents, begunDocuments(group), [&](const Table& document) {
                 before.push_back(marksOf(document));
                 return packedIn(number, year_);
             });
-        if (s.ok()) s = recordHeldFiles(packFiles, further, PackOwner::working(number));
+        if (s.ok()) s = recordWrittenFiles(packFiles, files, PackOwner::working(number));
         if (!s.ok()) return Recorded::No;
         s = marks.commit();
         if (s.ok() || marks.savedDespiteFailure()) return Recorded::Yes;
         return marks.outcomeUnknown() ? Recorded::Unknown : Recorded::No;
     }
 
-    // The counter could not pass the packs' numbers: their documents get
-    // back what they held and their files go, so that the numbers stay
-    // free. When they cannot, the packs stay as they are, recorded in
-    // their documents.
-    Status withdrawGroup(const PackGroup& group, const std::vector<fs::path>& written,
+    // The files could not take their names, or the counter could not pass
+    // their numbers: their documents get back what they held, the record
+    // lets them go, and they go, so that the numbers stay free. When that
+    // cannot be recorded, the packs stay as they are, recorded in their
+    // documents, for the next tidy to finish.
+    Status withdrawGroup(const PackGroup& group, const std::vector<WrittenFile>& files,
                          const std::vector<PackMark>& before, Status failure) {
         Table& documents = documentsOf(group);
-        dataset::Batch unmarks({&documents});
+        Table& packFiles = tables_.table(TableId::PackFiles);
+        FileChanges records;
+        for (const FileEntry& entry : entriesOf(packFiles))
+            for (const WrittenFile& file : files)
+                if (entry.number == file.number && entry.state == FileState::Held && entry.stamp == file.stamp &&
+                    entry.owner == PackOwner::working(group.numbers.front()))
+                    records.dropped.push_back(entry.key);
+        dataset::Batch unmarks({&documents, &packFiles});
         std::size_t next = 0;
         Status s = unmarks.started();
         if (s.ok()) s = setPackMarks(documents, begunDocuments(group), [&](const Table&) { return before[next++]; });
+        if (s.ok()) s = applyChanges(packFiles, records);
         if (s.ok()) s = unmarks.commit();
         if (!s.ok()) {
             failure.setMessage(failure.message() + "\r" + s.message());
             return failure;
         }
-        return withdrawFiles(written, failure);
+        return withdraw(files, failure);
     }
 
     Status updateRegister(const PlannedPack& pack) {
@@ -304,12 +352,12 @@ private:
     Table& payerTable_;
     const RegisterHooks& hooks_;
     const Payer& payer_;
+    const ArchivedPackFiles& archived_;
     Generation& out_;
     const bool archive_;
     const fs::path folder_;
     const std::string year_;
     bool unknown_ = false;
-    std::set<int> changed_;
 };
 
 // The numbers of the working-set packs that the documents about to be
@@ -391,41 +439,33 @@ Generation generateElectronicDocuments(data_module::DataModule& data, FormChoice
     // stopped writers left is put right, also by a forming that has
     // nothing to write.
     if (groups.empty()) {
-        out.failure = putRightPackFiles(tables);
+        out.failure = putRightPackFiles(tables, out.told);
         return out;
     }
     out.failure = readyPackFolder(packFolder(tables.dataFolder()));
-    if (out.failure.ok()) out.failure = putRightPackFiles(tables);
-    if (out.failure.ok() && !archive) {
-        FileOwners owners(tables);
-        for (std::size_t i = 0; i < kForms.size(); ++i) owners.know(kForms[i], documents[i]);
-        out.failure = supersedeWorkingPacks(tables, earlierPacks(documents), owners);
-    }
+    if (out.failure.ok()) out.failure = putRightPackFiles(tables, out.told);
+    FileOwners owners(tables);
+    if (out.failure.ok() && !archive) out.failure = supersedeWorkingPacks(tables, earlierPacks(documents), owners, out.told);
 
-    // The numbers: an archived pack's first file is named after the pack.
-    ArchivedPackFiles files;
+    // The numbers: an archived pack's first file is named after the pack,
+    // whose files are weighed before anything is written.
+    ArchivedPackFiles archived;
     std::string archivedText;
     if (out.failure.ok() && archive) {
         const Table& packs = data.table(TableId::APach);
-        files.pack = packs.value(col::IPACH).asInteger();
-        out.failure = firstFileNumber(tables, packs, archivedText, files.own);
-        if (files.own != 0) groups.front().numbers.push_back(files.own);
+        int own = 0;
+        out.failure = firstFileNumber(tables, packs, archivedText, own);
+        if (own != 0) groups.front().numbers.push_back(own);
+        if (out.failure.ok())
+            out.failure = readArchivedPackFiles(tables, packs.value(col::IPACH).asInteger(), own, owners, archived, out.told);
     }
     if (out.failure.ok()) {
         TakenPackNumbers taken = packNumbersInUse(tables);
         numberGroups(groups, taken, packCounter(data.table(TableId::OSV)));
     }
-    // An archived pack's files are recorded before they are written, and
-    // what its own file holds is kept: whatever a stopped writer leaves of
-    // them, the next forming puts back as it was.
-    if (out.failure.ok() && archive) {
-        for (std::size_t i = files.own != 0 ? 1 : 0; i < groups.front().numbers.size(); ++i)
-            if (groups.front().numbers[i] != 0) files.parts.push_back(groups.front().numbers[i]);
-        out.failure = recordFilesToWrite(tables, files);
-    }
     if (!out.failure.ok()) return out;
 
-    Writer writer(data, hooks, payer, out);
+    Writer writer(data, hooks, payer, archived, out);
     for (const PackGroup& group : groups) {
         if (std::find(group.numbers.begin(), group.numbers.end(), 0) != group.numbers.end())
             out.failure = Status::failed(kNoNumberLeft);
@@ -434,14 +474,9 @@ Generation generateElectronicDocuments(data_module::DataModule& data, FormChoice
         if (!out.failure.ok()) break;
     }
     if (writer.outcomeUnknown() || !archive) return out;
-    // Written whole, the earlier files go; else the files go back to what
-    // they were. Files recorded and never written are not this run's to
-    // touch.
-    std::set<int> untouched;
-    for (const int number : files.parts)
-        if (!writer.changed().contains(number)) untouched.insert(number);
-    if (files.own != 0 && !writer.changed().contains(files.own)) untouched.insert(files.own);
-    if (Status s = tidyPackFiles(tables, untouched); out.failure.ok()) out.failure = std::move(s);
+    // Written whole and recorded, the earlier files go.
+    if (out.failure.ok()) tell(out.told, archived.told);
+    if (Status s = tidyPackFiles(tables, out.told); out.failure.ok()) out.failure = std::move(s);
     return out;
 }
 

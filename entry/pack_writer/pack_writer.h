@@ -4,15 +4,16 @@
 // judged first, so that a value that would break a file stops the writer
 // before any file exists, and the folder is tried before anything changes.
 // The packs of a document too long for one pack, and all the files of an
-// archived pack, are written as one: each file whole
-// (file_output/whole_file.h), their names put on the disk with the folder,
-// and then the working-set documents are marked as packed ("D", the number
-// of their first pack and its year) in one transaction, and only then is
-// the counter moved past their numbers and the packs counted and recorded
-// for the archive mover. Packs whose folder, marks or counter fail leave no
-// file and their numbers free (their documents get back what they held), so
-// that a file stays in the folder only while its documents are recorded as
-// packed in it; packs completed before stay as they are.
+// archived pack, are written as one: each file whole, hidden beside its
+// name (file_output/whole_file.h), put on the disk with its folder; then
+// the working-set documents are marked as packed ("D", the number of their
+// first pack and its year) and the files recorded with what they hold, in
+// one transaction; only then do the files take their names, the counter
+// move past their numbers and the packs get counted and recorded for the
+// archive mover. Packs whose folder, marks, names or counter fail leave no
+// file and their numbers free (their documents get back what they held),
+// so that a file stands in the folder only while its documents are
+// recorded as packed in it; packs completed before stay as they are.
 //
 // Every number in use is known from the tables, the record of pack files
 // and the folder itself (pack_files.h), and none is given to a new pack or
@@ -21,12 +22,11 @@
 // packs first: their marks are cleared and the files of those packs
 // removed before anything is written, so that no document stands in two
 // files and no mark names a file that is gone or does not hold its
-// document. An archived pack written again is recorded before it is
-// written, with what its own file held kept beside it; it keeps its
-// earlier files until all of its new ones are written and recorded, with
-// what the register takes of them, in one transaction. A failure before
-// that, or a kill, leaves its files as they were once the next forming has
-// tidied.
+// document. An archived pack written again keeps its earlier files until
+// all of its new ones are written and recorded, with what the register
+// takes of them, in one transaction; its own file is then written over,
+// the others go. A failure before that, or a kill, leaves its files as
+// they were once the next forming or start has tidied.
 #pragma once
 
 #include <array>
@@ -40,8 +40,6 @@
 #include "data_module/data_module.h"
 #include "dataset/status.h"
 #include "pack_files.h"
-#include "pack_survey.h"
-#include "pack_tidy.h"
 #include "pack_layout.h"
 
 namespace ambrel::pack_writer {
@@ -84,6 +82,7 @@ struct Generation {
     std::vector<WrittenPack> packs;  // in writing order: ПУ-1, ПУ-2, ПУ-3
     PackRegistry registry;           // the packs written from the working set
     dataset::Status failure;         // what ended the writer early; packs written before stay
+    std::string told;                // files of the pack folder left as they are, and why
 };
 
 // The documents the control pass found erroneous, by form in the order of

@@ -122,11 +122,13 @@ inline constexpr Column NAMEVD{"NAMEVD"};
 inline constexpr Column DPSW{"DPSW"};
 
 // The pack files written: the number naming a file, whose documents stand
-// in it, and where it stands.
+// in it, where it stands, and the size and digest of what it held.
 inline constexpr Column NFILE{"NFILE"};
 inline constexpr Column COWNER{"COWNER"};
 inline constexpr Column NOWNER{"NOWNER"};
 inline constexpr Column CSTATE{"CSTATE"};
+inline constexpr Column NSIZE{"NSIZE"};
+inline constexpr Column CDIGEST{"CDIGEST"};
 
 }  // namespace col
 }  // namespace ambrel::tables

@@ -261,6 +261,8 @@ std::vector<ColumnDef> packFiles() {
         textColumn(col::COWNER, 1, "Чья пачка"),
         int32Column(col::NOWNER, "Пачка"),
         textColumn(col::CSTATE, 1, "Состояние"),
+        addedLater(int32Column(col::NSIZE, "Размер")),
+        addedLater(textColumn(col::CDIGEST, 64, "Сумма SHA-256")),
         key(col::IPU),
     };
 }

@@ -21,6 +21,12 @@ protected:
 
     void setCounter(int n) { ASSERT_OK(setPackCounter(t(TableId::OSV), n)); }
 
+    // Whether a writer's temporary file is one of the pack file of that
+    // name, written hidden beside it first.
+    static bool temporaryOf(const fs::path& temporary, const std::string& name) {
+        return temporary.filename().string().starts_with(".." + name + ".");
+    }
+
     // "No" to the archive question: the counter as it was before.
     Generation formed(FormChoice forms = {}) {
         const int before = counter();

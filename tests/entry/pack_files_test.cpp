@@ -157,7 +157,7 @@ TEST_F(PackFilesTest, ADiskFullAtTheSecondPackLeavesNoDocumentMarkedWithoutItsFi
     ASSERT_THAT(fileNames(formed()), ElementsAre("00005.txt", "00006.txt"));
     std::optional<test_support::FileSizeLimit> full;
     fileio::setWriterStepHook([&](fileio::WriterStep step, const fs::path& temporary) {
-        if (step == fileio::WriterStep::Locked && temporary.filename().string().starts_with(".00006.txt"))
+        if (step == fileio::WriterStep::Locked && temporaryOf(temporary, "00006.txt"))
             full.emplace(0);
     });
     const Generation g = generate();
@@ -334,7 +334,7 @@ TEST_F(PackFilesTest, AFileThatTurnsUpUnderAPartsNumberIsLeftAsItIs) {
     module->tables().setArchiveReadOnly(false);
     ASSERT_OK(t(TableId::APU1).removeWhere([](const RowRef& row) { return row.value("IPU").asInteger() > 300; }));
     fileio::setWriterStepHook([&](fileio::WriterStep step, const fs::path& temporary) {
-        if (step == fileio::WriterStep::Closed && temporary.filename().string().starts_with(".00001.txt"))
+        if (step == fileio::WriterStep::Closed && temporaryOf(temporary, "00001.txt"))
             std::ofstream(packs() / "00007.txt") << "another program's";
     });
     const Generation g = generate();

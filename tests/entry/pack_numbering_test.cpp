@@ -10,6 +10,7 @@
 #include "file_output/whole_file.h"
 #include "pack_fixture.h"
 #include "pack_writer/pack_numbering.h"
+#include "pack_writer/pack_tidy.h"
 
 namespace pack_test {
 namespace {
@@ -238,9 +239,9 @@ TEST_F(ArchivedPackTest, AFurtherPartSkipsTheNumbersOfWorkingSetPacksWhateverThe
 
 // An archived pack written again with one document less, so that it fits
 // one file, whose files cannot be put on the disk or recorded, or whose
-// documents the register cannot take: the files written go, the earlier
-// file of the pack gets back what it held, and its earlier part stays. A
-// folder that cannot be synced at all (EINVAL) is no failure.
+// documents the register cannot take: the files written go, and the
+// earlier files of the pack stay as they were. A folder that cannot be
+// synced at all (EINVAL) is no failure.
 TEST_F(ArchivedPackTest, AnArchivedPackWrittenAgainThatCannotBeRecordedLeavesItsEarlierFiles) {
     struct Case {
         const char* what;
@@ -251,10 +252,10 @@ TEST_F(ArchivedPackTest, AnArchivedPackWrittenAgainThatCannotBeRecordedLeavesIts
     const Case cases[] = {
         {"the folder",
          [] {
-             // What the earlier file held is synced; the new file is not.
-             setFolderSync([calls = 0](const fs::path& folder) mutable {
+             // The new file is not put on the disk.
+             setFolderSync([](const fs::path&) {
                  errno = EIO;
-                 return ++calls == 1 && fileio::syncToDisk(folder);
+                 return false;
              });
          },
          "Ошибка записи файла!\r" + (packs() / "00017.txt").string() + "\r" + fileio::reasonText(EIO)},
@@ -305,8 +306,8 @@ TEST_F(ArchivedPackTest, AnArchivedPackWrittenAgainThatCannotBeRecordedLeavesIts
         EXPECT_THAT(fileNames(g), IsEmpty());
         EXPECT_EQ(packFile("00017.txt"), earlier);
         EXPECT_EQ(packFile("00005.txt"), part);
-        // What the earlier file held is kept until it is known to be back.
-        ASSERT_OK(tidyPackFiles(module->tables()));
+        std::string told;
+        ASSERT_OK(tidyPackFiles(module->tables(), told));
         EXPECT_THAT(packFiles(), ElementsAre("00005.txt", "00017.txt"));
         EXPECT_EQ(packFile("00017.txt"), earlier);
 

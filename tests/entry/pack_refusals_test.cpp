@@ -276,8 +276,9 @@ TEST_F(PackRecordTest, APackThatCannotBeRecordedAfterItsFileIsSavedLeavesNoFile)
 }
 
 // Marks whose commit cannot be read back may have reached the table: the
-// file stays, so that marks that did reach it name a file that is there.
-// Opened again and made again, each document stands in one file.
+// file waits beside its name, which the next start or forming gives it
+// where the marks did reach the table. Opened again and made again, each
+// document stands in one file.
 TEST_F(PackRecordTest, APackWhoseMarksAreNotKnownToBeSavedKeepsItsFile) {
     const TwoForms forms = twoForms();
     faulty_vfs::failSyncsTo("TableOPU1");
@@ -285,7 +286,7 @@ TEST_F(PackRecordTest, APackWhoseMarksAreNotKnownToBeSavedKeepsItsFile) {
     faulty_vfs::failSyncsTo("");
     EXPECT_TRUE(g.failure.isFailed());
     EXPECT_THAT(g.packs, IsEmpty());
-    EXPECT_THAT(packFiles(), ElementsAre("00001.txt"));
+    EXPECT_THAT(packFiles(), ElementsAre(".00001.txt.new"));
 
     module.reset();
     open();
@@ -302,8 +303,9 @@ protected:
 };
 
 // The removal of the earlier pack file of a document is on the disk once the
-// document has left it, before anything is written; each pack's name is on
-// the disk before its documents are marked as packed in it.
+// document has left it, before anything is written; each pack's file is on
+// the disk, beside its name, before its documents are marked as packed in
+// it, and takes its name after.
 TEST_F(PackFolderSyncTest, EachPacksNameIsOnTheDiskBeforeItsMarks) {
     const TwoForms forms = twoForms();
     // The questionnaire's earlier pack 5, declined.
@@ -322,8 +324,9 @@ TEST_F(PackFolderSyncTest, EachPacksNameIsOnTheDiskBeforeItsMarks) {
         return fileio::syncToDisk(folder);
     });
     ASSERT_OK(generate().failure);
-    EXPECT_THAT(synced, ElementsAre("ПУ-1 «» ПУ-3 «»", "00001.txt ПУ-1 «» ПУ-3 «»",
-                                    "00001.txt 00002.txt ПУ-1 «1» ПУ-3 «»"));
+    EXPECT_THAT(synced, ElementsAre("ПУ-1 «» ПУ-3 «»", ".00001.txt.new ПУ-1 «» ПУ-3 «»",
+                                    ".00002.txt.new 00001.txt ПУ-1 «1» ПУ-3 «»"));
+    EXPECT_THAT(packFiles(), ElementsAre("00001.txt", "00002.txt"));
     EXPECT_EQ(column(TableId::OPU3, forms.individual, "NOMPACH"), "2");
 }
 

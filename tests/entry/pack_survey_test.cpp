@@ -59,6 +59,14 @@ protected:
         return text;
     }
 
+    static constexpr char kNotTheTables[] =
+        "В нём записаны документы, которых в таком виде нет ни в оперативных данных, ни в архиве.";
+
+    std::string keptFile(const char* name, const std::string& why) const {
+        return "Файл оставлен в папке EZUL как есть, и его номер не будет дан другим пачкам:\r" +
+               (packs() / name).string() + "\r" + why;
+    }
+
     std::string notWrittenOver(const char* name) const {
         return "Ошибка записи файла!\r" + (packs() / name).string() +
                "\rФайл с таким именем уже есть в папке пачек: записать поверх него нельзя.";
@@ -119,7 +127,8 @@ TEST_F(PackSurveyTest, AnArchivedPacksPartsAreFoundAgainstRenumberingLoadingAndF
 }
 
 // The start tells what it made of a record that was not there or was
-// damaged; a folder with no pack file is not worth a word.
+// damaged, and, once, of each file it found and left as it is; a folder
+// with no pack file is not worth a word. A copy of a pack's own file goes.
 TEST_F(PackSurveyTest, AStartWithoutItsRecordTellsWhatItMadeOfThePackFiles) {
     EXPECT_EQ(putRightAfterOpening(module->tables()), "") << "a fresh folder";
 
@@ -127,18 +136,21 @@ TEST_F(PackSurveyTest, AStartWithoutItsRecordTellsWhatItMadeOfThePackFiles) {
     setCounter(9);
     formed();
     const std::string foreign = foreignFile("00020.txt");
-    EXPECT_EQ(putRightAfterOpening(module->tables()), "") << "a record that opened";
+    const std::string kept = keptFile("00020.txt", kNotTheTables);
+    EXPECT_EQ(putRightAfterOpening(module->tables()), kept) << "a file the record that opened did not know";
+    EXPECT_EQ(putRightAfterOpening(module->tables()), "") << "told once";
 
     fs::copy_file(packs() / "00009.txt", packs() / "00030.txt");  // documents the pack's own file holds
     loseRecord();
     EXPECT_EQ(putRightAfterOpening(module->tables()),
               "Записи о файлах пачек папки EZUL не было: папка данных прежней версии программы, или запись утеряна.\n"
               "Она составлена заново по самим файлам. Файлов пачек в папке: 4.\n"
-              "Прочитаны файлы, которых не знала запись: 3.\n"
-              "1: в них записаны документы пачек оперативных данных и архива, за которыми они и записаны.\n"
-              "1: они остались от прерванного формирования и удалены.\n"
-              "1: в них записаны документы, которых нет ни в оперативных данных, ни в архиве: они оставлены как "
-              "есть, и их номера не будут даны другим пачкам.");
+              "Прочитаны файлы, которых не знала запись: 4.\n"
+              "2: в них записаны документы пачек оперативных данных и архива в их нынешнем виде, и они записаны за "
+              "этими пачками.\n"
+              "1: все документы в них есть в другом файле той же пачки: они удалены.\n"
+              "1: они оставлены как есть, и их номера не будут даны другим пачкам.\n\n" +
+                  kept);
     EXPECT_THAT(packFiles(), ElementsAre("00009.txt", "00010.txt", "00020.txt"));
 
     module.reset();
@@ -147,42 +159,36 @@ TEST_F(PackSurveyTest, AStartWithoutItsRecordTellsWhatItMadeOfThePackFiles) {
     const std::string told = putRightAfterOpening(module->tables());
     EXPECT_THAT(told, ::testing::StartsWith("Запись о файлах пачек папки EZUL была повреждена.\n"
                                             "Она составлена заново по самим файлам. Файлов пачек в папке: 3."));
-    EXPECT_THAT(told, HasSubstr("1: в них записаны документы, которых нет"));
+    EXPECT_THAT(told, HasSubstr("1: они оставлены как есть"));
     EXPECT_EQ(packFile("00020.txt"), foreign);
 }
 
-// A forming stopped after its file and before its marks: the file holds
-// working-set documents no pack holds. Its number is refused to a load and
-// to renumbering, and the next forming writes the documents once, in a
-// pack of that number.
-TEST_F(PackSurveyTest, AFileAStoppedFormingLeftIsRefusedToOthersAndGoesAtTheNextForming) {
+// Documents formed, declined and then deleted: their file is still what
+// was written, so its number is given back. Until the next forming the
+// number is refused to a load and to renumbering, told as a file about to
+// go; the next forming writes its pack under that number, in place of the
+// file.
+TEST_F(PackSurveyTest, AFileOfDocumentsDeletedAfterTheyWereDeclinedGivesItsNumberBack) {
     archivedQuestionnaires(1, {"00001"});
     ASSERT_OK(module->tables().showWorkingSet());
     pu1("Р", "АНКЕТОВ");
     pu1("Р", "БОРИСОВ");
     setCounter(5);
-    ASSERT_THAT(fileNames(generate()), ElementsAre("00005.txt"));
-    // As a kill before the marks leaves it.
-    for (const std::int64_t key : {std::int64_t(1), std::int64_t(2)}) {
-        ASSERT_TRUE(t(TableId::OPU1).locate(whereEqual("IPU", Value::integer(key))).found);
-        ASSERT_OK(t(TableId::OPU1).edit());
-        for (const char* name : {"NOMPACH", "GODPACH", "CSTATUS"}) ASSERT_OK(t(TableId::OPU1).setValue(name, Value()));
-        ASSERT_OK(t(TableId::OPU1).post());
-    }
-    setCounter(5);
+    ASSERT_THAT(fileNames(formed()), ElementsAre("00005.txt"));
+    ASSERT_OK(t(TableId::OPU1).removeWhere([](const RowRef&) { return true; }));
 
-    const std::string left = heldBy("он остался от прерванного формирования и будет удалён при следующем формировании.");
-    EXPECT_EQ(loadedCopy("00005.txt"), left);
+    const std::string going = heldBy("его пачка записана заново или удалена, и он будет удалён при следующем формировании.");
+    EXPECT_EQ(loadedCopy("00005.txt"), going);
     ASSERT_OK(module->tables().showArchive());
     currentPack(1);
-    EXPECT_EQ(renumberedTold(5).text, left);
+    EXPECT_EQ(renumberedTold(5).text, going);
     EXPECT_EQ(t(TableId::APach).text("NOMPACH"), "00001");
 
     ASSERT_OK(module->tables().showWorkingSet());
+    pu1("Р", "ВОРОНОВ");
     EXPECT_THAT(fileNames(generate()), ElementsAre("00005.txt"));
     EXPECT_THAT(packFiles(), ElementsAre("00005.txt"));
-    expectMarksNameTheirFiles();
-    EXPECT_EQ(t(TableId::OPU1).count(whereEqual("NOMPACH", Value::text("5")), Scope::AllRows), 2);
+    EXPECT_EQ(filesOfSurnames(), (std::map<std::string, std::vector<std::string>>{{"ВОРОНОВ", {"00005.txt"}}}));
 }
 
 // A file in the pack folder that holds documents of no pack is never
@@ -283,49 +289,66 @@ TEST_F(PackSurveyTest, AFileOfNoPackOnAShareThatWasAwayIsNeverRemoved) {
     expectMarksNameTheirFiles();
 }
 
-// What an archived pack's own file held, kept beside it while the pack was
-// written again, with no record left to say whether the pack was recorded
-// whole: it is put back, and the kept copy goes.
-TEST_F(PackSurveyTest, AKeptCopyNoRecordSettlesIsPutBack) {
-    archivedQuestionnaires(3, {"00017"});
-    ASSERT_THAT(fileNames(generate()), ElementsAre("00017.txt"));
-    const std::string before = packFile("00017.txt");
-    module->tables().setArchiveReadOnly(false);
-    ASSERT_OK(t(TableId::APU1).removeWhere(whereEqual("IPU", Value::integer(3))));
-    ASSERT_THAT(fileNames(generate()), ElementsAre("00017.txt"));
-    ASSERT_NE(packFile("00017.txt"), before);
-    std::ofstream(packs() / ".00017.txt.before", std::ios::binary) << before;
+// A file written and left waiting beside its name, with no record left to
+// say whether its pack was recorded: a working-set pack's takes its name
+// where its documents are marked as packed in it (a kill after the marks),
+// and goes where they are not (a kill before them).
+TEST_F(PackSurveyTest, AFileLeftWaitingWithNoRecordTakesItsNameOnlyWhereItsDocumentsAreMarkedInIt) {
+    pu1("Р", "АНКЕТОВ");
+    setCounter(5);
+    ASSERT_THAT(fileNames(formed({.pu1 = true, .pu2 = false, .pu3 = false})), ElementsAre("00005.txt"));
+    const std::int64_t individual = pu3("И", "ПЕТРОВ");
+    setCounter(6);
+    ASSERT_THAT(fileNames(formed({.pu1 = false, .pu2 = false, .pu3 = true})), ElementsAre("00006.txt"));
+    for (const char* name : {"NOMPACH", "GODPACH", "CSTATUS"}) {
+        ASSERT_TRUE(t(TableId::OPU3).locate(whereEqual("IPU", Value::integer(individual))).found);
+        ASSERT_OK(t(TableId::OPU3).edit());
+        ASSERT_OK(t(TableId::OPU3).setValue(name, Value()));
+        ASSERT_OK(t(TableId::OPU3).post());
+    }
+    for (const char* name : {"00005.txt", "00006.txt"}) fs::rename(packs() / name, packs() / ("." + std::string(name) + ".new"));
     loseRecord();
 
     (void)putRightAfterOpening(module->tables());
-    EXPECT_EQ(packFile("00017.txt"), before);
-    EXPECT_FALSE(fs::exists(packs() / ".00017.txt.before"));
+    EXPECT_THAT(packFiles(), ElementsAre("00005.txt"));
+    expectMarksNameTheirFiles();
+    EXPECT_THAT(fileNames(formed()), ElementsAre("00006.txt", "00007.txt"));
+    expectMarksNameTheirFiles();
+    expectEachSurnameInOneFile();
 }
 
-// A file that cannot be read when the record is made anew is recorded as
-// nothing: the start tells why, a forming stops while it cannot be read,
-// and once it can, the long document it continues leaves it.
-TEST_F(PackSurveyTest, AFileThatCannotBeReadIsToldAndReadAgainLater) {
-    longPu2(8000);
-    setCounter(9);
-    ASSERT_THAT(fileNames(formed()), ElementsAre("00009.txt", "00010.txt"));
-    loseRecord();
-    fs::permissions(packs() / "00010.txt", fs::perms::none);
+// A file that cannot be read (another user's, in a shared folder) is told
+// once, its number given to no pack, and stops only what would remove or
+// write over it: forming an unrelated questionnaire goes on; forming again
+// the pack whose file cannot be read stops until it can be.
+TEST_F(PackSurveyTest, AFileThatCannotBeReadStopsOnlyWhatWouldTouchIt) {
+    const std::string foreign = foreignFile("00099.txt");
+    fs::permissions(packs() / "00099.txt", fs::perms::none);
+    const std::int64_t key = pu1("Р", "АНКЕТОВ");
+    setCounter(99);
+    const std::string notRead = "Файл пачки не удалось прочитать:\r" + (packs() / "00099.txt").string() + "\rНет прав доступа.";
     {
         const test_support::PermissionsBind bound;
-        const std::string told = putRightAfterOpening(module->tables());
-        EXPECT_THAT(told, HasSubstr("\n1: прочитать их не удалось"));
-        EXPECT_THAT(told, HasSubstr("Файл пачки не удалось прочитать:\r" + (packs() / "00010.txt").string() +
-                                    "\rНет прав доступа."));
-        const Generation g = generate();
-        EXPECT_THAT(g.failure.message(), HasSubstr((packs() / "00010.txt").string() + "\rНет прав доступа."));
+        Generation g = formed();
+        EXPECT_THAT(fileNames(g), ElementsAre("00100.txt"));
+        EXPECT_EQ(g.told, notRead);
+        g = formed();
+        EXPECT_THAT(fileNames(g), ElementsAre("00100.txt"));
+        EXPECT_EQ(g.told, "") << "told once";
+
+        fs::permissions(packs() / "00100.txt", fs::perms::none);
+        g = generate();
+        EXPECT_EQ(g.failure.message(),
+                  "Файл пачки не удалось прочитать:\r" + (packs() / "00100.txt").string() + "\rНет прав доступа.");
         EXPECT_THAT(g.packs, IsEmpty());
+        EXPECT_EQ(column(TableId::OPU1, key, "NOMPACH"), "100");
     }
-    fs::permissions(packs() / "00010.txt", fs::perms::owner_read | fs::perms::owner_write);
-    ASSERT_OK(t(TableId::ODvig).removeWhere([](const RowRef& row) { return row.value("IPU").asInteger() > 7000; }));
-    EXPECT_THAT(fileNames(formed()), ElementsAre("00009.txt"));
-    EXPECT_THAT(packFiles(), ElementsAre("00009.txt"));
-    expectEachSurnameInOneFile();
+    for (const char* name : {"00099.txt", "00100.txt"})
+        fs::permissions(packs() / name, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_THAT(fileNames(formed()), ElementsAre("00100.txt"));
+    EXPECT_THAT(packFiles(), ElementsAre("00099.txt", "00100.txt"));
+    EXPECT_EQ(packFile("00099.txt"), foreign);
+    expectMarksNameTheirFiles();
 }
 
 // Documents edited after their pack was written are still its documents:

@@ -417,7 +417,7 @@ TEST_F(PackWindowTest, AStartWithoutTheRecordOfPackFilesTellsWhatItMadeOfThem) {
     ASSERT_NE(told, shownAtStart.end());
     EXPECT_EQ(told->caption, "Информация");
     EXPECT_THAT(told->text, ::testing::HasSubstr("Файлов пачек в папке: 2."));
-    EXPECT_THAT(told->text, ::testing::HasSubstr("\n1: они остались от прерванного формирования и удалены."));
+    EXPECT_THAT(told->text, ::testing::HasSubstr("\n1: все документы в них есть в другом файле той же пачки: они удалены."));
     EXPECT_THAT(packFiles(), ElementsAre("00017.txt")) << "the copy's documents stand in the pack's own file";
 }
 
