@@ -13,6 +13,7 @@
 #include "nortak.h"
 #include "param_dialog.h"
 #include "permissions_bind.h"
+#include "planted_links.h"
 #include "settings.h"
 #include "single_instance/single_instance.h"
 #include "watchdog.h"
@@ -71,6 +72,7 @@ QString fixture(const char* name) {
     return QStringLiteral(FIXTURES_DIR "/") + QLatin1String(name);
 }
 
+using test_support::plantOthersLink;
 using test_support::readBytes;
 using test_support::writeBytes;
 
@@ -1376,6 +1378,63 @@ TEST_F(MainWindowTest, AWorkingFolderRemovedDuringACheckIsNotNamed) {
     EXPECT_EQ(missing.text, QStringLiteral("Невозможно открыть файл\n") + reportPath());
 }
 
+// Another user's link at a report file's name, there before the check or
+// planted while the library checks, is never written through: the report
+// takes its place. In that user's shared folder, where it may not, the
+// user is told, and neither report file goes in.
+TEST_F(MainWindowTest, AnotherUsersLinkAtAReportFileIsNeverWrittenThrough) {
+    const QTemporaryDir elsewhere;
+    const QString mine = elsewhere.filePath(QStringLiteral("mine.txt"));
+    if (!plantOthersLink(mine, elsewhere.filePath(QStringLiteral("probe"))))
+        GTEST_SKIP() << "this user cannot give a link to another";
+    check.result = 1.0;
+    check.report = "\xC4 [5:2] x\r\n";
+    check.identities = "kv";
+    create();
+    open(fixture("pack_1251.txt"));
+    const struct {
+        const char* when;
+        bool during;  // planted while the library checks
+        bool shared;  // in that user's shared folder
+    } cases[] = {
+        {"before the check", false, false},
+        {"while the library checks", true, false},
+        {"before the check, in that user's shared folder", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        writeBytes(mine, "mine");
+        QFile::remove(reportPath());
+        writeBytes(reportPath("errorskv.txt"), "old kv");
+        const auto plant = [&] {
+            ASSERT_TRUE(plantOthersLink(mine, reportPath()));
+            if (c.shared) {
+                ASSERT_TRUE(test_support::shareAsOthers(data.path()));
+            }
+        };
+        if (!c.during) plant();
+        check.during = c.during ? std::function<void()>(plant) : std::function<void()>();
+        Shown count, told;
+        answers.expectMessage(&count);
+        if (c.shared) answers.expectMessage(&told);
+        press(Qt::Key_F9);
+        ASSERT_TRUE(answers.allAnswered());
+        EXPECT_EQ(count.text, QStringLiteral("Обнаружены ошибки! ( 1 )"));
+        EXPECT_EQ(rows().size(), 1);
+        EXPECT_EQ(readBytes(mine), QByteArray("mine"));
+        EXPECT_EQ(QFileInfo(reportPath()).isSymLink(), c.shared);
+        EXPECT_EQ(readBytes(reportPath("errorskv.txt")), c.shared ? QByteArray("old kv") : check.identities);
+        if (c.shared) {
+            EXPECT_EQ(told.text, QStringLiteral("Невозможно записать файлы отчёта\n%1\n%2\n"
+                                                "Файл «%1» принадлежит другому пользователю: заменить его в этой "
+                                                "папке нельзя.\nНи один из них не заменён.")
+                                     .arg(reportPath(), reportPath("errorskv.txt")));
+        } else {
+            EXPECT_EQ(readBytes(reportPath()), check.report);
+        }
+    }
+}
+
 // A check whose report files cannot both be put into the data folder shows
 // its findings all the same, and names the two report files with why. The
 // two there stay as they were, both, unless the pair was already on its
@@ -1428,6 +1487,13 @@ TEST_F(MainWindowTest, AReportPairThatCannotBePutIntoTheDataFolderIsNamedWithWhy
                   told(QStringLiteral("Файл «%1» доступен только для чтения.").arg(reportPath("errorskv.txt"))));
     }
     ASSERT_TRUE(QFile::setPermissions(reportPath("errorskv.txt"), QFile::ReadOwner | QFile::WriteOwner));
+    expectBothAsTheyWere();
+
+    // A folder where the put makes a hidden file of its own: named.
+    const QString pair = reportPath(".errors.txt.pair");
+    ASSERT_TRUE(QDir().mkdir(pair));
+    EXPECT_EQ(checked(), told(QStringLiteral("Не удаётся удалить файл «%1»: Это папка, а не файл.").arg(pair)));
+    ASSERT_TRUE(QDir().rmdir(pair));
     expectBothAsTheyWere();
 
     // A disk that fills once the library has written the report: with no
