@@ -1281,6 +1281,9 @@ TEST_F(MainWindowTest, AFailedCheckIsNeverCountedAsErrors) {
     }
 }
 
+const QString kReportUnread = QStringLiteral("Невозможно прочитать отчёт проверки\n%1\n%2\n"
+                                             "Файлы отчёта в папке данных не заменены.");
+
 // A check that wrote no report is not read as the one before it.
 TEST_F(MainWindowTest, AMissingReportIsSaidSo) {
     check.result = 1.0;
@@ -1298,7 +1301,7 @@ TEST_F(MainWindowTest, AMissingReportIsSaidSo) {
     ASSERT_TRUE(answers.allAnswered());
     EXPECT_EQ(count.text, QStringLiteral("Обнаружены ошибки! ( 2 )"));
     EXPECT_EQ(missing.caption, QStringLiteral("Ошибка"));
-    EXPECT_EQ(missing.text, QStringLiteral("Невозможно открыть файл\n") + reportPath());
+    EXPECT_EQ(missing.text, kReportUnread.arg(reportPath(), reasonOf(ENOENT)));
     EXPECT_EQ(rows(), QStringList{QString()});
 }
 
@@ -1357,11 +1360,15 @@ TEST_F(MainWindowTest, ACheckThatCannotWriteItsReportSaysWhereAndWhy) {
 
 // The window's own folder removed while the library checks (by hand, or
 // by a copy on another machine): what could not be written or read there
-// is named where the user looks for it, in the data folder.
+// is named where the user looks for it, in the data folder, with why, and
+// the report files there, the earlier check's, are said to stay so.
 TEST_F(MainWindowTest, AWorkingFolderRemovedDuringACheckIsNotNamed) {
     create();
     open(fixture("pack_1251.txt"));
-    check.during = [&] { ASSERT_TRUE(QDir(workFolders().value(0)).removeRecursively()); };
+    writeBytes(reportPath(), "old");
+    writeBytes(reportPath("errorskv.txt"), "old kv");
+    const auto removeWorkFolder = [&] { ASSERT_TRUE(QDir(workFolders().value(0)).removeRecursively()); };
+    check.during = removeWorkFolder;
 
     check.result = -4.0;
     check.then = [] { errno = ENOENT; };  // as the library leaves it for its report file
@@ -1375,7 +1382,27 @@ TEST_F(MainWindowTest, AWorkingFolderRemovedDuringACheckIsNotNamed) {
     press(Qt::Key_F9);
     ASSERT_TRUE(answers.allAnswered());
     EXPECT_EQ(count.text, QStringLiteral("Обнаружены ошибки! ( 1 )"));
-    EXPECT_EQ(missing.text, QStringLiteral("Невозможно открыть файл\n") + reportPath());
+    EXPECT_EQ(missing.text, kReportUnread.arg(reportPath(), reasonOf(ENOENT)));
+
+    // Later, once the findings are listed and the first report file is on
+    // its way into the data folder.
+    check.during = {};
+    check.report = "\xC4 [5:2] x\r\n";
+    setReportsStepHook([&](ReportsStep step) {
+        if (step == ReportsStep::TemporaryWritten) removeWorkFolder();
+    });
+    Shown notPut;
+    answers.expectMessage(&count);
+    answers.expectMessage(&notPut);
+    press(Qt::Key_F9);
+    setReportsStepHook({});
+    ASSERT_TRUE(answers.allAnswered());
+    EXPECT_EQ(rows().size(), 1);
+    EXPECT_EQ(notPut.text, QStringLiteral("Невозможно записать файлы отчёта\n%1\n%2\n"
+                                          "Не удаётся прочитать отчёт проверки: %3\nНи один из них не заменён.")
+                               .arg(reportPath(), reportPath("errorskv.txt"), reasonOf(ENOENT)));
+    EXPECT_EQ(readBytes(reportPath()), QByteArray("old"));
+    EXPECT_EQ(readBytes(reportPath("errorskv.txt")), QByteArray("old kv"));
 }
 
 // Another user's link at a report file's name, there before the check or
