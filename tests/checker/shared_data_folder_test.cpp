@@ -441,17 +441,25 @@ TEST_F(PlantedPutTest, ATemporaryFileThatIsALinkTakesNoPlace) {
 // waited on nor read through, and takes the pair's temporary files with
 // it: the pair stays as it was.
 TEST_F(PlantedPutTest, WhatIsNoJournalGoesWithoutBeingWaitedOn) {
+    const QByteArray journalText = "veskor: report pair\n";
     const struct {
         const char* what;
         std::function<void(const QString&)> make;
     } cases[] = {
         {"a pipe", [](const QString& j) { ASSERT_EQ(::mkfifo(QFile::encodeName(j).constData(), 0600), 0); }},
         {"a link to a device without end", [](const QString& j) { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), j)); }},
+        {"a link to a file that reads as a journal",
+         [&](const QString& j) { ASSERT_TRUE(QFile::link(outside("journal.txt"), j)); }},
         {"a file of other content", [](const QString& j) { writeBytes(j, "something else"); }},
+        // The journal of an earlier version ends its names with a NUL,
+        // among the first bytes, which are all that is read.
+        {"a file with a NUL past its first bytes",
+         [](const QString& j) { writeBytes(j, QByteArray(64, 'x') + '\0' + "errors.txt"); }},
     };
     for (const Way& way : ways())
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(way.what) + ", " + c.what);
+            writeBytes(outside("journal.txt"), journalText);
             leavePendingPair();
             c.make(journal());
             {
@@ -461,6 +469,7 @@ TEST_F(PlantedPutTest, WhatIsNoJournalGoesWithoutBeingWaitedOn) {
             EXPECT_FALSE(there(journal()));
             EXPECT_EQ(names(), (QStringList{QStringLiteral("errors.txt"), QStringLiteral("errorskv.txt")}));
             EXPECT_EQ(pair(), way.puts ? kNew : kOld);
+            EXPECT_EQ(readBytes(outside("journal.txt")), journalText);
         }
 }
 
