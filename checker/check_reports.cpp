@@ -3,6 +3,7 @@
 #include "file_output/system_errors.h"
 #include "file_output/whole_file.h"
 #include "folder_lock.h"
+#include "whole_read.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace veskor {
@@ -185,36 +187,115 @@ QString finishLeft(const fs::path& folder) {
     return {};
 }
 
-// A report file there that this user may not write: why neither goes in.
-QString refusal(const QString& into) {
-    for (const char* name : kReportFiles) {
-        const QString target = reportIn(into, name);
-        const int error = fileio::writability(systemPath(target));
-        if (error == EACCES || error == EPERM) return QStringLiteral("Файл «%1» доступен только для чтения.").arg(target);
-    }
+// Whether this user may put a file in the place of what a name holds: in
+// a folder with the sticky bit (a shared folder, mode 1777) only the owner
+// of the name or of the folder may. The system lets some users more
+// (root); a put that counted on it and then could not would stop halfway.
+bool mayReplace(const fs::path& name, const struct stat& named) {
+    struct stat folder {};
+    if (::stat(name.parent_path().c_str(), &folder) != 0) return true;  // the put's writes then say why
+    return (folder.st_mode & S_ISVTX) == 0 || named.st_uid == ::geteuid() || folder.st_uid == ::geteuid();
+}
+
+// What keeps a report file from going into its place: a folder there,
+// another user's file or link that this user may not replace, a file this
+// user may not write. Empty when nothing does. Another user's link is not
+// followed (whole_file.h): the report takes its place.
+QString inTheWay(const fs::path& folder, const char* name) {
+    int error = 0;
+    const auto place = placeOf(folder, name, error);
+    if (!place) return reasonOf(error);
+    struct stat named {};
+    if (::lstat(place->target.c_str(), &named) != 0) return {};  // nothing there, or the writes say why
+    const QString target = userPath(place->target);
+    if (S_ISDIR(named.st_mode)) return QStringLiteral("«%1» — это папка, а не файл.").arg(target);
+    if (!mayReplace(place->target, named))
+        return QStringLiteral("Файл «%1» принадлежит другому пользователю: заменить его в этой папке нельзя.").arg(target);
+    if (S_ISLNK(named.st_mode)) return {};
+    const int writable = fileio::writability(place->target);
+    if (writable == EACCES || writable == EPERM) return QStringLiteral("Файл «%1» доступен только для чтения.").arg(target);
     return {};
 }
 
-// Writes each report file of `from` whole into its temporary file, with
-// the permissions of the file it is to replace, and puts their names on
-// the disk. Why that failed; empty when done. The report files are named
-// as the user knows them, by their places in `into`.
-QString writeTemporaries(const QString& from, const QString& into, const fs::path& folder) {
+// Why neither report file goes in; empty when both may.
+QString refusal(const fs::path& folder) {
+    for (const char* name : kReportFiles)
+        if (QString why = inTheWay(folder, name); !why.isEmpty()) return why;
+    return {};
+}
+
+// A file the put made, held open while the put runs: whoever shares the
+// folder may put something else under its name meanwhile, so the name is
+// trusted only while it still names this file.
+class MadeFile {
+public:
+    MadeFile(fs::path path, int fd) : path_(std::move(path)), fd_(fd) {}
+    MadeFile(MadeFile&& other) noexcept : path_(std::move(other.path_)), fd_(std::exchange(other.fd_, -1)) {}
+    MadeFile& operator=(MadeFile&&) = delete;
+    ~MadeFile() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+
+    const fs::path& path() const { return path_; }
+    int fd() const { return fd_; }
+    bool inPlace() const {
+        struct stat held {}, named {};
+        return ::fstat(fd_, &held) == 0 && ::lstat(path_.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+               held.st_ino == named.st_ino;
+    }
+
+private:
+    fs::path path_;
+    int fd_;
+};
+
+// Makes the put's own file under a name, new, with the permissions given
+// and the content on the disk: whatever the name held goes first, and
+// nothing is ever written through a link or into a file someone else
+// made. Nothing, with why in `why`, when it cannot be made.
+std::optional<MadeFile> makeOwn(const fs::path& path, std::string_view content, mode_t mode, QString& why) {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+        const int error = errno;
+        why = QStringLiteral("Не удаётся удалить файл «%1»: %2").arg(userPath(path), reasonOf(error));
+        return std::nullopt;
+    }
+    const int fd = fileio::writeNewFile(path, content, mode);
+    if (fd >= 0) return MadeFile(path, fd);
+    why = -fd == EEXIST ? QStringLiteral("Не удаётся создать файл «%1»: %2").arg(userPath(path), reasonOf(EEXIST))
+                        : QString::fromStdString(fileio::reasonMakingIn(path.parent_path(), -fd));
+    return std::nullopt;
+}
+
+// The permissions of the file in a report file's place, which the report
+// keeps; nothing where there is none, or another user's link.
+std::optional<mode_t> keptMode(const fs::path& target) {
+    struct stat existing {};
+    if (::lstat(target.c_str(), &existing) != 0 || S_ISLNK(existing.st_mode)) return std::nullopt;
+    return existing.st_mode & 07777;
+}
+
+// Writes each report file of `from` into a temporary file of its own, made
+// new, with the permissions of the file it is to replace from the first,
+// and puts their names on the disk. Why that failed; empty when done.
+QString writeTemporaries(const QString& from, const fs::path& folder, std::vector<MadeFile>& made) {
     std::vector<fs::path> folders{folder};
     for (const char* name : kReportFiles) {
-        QFile report(reportIn(from, name));
         QByteArray content;
-        if (report.open(QIODevice::ReadOnly)) content = report.readAll();
-        if (report.error() != QFileDevice::NoError)
-            return QStringLiteral("Не удаётся прочитать временный файл «%1».").arg(reportIn(into, name));
+        if (const int error = readWhole(reportIn(from, name), content))
+            return QStringLiteral("Не удаётся прочитать отчёт проверки: %1").arg(reasonOf(error));
         int error = 0;
         const auto place = placeOf(folder, name, error);
         if (!place) return reasonOf(error);
-        const fileio::WriteResult written =
-            fileio::writeWholeFile(place->temporary, {content.constData(), std::size_t(content.size())});
-        if (!written.ok()) return QString::fromStdString(written.reason());
-        if (struct stat existing {}; ::stat(place->target.c_str(), &existing) == 0)
-            (void)::chmod(place->temporary.c_str(), existing.st_mode & 07777);
+        // Made with the permissions it is to have, so that a report that
+        // only its owner may read never stands open to others meanwhile;
+        // set again past what the umask took.
+        const std::optional<mode_t> kept = keptMode(place->target);
+        QString why;
+        auto file = makeOwn(place->temporary, {content.constData(), std::size_t(content.size())},
+                            kept.value_or(0666), why);
+        if (!file) return why;
+        if (kept) (void)::fchmod(file->fd(), *kept);
+        made.push_back(std::move(*file));
         reached(ReportsStep::TemporaryWritten);
         folders.push_back(place->temporary.parent_path());
     }
@@ -222,15 +303,23 @@ QString writeTemporaries(const QString& from, const QString& into, const fs::pat
     return {};
 }
 
-// The journal, whole and on the disk. Why it is not; empty when it is.
+// The journal, made new and on the disk. Why it is not; empty when it is.
 QString writeJournal(const fs::path& folder) {
-    const fileio::WriteResult written = fileio::writeWholeFile(folder / kJournal, kJournalMark);
-    if (!written.ok()) return QString::fromStdString(written.reason());
+    QString why;
+    if (!makeOwn(folder / kJournal, kJournalMark, 0666, why)) return why;
     if (!fileio::syncToDisk(folder)) {
         const int error = errno;
         ::unlink((folder / kJournal).c_str());
         return reasonOf(error);
     }
+    return {};
+}
+
+// Why the put's temporary files may not take their places: one of their
+// names no longer names the file the put made. Empty when all do.
+QString notInPlace(const std::vector<MadeFile>& made) {
+    for (const MadeFile& file : made)
+        if (!file.inPlace()) return QStringLiteral("Файл «%1» подменён во время записи отчёта.").arg(userPath(file.path()));
     return {};
 }
 
@@ -244,18 +333,24 @@ ReportsPut putReports(const QString& from, const QString& into) {
     using Outcome = ReportsPut::Outcome;
     const FolderLock lock(into);
     const fs::path folder = systemPath(QDir::cleanPath(into));
+    const fs::path journal = folder / kJournal;
     if (QString why = finishLeft(folder); !why.isEmpty()) return {Outcome::NotReplaced, why};
-    if (QString why = refusal(into); !why.isEmpty()) return {Outcome::NotReplaced, why};
-    QString why = writeTemporaries(from, into, folder);
+    if (QString why = refusal(folder); !why.isEmpty()) return {Outcome::NotReplaced, why};
+    std::vector<MadeFile> made;
+    QString why = writeTemporaries(from, folder, made);
     if (why.isEmpty()) why = writeJournal(folder);
+    if (why.isEmpty()) reached(ReportsStep::Journaled);
+    if (why.isEmpty()) why = notInPlace(made);
     if (!why.isEmpty()) {
+        // The journal goes first: without it, what is left goes at the
+        // next put or start, whatever stops this one.
+        ::unlink(journal.c_str());
         removeTemporaries(folder);
         return {Outcome::NotReplaced, why};
     }
-    reached(ReportsStep::Journaled);
     // From here on the pair goes in: if not now, then at the next put.
     if (const int placing = place(folder)) return {Outcome::Unfinished, reasonOf(placing)};
-    ::unlink((folder / kJournal).c_str());
+    ::unlink(journal.c_str());
     return {};
 }
 

@@ -30,20 +30,26 @@ struct ReportsPut {
 
 // Puts the report files of `from` into `into` as one pair, with the folder
 // locked (folder_lock.h) so that two copies that finish at once take
-// turns. Each is first written whole (file_output/whole_file.h) into a
-// hidden file of its own beside its name, ".errors.txt.pair" and
-// ".errorskv.txt.pair"; once both are on the disk, a journal says so, and
-// only then do they take their places, the journal going last. A failure,
-// a killed program or a power cut thus leaves the two of one check, or
-// both as they were: what a put stopped after its journal leaves is
-// finished by the next put or the next start, what it leaves before is
-// removed. Neither goes in when one of the two there may not be written
-// by this user: it is someone else's, and stays as it is. A report file
-// that is a link is written through, as every whole file is.
+// turns. Each is first written into a hidden file of its own beside its
+// name, ".errors.txt.pair" and ".errorskv.txt.pair"; once both are on the
+// disk, a journal says so, and only then do they take their places, the
+// journal going last. A failure, a killed program or a power cut thus
+// leaves the two of one check, or both as they were: what a put stopped
+// after its journal leaves is finished by the next put or the next start,
+// what it leaves before is removed. Neither goes in when one of the two
+// there may not be written by this user, or not replaced (another user's
+// in a shared folder, mode 1777), or is a folder: it stays as it is. A
+// report file that is this user's own link is written through, as every
+// whole file is (file_output/whole_file.h); another user's link is not
+// followed: the report takes its place.
 //
 // Whoever shares the data folder may put anything under those names, so
-// nothing there is trusted: the journal names no file, only its first
-// bytes are read, and never through a link or from a pipe; a hidden file
+// nothing there is trusted. The put makes its hidden files itself, new,
+// whatever was under their names removed first, never writing through a
+// link, and a temporary file takes its place only while its name still
+// names the file the put made: a put that finds one taken puts neither in.
+// The journal names no file, only its first bytes are read, and never
+// through a link or from a pipe; a hidden file that a stopped put left and
 // that is no regular file takes no place. Under the journal's name,
 // anything that is no journal is removed, or, where this user may not
 // remove it or may not read it, left and told.

@@ -1,8 +1,7 @@
 #include "error_rows.h"
 
 #include "codec/cp1251_qt.h"
-
-#include <QFile>
+#include "whole_read.h"
 
 #include <algorithm>
 #include <climits>
@@ -66,12 +65,11 @@ QSet<int> ErrorIndex::lineFields(int lineIndex) const {
     return fields;
 }
 
-std::optional<QStringList> readErrorRows(const QString& path, int count) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+std::optional<QStringList> readErrorRows(const QString& path, int count, int& error) {
     // Read at once and cut into lines here: a report may hold millions.
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError) return std::nullopt;
+    QByteArray data;
+    error = readWhole(path, data);
+    if (error != 0) return std::nullopt;
     QStringList rows;
     qsizetype start = 0;
     while (rows.size() < count && start < data.size()) {

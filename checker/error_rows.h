@@ -50,7 +50,8 @@ private:
 };
 
 // The first `count` lines of a Windows-1251 report file; nothing when the
-// file cannot be read.
-std::optional<QStringList> readErrorRows(const QString& path, int count);
+// file cannot be read, with the system's error number in `error` (0
+// otherwise).
+std::optional<QStringList> readErrorRows(const QString& path, int count, int& error);
 
 }  // namespace veskor

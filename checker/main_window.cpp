@@ -564,6 +564,7 @@ void MainWindow::checkDocument() {
     CheckOutcome outcome;
     int rows = 1;
     std::optional<QStringList> read;
+    int readError = 0;
     ReportsPut put;
     {
         WaitCursor wait;
@@ -575,7 +576,7 @@ void MainWindow::checkDocument() {
         // where the user looks for them.
         if (outcome.completed) {
             rows = std::max(1, outcome.errors + outcome.warnings);
-            read = readErrorRows(reportFile, rows);
+            read = readErrorRows(reportFile, rows, readError);
             if (read) put = putReports(reportFolder, options_.dataFolder);
         }
     }
@@ -604,9 +605,12 @@ void MainWindow::checkDocument() {
 
     tellReportsNotPut(put);
     if (!read) {
+        // Nothing was put: what the data folder holds is an earlier check's.
         showErrorRows({});
         message(QMessageBox::Critical, QStringLiteral("Ошибка"),
-                QStringLiteral("Невозможно открыть файл\n%1").arg(shownFolder + QLatin1String(kErrorsFileName)));
+                QStringLiteral("Невозможно прочитать отчёт проверки\n%1\n%2\nФайлы отчёта в папке данных не заменены.")
+                    .arg(shownFolder + QLatin1String(kErrorsFileName),
+                         QString::fromStdString(fileio::reasonText(readError))));
         return;
     }
     QStringList list = *read;

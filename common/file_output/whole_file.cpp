@@ -164,15 +164,17 @@ WriteResult failure(int error) {
 
 // A link is followed as the system follows it when a file is written
 // through it: to the file it names, a relative name read from the link's
-// folder, whether that file is there or not yet.
+// folder, whether that file is there or not yet. Only this user's own: a
+// link that someone else planted may lead to any file of this user's.
 fs::path writtenFile(const fs::path& path, int& error) {
     fs::path target = path;
     for (int link = 0; link <= kMostLinks; ++link) {
-        std::error_code ec;
-        if (!fs::is_symlink(fs::symlink_status(target, ec))) {
+        struct stat status {};
+        if (::lstat(target.c_str(), &status) != 0 || !S_ISLNK(status.st_mode) || status.st_uid != ::geteuid()) {
             error = 0;
             return target;
         }
+        std::error_code ec;
         const fs::path named = fs::read_symlink(target, ec);
         if (ec) {
             error = ec.value();
@@ -184,8 +186,20 @@ fs::path writtenFile(const fs::path& path, int& error) {
     return {};
 }
 
+int writeNewFile(const fs::path& path, std::string_view content, mode_t mode) {
+    // Made new: O_EXCL follows no link, and takes nothing that is there.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd < 0) return -errno;
+    if (const int error = fill(fd, content)) {
+        ::close(fd);
+        ::unlink(path.c_str());
+        return -error;
+    }
+    return fd;
+}
+
 int writability(const fs::path& file) {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::open(file.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return errno;
     ::close(fd);
     return 0;
@@ -214,8 +228,13 @@ WriteResult writeWholeFile(const fs::path& path, std::string_view content) {
     const std::string_view stem =
         temporaryStem(name, longestName(::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX)));
     removeAbandoned(folder, stem);
+    // Another user's link at the end of the chain is no file to write: the
+    // new file takes its place, for this user's eyes only, since what it
+    // holds may have been read through that link (a settings file).
     struct stat existing {};
-    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    const bool there = ::lstat(target.c_str(), &existing) == 0;
+    const bool othersLink = there && S_ISLNK(existing.st_mode);
+    const bool exists = there && !othersLink;
     if (exists && S_ISDIR(existing.st_mode)) return failure(EISDIR);
     if (exists) {
         if (const int error = writability(target)) {
@@ -240,6 +259,7 @@ WriteResult writeWholeFile(const fs::path& path, std::string_view content) {
     int error = lock < 0 ? errno : 0;
     if (error == 0) reached(WriterStep::Locked, temporary);
     if (exists) (void)::fchmod(fd, existing.st_mode & 07777);  // not the owner: the new file keeps its own
+    if (othersLink) (void)::fchmod(fd, S_IRUSR | S_IWUSR);
     if (error == 0) error = fill(fd, content);
     if (::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
     if (error == 0) reached(WriterStep::Closed, temporary);

@@ -4,10 +4,14 @@
 // checked, and any failure on the way leaves the target exactly as it was,
 // with no temporary file beside it; a power cut leaves the old file or the
 // new one, never one cut short. A file that exists keeps its
-// permissions; one that may not be written is not replaced. A link is
-// written through, as the system writes through it: the file it names,
-// there or not yet, gets the content, and the link stays a link; links
-// that loop are not written through (ELOOP).
+// permissions; one that may not be written is not replaced. A link of
+// this user's own is written through, as the system writes through it:
+// the file it names, there or not yet, gets the content, and the link
+// stays a link; links that loop are not written through (ELOOP). A link
+// of anyone else's, as another user may plant in a shared folder, is
+// never written through: the new file takes the link's own place, open to
+// this user only, where its folder lets this user replace it, and
+// otherwise nothing is written.
 //
 // The temporary file is hidden, ".NAME.NNNNNN.tmp" beside NAME (up to six
 // random digits; a NAME too long for that in its folder is cut short, at
@@ -22,6 +26,8 @@
 // writer at work holds, in this process or another, is never removed. On
 // a file system without locks nothing is removed.
 #pragma once
+
+#include <sys/types.h>
 
 #include <filesystem>
 #include <functional>
@@ -45,10 +51,19 @@ struct WriteResult {
 WriteResult writeWholeFile(const std::filesystem::path& path, std::string_view content);
 
 // The file a write of the path writes: the path itself, or the file its
-// chain of links ends at, there or not yet. Empty, with the system's error
+// chain of links ends at, there or not yet. Only links this user owns are
+// followed: a link owned by anyone else ends the chain, and is itself the
+// file written, which the write replaces. Empty, with the system's error
 // number in error, when the links cannot be followed (ELOOP for a loop);
 // error is 0 otherwise.
 std::filesystem::path writtenFile(const std::filesystem::path& path, int& error);
+
+// Makes a new file under the path, never through a link nor over anything
+// the path names already (EEXIST), with the permissions given (less what
+// the user's umask takes away), and puts the content on the disk. The
+// file, open for writing, for the caller to close; or the system's error
+// number, negated, with nothing left under the path.
+int writeNewFile(const std::filesystem::path& path, std::string_view content, mode_t mode = 0666);
 
 // Removes the temporary files that writers stopped on the way left in the
 // folder, whatever their targets. Quick (one pass over the folder's names)
@@ -67,7 +82,8 @@ void setWriterStepHook(std::function<void(WriterStep, const std::filesystem::pat
 
 // Whether an existing file may be written, asked of the system itself,
 // which knows the user's rights: the error number of opening it for
-// writing, without changing it; 0 when it may be.
+// writing, without changing it; 0 when it may be. The file itself: a link
+// is not followed (ELOOP).
 int writability(const std::filesystem::path& file);
 
 // Why a file or folder could not be made in a folder, from the system's

@@ -72,17 +72,23 @@ TEST(ErrorRow, CollectsTheFieldsOfALine) {
 }
 
 TEST(ErrorReport, ReadsTheFirstRowsOfAWindows1251File) {
-    const auto all = readErrorRows(kFixture, 100);
+    int error = -1;
+    const auto all = readErrorRows(kFixture, 100, error);
     ASSERT_TRUE(all);
+    EXPECT_EQ(error, 0);
     ASSERT_EQ(all->size(), 15);
     EXPECT_EQ(all->front(), QStringLiteral(" [1:3] Ошибка: Нарушена структура записи"));
     EXPECT_EQ(all->back(), QStringLiteral("Д [6:2] Предупреждение: Последнее предупреждение"));
 
-    const auto some = readErrorRows(kFixture, 7);
+    const auto some = readErrorRows(kFixture, 7, error);
     ASSERT_TRUE(some);
     EXPECT_EQ(*some, all->mid(0, 7));
 
-    EXPECT_FALSE(readErrorRows(QStringLiteral(FIXTURES_DIR "/no such report.txt"), 1));
+    // A report that cannot be read says why.
+    EXPECT_FALSE(readErrorRows(QStringLiteral(FIXTURES_DIR "/no such report.txt"), 1, error));
+    EXPECT_EQ(error, ENOENT);
+    EXPECT_FALSE(readErrorRows(QStringLiteral(FIXTURES_DIR), 1, error));
+    EXPECT_EQ(error, EISDIR);
 }
 
 // Rows end at LF, with any CR before it; a last row needs no end, and an
@@ -94,7 +100,8 @@ TEST(ErrorReport, ReadsRowsWhateverTheirEnds) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("\xC0 [4:2] one\r\n\r\n\xC4 [5:3] two\n\xC8 [6:4] three");
     file.close();
-    const auto rows = readErrorRows(path, 10);
+    int error = -1;
+    const auto rows = readErrorRows(path, 10, error);
     ASSERT_TRUE(rows);
     EXPECT_EQ(*rows, (QStringList{QStringLiteral("А [4:2] one"), QString(), QStringLiteral("Д [5:3] two"),
                                   QStringLiteral("И [6:4] three")}));

@@ -13,6 +13,7 @@
 #include "nortak.h"
 #include "param_dialog.h"
 #include "permissions_bind.h"
+#include "planted_links.h"
 #include "settings.h"
 #include "single_instance/single_instance.h"
 #include "watchdog.h"
@@ -71,6 +72,7 @@ QString fixture(const char* name) {
     return QStringLiteral(FIXTURES_DIR "/") + QLatin1String(name);
 }
 
+using test_support::plantOthersLink;
 using test_support::readBytes;
 using test_support::writeBytes;
 
@@ -1279,6 +1281,9 @@ TEST_F(MainWindowTest, AFailedCheckIsNeverCountedAsErrors) {
     }
 }
 
+const QString kReportUnread = QStringLiteral("Невозможно прочитать отчёт проверки\n%1\n%2\n"
+                                             "Файлы отчёта в папке данных не заменены.");
+
 // A check that wrote no report is not read as the one before it.
 TEST_F(MainWindowTest, AMissingReportIsSaidSo) {
     check.result = 1.0;
@@ -1296,7 +1301,7 @@ TEST_F(MainWindowTest, AMissingReportIsSaidSo) {
     ASSERT_TRUE(answers.allAnswered());
     EXPECT_EQ(count.text, QStringLiteral("Обнаружены ошибки! ( 2 )"));
     EXPECT_EQ(missing.caption, QStringLiteral("Ошибка"));
-    EXPECT_EQ(missing.text, QStringLiteral("Невозможно открыть файл\n") + reportPath());
+    EXPECT_EQ(missing.text, kReportUnread.arg(reportPath(), reasonOf(ENOENT)));
     EXPECT_EQ(rows(), QStringList{QString()});
 }
 
@@ -1355,11 +1360,15 @@ TEST_F(MainWindowTest, ACheckThatCannotWriteItsReportSaysWhereAndWhy) {
 
 // The window's own folder removed while the library checks (by hand, or
 // by a copy on another machine): what could not be written or read there
-// is named where the user looks for it, in the data folder.
+// is named where the user looks for it, in the data folder, with why, and
+// the report files there, the earlier check's, are said to stay so.
 TEST_F(MainWindowTest, AWorkingFolderRemovedDuringACheckIsNotNamed) {
     create();
     open(fixture("pack_1251.txt"));
-    check.during = [&] { ASSERT_TRUE(QDir(workFolders().value(0)).removeRecursively()); };
+    writeBytes(reportPath(), "old");
+    writeBytes(reportPath("errorskv.txt"), "old kv");
+    const auto removeWorkFolder = [&] { ASSERT_TRUE(QDir(workFolders().value(0)).removeRecursively()); };
+    check.during = removeWorkFolder;
 
     check.result = -4.0;
     check.then = [] { errno = ENOENT; };  // as the library leaves it for its report file
@@ -1373,7 +1382,84 @@ TEST_F(MainWindowTest, AWorkingFolderRemovedDuringACheckIsNotNamed) {
     press(Qt::Key_F9);
     ASSERT_TRUE(answers.allAnswered());
     EXPECT_EQ(count.text, QStringLiteral("Обнаружены ошибки! ( 1 )"));
-    EXPECT_EQ(missing.text, QStringLiteral("Невозможно открыть файл\n") + reportPath());
+    EXPECT_EQ(missing.text, kReportUnread.arg(reportPath(), reasonOf(ENOENT)));
+
+    // Later, once the findings are listed and the first report file is on
+    // its way into the data folder.
+    check.during = {};
+    check.report = "\xC4 [5:2] x\r\n";
+    setReportsStepHook([&](ReportsStep step) {
+        if (step == ReportsStep::TemporaryWritten) removeWorkFolder();
+    });
+    Shown notPut;
+    answers.expectMessage(&count);
+    answers.expectMessage(&notPut);
+    press(Qt::Key_F9);
+    setReportsStepHook({});
+    ASSERT_TRUE(answers.allAnswered());
+    EXPECT_EQ(rows().size(), 1);
+    EXPECT_EQ(notPut.text, QStringLiteral("Невозможно записать файлы отчёта\n%1\n%2\n"
+                                          "Не удаётся прочитать отчёт проверки: %3\nНи один из них не заменён.")
+                               .arg(reportPath(), reportPath("errorskv.txt"), reasonOf(ENOENT)));
+    EXPECT_EQ(readBytes(reportPath()), QByteArray("old"));
+    EXPECT_EQ(readBytes(reportPath("errorskv.txt")), QByteArray("old kv"));
+}
+
+// Another user's link at a report file's name, there before the check or
+// planted while the library checks, is never written through: the report
+// takes its place. In that user's shared folder, where it may not, the
+// user is told, and neither report file goes in.
+TEST_F(MainWindowTest, AnotherUsersLinkAtAReportFileIsNeverWrittenThrough) {
+    const QTemporaryDir elsewhere;
+    const QString mine = elsewhere.filePath(QStringLiteral("mine.txt"));
+    if (!plantOthersLink(mine, elsewhere.filePath(QStringLiteral("probe"))))
+        GTEST_SKIP() << "this user cannot give a link to another";
+    check.result = 1.0;
+    check.report = "\xC4 [5:2] x\r\n";
+    check.identities = "kv";
+    create();
+    open(fixture("pack_1251.txt"));
+    const struct {
+        const char* when;
+        bool during;  // planted while the library checks
+        bool shared;  // in that user's shared folder
+    } cases[] = {
+        {"before the check", false, false},
+        {"while the library checks", true, false},
+        {"before the check, in that user's shared folder", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        writeBytes(mine, "mine");
+        QFile::remove(reportPath());
+        writeBytes(reportPath("errorskv.txt"), "old kv");
+        const auto plant = [&] {
+            ASSERT_TRUE(plantOthersLink(mine, reportPath()));
+            if (c.shared) {
+                ASSERT_TRUE(test_support::shareAsOthers(data.path()));
+            }
+        };
+        if (!c.during) plant();
+        check.during = c.during ? std::function<void()>(plant) : std::function<void()>();
+        Shown count, told;
+        answers.expectMessage(&count);
+        if (c.shared) answers.expectMessage(&told);
+        press(Qt::Key_F9);
+        ASSERT_TRUE(answers.allAnswered());
+        EXPECT_EQ(count.text, QStringLiteral("Обнаружены ошибки! ( 1 )"));
+        EXPECT_EQ(rows().size(), 1);
+        EXPECT_EQ(readBytes(mine), QByteArray("mine"));
+        EXPECT_EQ(QFileInfo(reportPath()).isSymLink(), c.shared);
+        EXPECT_EQ(readBytes(reportPath("errorskv.txt")), c.shared ? QByteArray("old kv") : check.identities);
+        if (c.shared) {
+            EXPECT_EQ(told.text, QStringLiteral("Невозможно записать файлы отчёта\n%1\n%2\n"
+                                                "Файл «%1» принадлежит другому пользователю: заменить его в этой "
+                                                "папке нельзя.\nНи один из них не заменён.")
+                                     .arg(reportPath(), reportPath("errorskv.txt")));
+        } else {
+            EXPECT_EQ(readBytes(reportPath()), check.report);
+        }
+    }
 }
 
 // A check whose report files cannot both be put into the data folder shows
@@ -1428,6 +1514,13 @@ TEST_F(MainWindowTest, AReportPairThatCannotBePutIntoTheDataFolderIsNamedWithWhy
                   told(QStringLiteral("Файл «%1» доступен только для чтения.").arg(reportPath("errorskv.txt"))));
     }
     ASSERT_TRUE(QFile::setPermissions(reportPath("errorskv.txt"), QFile::ReadOwner | QFile::WriteOwner));
+    expectBothAsTheyWere();
+
+    // A folder where the put makes a hidden file of its own: named.
+    const QString pair = reportPath(".errors.txt.pair");
+    ASSERT_TRUE(QDir().mkdir(pair));
+    EXPECT_EQ(checked(), told(QStringLiteral("Не удаётся удалить файл «%1»: Это папка, а не файл.").arg(pair)));
+    ASSERT_TRUE(QDir().rmdir(pair));
     expectBothAsTheyWere();
 
     // A disk that fills once the library has written the report: with no

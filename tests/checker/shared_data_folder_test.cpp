@@ -5,6 +5,7 @@
 #include "file_output/whole_file.h"
 #include "folder_lock.h"
 #include "permissions_bind.h"
+#include "planted_links.h"
 #include "settings.h"
 #include "watchdog.h"
 #include "work_folder.h"
@@ -34,6 +35,7 @@
 namespace veskor {
 namespace {
 
+using test_support::plantOthersLink;
 using test_support::readBytes;
 using test_support::writeBytes;
 
@@ -346,6 +348,15 @@ protected:
         writeBytes(in(".errorskv.txt.pair"), "pending kv");
     }
 
+    // An empty data folder but for the earlier pair, and a file of this
+    // user's outside it, for a planted link to lead to.
+    void startAfresh() const {
+        ASSERT_TRUE(QDir(data).removeRecursively() && QDir().mkdir(data));
+        writeBytes(in("errors.txt"), "old");
+        writeBytes(in("errorskv.txt"), "old kv");
+        writeBytes(outside("mine.txt"), "mine");
+    }
+
     QString in(const char* name) const { return QDir(data).filePath(QLatin1String(name)); }
     QString outside(const char* name) const { return QDir(elsewhere).filePath(QLatin1String(name)); }
     QString journal() const { return in(".veskor-reports.journal"); }
@@ -430,17 +441,25 @@ TEST_F(PlantedPutTest, ATemporaryFileThatIsALinkTakesNoPlace) {
 // waited on nor read through, and takes the pair's temporary files with
 // it: the pair stays as it was.
 TEST_F(PlantedPutTest, WhatIsNoJournalGoesWithoutBeingWaitedOn) {
+    const QByteArray journalText = "veskor: report pair\n";
     const struct {
         const char* what;
         std::function<void(const QString&)> make;
     } cases[] = {
         {"a pipe", [](const QString& j) { ASSERT_EQ(::mkfifo(QFile::encodeName(j).constData(), 0600), 0); }},
         {"a link to a device without end", [](const QString& j) { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), j)); }},
+        {"a link to a file that reads as a journal",
+         [&](const QString& j) { ASSERT_TRUE(QFile::link(outside("journal.txt"), j)); }},
         {"a file of other content", [](const QString& j) { writeBytes(j, "something else"); }},
+        // The journal of an earlier version ends its names with a NUL,
+        // among the first bytes, which are all that is read.
+        {"a file with a NUL past its first bytes",
+         [](const QString& j) { writeBytes(j, QByteArray(64, 'x') + '\0' + "errors.txt"); }},
     };
     for (const Way& way : ways())
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(way.what) + ", " + c.what);
+            writeBytes(outside("journal.txt"), journalText);
             leavePendingPair();
             c.make(journal());
             {
@@ -450,7 +469,85 @@ TEST_F(PlantedPutTest, WhatIsNoJournalGoesWithoutBeingWaitedOn) {
             EXPECT_FALSE(there(journal()));
             EXPECT_EQ(names(), (QStringList{QStringLiteral("errors.txt"), QStringLiteral("errorskv.txt")}));
             EXPECT_EQ(pair(), way.puts ? kNew : kOld);
+            EXPECT_EQ(readBytes(outside("journal.txt")), journalText);
         }
+}
+
+// Another user's link or folder may take the name of a report file or of
+// a put's hidden file at any moment. A put never writes through such a
+// link: a link that appears while it runs is replaced by the report, or
+// by the put's own hidden file, made new; one that takes the place of a
+// hidden file once made stops the put, and neither report file goes in.
+TEST_F(PlantedPutTest, LinksPlantedWhileAPutRunsAreNeverWrittenThrough) {
+    const struct {
+        const char* name;
+        ReportsStep at;  // planted at the first step of this kind,
+        int count;       // or at this one
+        QString told;    // why the pair does not go in; empty when it does
+    } cases[] = {
+        {"errors.txt", ReportsStep::TemporaryWritten, 1, {}},
+        {".errorskv.txt.pair", ReportsStep::TemporaryWritten, 1, {}},
+        {".veskor-reports.journal", ReportsStep::TemporaryWritten, 2, {}},
+        {".errorskv.txt.pair", ReportsStep::Journaled, 1,
+         QStringLiteral("Файл «%1» подменён во время записи отчёта.").arg(in(".errorskv.txt.pair"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(startAfresh());
+        bool planted = false;
+        int reached = 0;
+        setReportsStepHook([&](ReportsStep step) {
+            if (step != c.at || ++reached != c.count) return;
+            QFile::remove(in(c.name));
+            planted = plantOthersLink(outside("mine.txt"), in(c.name));
+        });
+        const ReportsPut put = putReports(work.path(), data);
+        setReportsStepHook({});
+        if (!planted) GTEST_SKIP() << "this user cannot give a link to another";
+        EXPECT_EQ(put.outcome, c.told.isEmpty() ? ReportsPut::Outcome::Put : ReportsPut::Outcome::NotReplaced);
+        EXPECT_EQ(put.reason, c.told);
+        EXPECT_EQ(readBytes(outside("mine.txt")), QByteArray("mine"));
+        EXPECT_EQ(pair(), c.told.isEmpty() ? kNew : kOld);
+        EXPECT_FALSE(QFileInfo(in("errors.txt")).isSymLink());
+        EXPECT_EQ(names(), (QStringList{QStringLiteral("errors.txt"), QStringLiteral("errorskv.txt")}));
+    }
+}
+
+// What is in the way of the pair, named: a folder under a report file's
+// name or a hidden file's, another user's link in a shared folder that
+// this user may not replace. Neither report file goes in, nothing is
+// written through the link, and nothing is left of the put.
+TEST_F(PlantedPutTest, WhatIsInTheWayIsNamedAndNeitherGoesIn) {
+    const struct {
+        const char* what;
+        std::function<bool()> make;  // false: the test cannot make it
+        QString told;
+    } cases[] = {
+        {"a folder under a hidden file's name", [&] { return QDir().mkdir(in(".errors.txt.pair")); },
+         QStringLiteral("Не удаётся удалить файл «%1»: Это папка, а не файл.").arg(in(".errors.txt.pair"))},
+        {"a folder under a report file's name",
+         [&] { return QFile::remove(in("errorskv.txt")) && QDir().mkdir(in("errorskv.txt")); },
+         QStringLiteral("«%1» — это папка, а не файл.").arg(in("errorskv.txt"))},
+        {"another user's link in that user's shared folder",
+         [&] {
+             return QFile::remove(in("errorskv.txt")) && plantOthersLink(outside("mine.txt"), in("errorskv.txt")) &&
+                    test_support::shareAsOthers(data);
+         },
+         QStringLiteral("Файл «%1» принадлежит другому пользователю: заменить его в этой папке нельзя.")
+             .arg(in("errorskv.txt"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(startAfresh());
+        if (!c.make()) GTEST_SKIP() << "this user cannot make " << c.what;
+        const QStringList before = names();
+        const ReportsPut put = putReports(work.path(), data);
+        EXPECT_EQ(put.outcome, ReportsPut::Outcome::NotReplaced);
+        EXPECT_EQ(put.reason, c.told);
+        EXPECT_EQ(readBytes(in("errors.txt")), QByteArray("old"));
+        EXPECT_EQ(readBytes(outside("mine.txt")), QByteArray("mine"));
+        EXPECT_EQ(names(), before);
+    }
 }
 
 // A journal that this user may not read, which may be another user's, is

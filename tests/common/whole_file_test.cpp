@@ -112,6 +112,96 @@ TEST_F(WholeFileTest, ALinkKeepsPointingAtTheFileThatGetsTheContent) {
     }
 }
 
+// Another user, as the tests have one: root gives a link away with lchown.
+constexpr uid_t kOtherUser = 65534;
+
+// Makes a link at `at` to `to` that another user owns; false when this
+// user cannot give it away.
+bool plantOthersLink(const fs::path& to, const fs::path& at) {
+    fs::create_symlink(to, at);
+    return ::lchown(at.c_str(), kOtherUser, kOtherUser) == 0;
+}
+
+// A link that another user planted, as one may in a shared folder, is
+// never written through, nor looked through to tell whether the write may
+// go: it ends the chain, and the new file takes its place, for this
+// user's eyes only. A link of this user's own that leads to one is
+// followed up to it.
+TEST_F(WholeFileTest, AnotherUsersLinkIsReplacedNotWrittenThrough) {
+    fs::create_directory(folder / "mine");
+    const fs::path victim = folder / "mine" / "victim.txt";
+    const struct {
+        const char* what;
+        fs::path path;      // the name written
+        fs::path link;      // another user's, which gets the content in its place
+        fs::path pointsTo;  // what that link names
+    } cases[] = {
+        {"to a file of this user's", folder / "errors.txt", folder / "errors.txt", victim},
+        {"to a file not there yet", folder / "errorskv.txt", folder / "errorskv.txt", folder / "mine" / "new.txt"},
+        {"to a folder", folder / "veskor.INI", folder / "veskor.INI", folder / "mine"},
+        {"behind a link of this user's", folder / "own", folder / "mine" / "others", victim},
+    };
+    fs::create_symlink("mine/others", folder / "own");
+    for (const auto& [what, path, link, pointsTo] : cases) {
+        SCOPED_TRACE(what);
+        put(victim, old);
+        if (!plantOthersLink(pointsTo, link)) GTEST_SKIP() << "this user cannot give a link to another";
+        int error = -1;
+        EXPECT_EQ(fileio::writtenFile(path, error), link);
+        EXPECT_EQ(error, 0);
+        const fileio::WriteResult result = fileio::writeWholeFile(path, what);
+        EXPECT_TRUE(result.ok()) << result.reason();
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(link)));
+        EXPECT_EQ(read(link), what);
+        // What it holds may have been read through the link: not for the
+        // link's owner to read.
+        EXPECT_EQ(fs::status(link).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_EQ(read(victim), old);
+        EXPECT_FALSE(fs::exists(folder / "mine" / "new.txt"));
+    }
+    EXPECT_TRUE(fs::is_symlink(folder / "own"));
+}
+
+// In a shared folder (mode 1777) of another user, this user may not
+// replace that user's link: nothing is written, and the link stays.
+TEST_F(WholeFileTest, AnotherUsersLinkThatMayNotBeReplacedLeavesEverythingAsItWas) {
+    const fs::path shared = folder / "shared", victim = folder / "victim.txt";
+    fs::create_directory(shared);
+    put(victim, old);
+    if (!plantOthersLink(victim, shared / "errors.txt") || ::chown(shared.c_str(), kOtherUser, kOtherUser) != 0)
+        GTEST_SKIP() << "this user cannot give files to another";
+    fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
+    fileio::WriteResult written;
+    {
+        const test_support::PermissionsBind bound;
+        written = fileio::writeWholeFile(shared / "errors.txt", "new");
+    }
+    EXPECT_EQ(written.error, EPERM);
+    EXPECT_EQ(read(victim), old);
+    EXPECT_TRUE(fs::is_symlink(shared / "errors.txt"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(shared), fs::directory_iterator()), 1) << "no temporary file is left";
+}
+
+// A file made new never takes the place of anything under its name, nor
+// writes through a link there, whether it leads anywhere or not.
+TEST_F(WholeFileTest, ANewFileIsMadeOnlyWhereNothingIs) {
+    put(file(), old);
+    fs::create_symlink(file(), folder / "link");
+    fs::create_symlink(folder / "none", folder / "dangling");
+    for (const char* name : {"00001.txt", "link", "dangling"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(fileio::writeNewFile(folder / name, "new"), -EEXIST);
+    }
+    EXPECT_EQ(read(file()), old);
+    EXPECT_FALSE(fs::exists(folder / "none"));
+
+    const int made = fileio::writeNewFile(folder / "made", "new");
+    ASSERT_GE(made, 0);
+    ::close(made);
+    EXPECT_EQ(read(folder / "made"), "new");
+    EXPECT_EQ(fileio::writeNewFile(folder / "none" / "a", "x"), -ENOENT);
+}
+
 TEST_F(WholeFileTest, ALinkIntoAMissingFolderOrALoopOfLinksIsNotWritten) {
     fs::create_symlink(folder / "none" / "a.txt", folder / "link.txt");
     EXPECT_EQ(fileio::writeWholeFile(folder / "link.txt", "x").reason(),
