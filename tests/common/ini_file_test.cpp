@@ -1,13 +1,16 @@
 #include "ini/ini_file.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "file_bytes.h"
 #include "file_size_limit.h"
 #include "permissions_bind.h"
+#include "planted_links.h"
 
 namespace {
 
@@ -34,6 +37,36 @@ TEST_F(IniFileTest, ReadsKeysOfASection) {
 
 TEST_F(IniFileTest, AMissingFileReadsAsEmpty) {
     EXPECT_FALSE(ini::readValue(path, QStringLiteral("MAIN"), QStringLiteral("Key")));
+}
+
+// Another user's link at the settings file's name is none of this user's
+// settings: the file it names is not read, and a save replaces the link.
+TEST_F(IniFileTest, AnotherUsersLinkIsNotReadAsSettings) {
+    const QString mine = dir.filePath(QStringLiteral("mine.txt"));
+    test_support::writeBytes(mine, "[MAIN]\r\nKey=private\r\n");
+    if (!test_support::plantOthersLink(mine, path)) GTEST_SKIP() << "only root may give a link to another user";
+    ini::IniFile file(path);
+    EXPECT_FALSE(file.value(QStringLiteral("MAIN"), QStringLiteral("Key")));
+    EXPECT_TRUE(file.readFailure().isEmpty());
+    file.setValue(QStringLiteral("MAIN"), QStringLiteral("A"), QStringLiteral("1"));
+    ASSERT_TRUE(file.save());
+    EXPECT_FALSE(QFileInfo(path).isSymLink());
+    EXPECT_EQ(contents(), QByteArray("[MAIN]\r\nA=1\r\n"));
+    EXPECT_EQ(test_support::readBytes(mine), QByteArray("[MAIN]\r\nKey=private\r\n"));
+}
+
+// What is no file under the name is told, and never waited on or read
+// without end.
+TEST_F(IniFileTest, ANameThatIsNoFileIsToldAndNotWaitedOn) {
+    const QString pipe = dir.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    for (const QString& target : {QStringLiteral("/dev/zero"), pipe}) {
+        SCOPED_TRACE(target.toStdString());
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::link(target, path));
+        const ini::IniFile file(path);
+        EXPECT_EQ(file.readFailure(), QStringLiteral("Файл не удаётся прочитать. Устройство недоступно."));
+    }
 }
 
 TEST_F(IniFileTest, WritesInPlaceAndKeepsEverythingElse) {
