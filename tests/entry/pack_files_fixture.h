@@ -7,6 +7,7 @@
 #include "archive/pack_mover.h"
 #include "archive/pack_numbers.h"
 #include "file_output/whole_file.h"
+#include "imports/pack_import.h"
 #include "pack_fixture.h"
 
 namespace pack_test {
@@ -20,6 +21,54 @@ protected:
     }
 
     void setCounter(int n) { ASSERT_OK(setPackCounter(t(TableId::OSV), n)); }
+
+    // The record of pack files gone, as in a folder of an earlier version.
+    void loseRecord() {
+        const bool archive = module->tables().archiveShown();
+        module.reset();
+        fs::remove(dir / "OPER/TablePackFiles.cds");
+        open();
+        if (archive) ASSERT_OK(module->tables().showArchive());
+    }
+
+    // A load into the archive of a copy of a file, outside the pack folder.
+    std::string loadedCopy(const std::string& name) {
+        const fs::path copy = dir / ("copy-" + name);
+        fs::copy_file(packs() / name, copy, fs::copy_options::overwrite_existing);
+        const auto told = ambrel::imports::importFromText(*module, copy, true);
+        return told ? told->text : "";
+    }
+
+    void expectEachSurnameInOneFile() {
+        for (const auto& [surname, in] : filesOfSurnames()) EXPECT_EQ(in.size(), 1u) << surname;
+    }
+
+    static std::string heldBy(const std::string& holder) {
+        return "Файл пачки с таким номером уже есть в папке EZUL: " + holder;
+    }
+
+    // Two questionnaires no table holds, under a number.
+    std::string foreignFile(const char* name) {
+        fs::create_directories(packs());
+        const std::string text = packText({"ЗГЛВ=1.3=", "<ПАЧК=100000007=123456789=ООО РОМАШКА=5= = =1=",
+                                           "ТИПД=ПУ-1=2= = = = =>", "<ПУ-1=Р=123456789=ЧУЖОВ=ИВАН=ИВАНОВИЧ=М=1=>",
+                                           "<ПУ-1=Р=123456789=ЧУЖАКОВ=ПЁТР=ИВАНОВИЧ=М=1=>"});
+        std::ofstream(packs() / name, std::ios::binary) << text;
+        return text;
+    }
+
+    static constexpr char kNotTheTables[] =
+        "В нём записаны документы, которых в таком виде нет ни в оперативных данных, ни в архиве.";
+
+    std::string keptFile(const char* name, const std::string& why) const {
+        return "Файл оставлен в папке EZUL как есть, и его номер не будет дан другим пачкам:\r" +
+               (packs() / name).string() + "\r" + why;
+    }
+
+    std::string notWrittenOver(const char* name) const {
+        return "Ошибка записи файла!\r" + (packs() / name).string() +
+               "\rФайл с таким именем уже есть в папке пачек: записать поверх него нельзя.";
+    }
 
     // Whether a writer's temporary file is one of the pack file of that
     // name, written hidden beside it first.
