@@ -194,6 +194,57 @@ TEST_F(PackWindowTest, PacksAreWrittenAndTheirNumbersGivenBackWhenTheyStayOutOfT
     EXPECT_EQ(window->pages()->currentIndex(), app::kPu1Page);
 }
 
+// The everyday flow: documents formed, "No", a surname corrected, formed
+// again: the corrected documents take their pack's number back, and the
+// file of their uncorrected text is gone.
+TEST_F(PackWindowTest, DocumentsCorrectedAfterNoAreFormedAgainIntoTheirOwnFile) {
+    const std::int64_t first = add(TableId::OPU1, clean::pu1("Р", "АНКЕТОВ", 1));
+    add(TableId::OPU1, clean::pu1("Р", "БОРИСОВ", 2));
+    Seen seen;
+    readPacksWindow(seen);
+    makeDocuments();
+    ASSERT_THAT(packFiles(), ElementsAre("00017.txt"));
+    dataset::Table& questionnaires = table(TableId::OPU1);
+    ASSERT_TRUE(questionnaires.locate(dataset::whereEqual("IPU", dataset::Value::integer(first))).found);
+    ASSERT_OK(questionnaires.edit());
+    ASSERT_OK(questionnaires.setValue("CFZL", dataset::Value::text(codec::fromUtf8("АНКЕТИН"))));
+    ASSERT_OK(questionnaires.post());
+    // The register, which took the person as first written, is put right too.
+    dataset::Table& persons = table(TableId::ZMAN);
+    ASSERT_TRUE(persons.locate(dataset::whereEqual("CFZL", dataset::Value::text(codec::fromUtf8("АНКЕТОВ")))).found);
+    ASSERT_OK(persons.edit());
+    ASSERT_OK(persons.setValue("CFZL", dataset::Value::text(codec::fromUtf8("АНКЕТИН"))));
+    ASSERT_OK(persons.post());
+
+    Seen again;
+    readPacksWindow(again);
+    makeDocuments();
+    EXPECT_THAT(texts(), ElementsAre(kArchiveQuestion, kArchiveQuestion)) << "nothing kept to be told of";
+    EXPECT_EQ(again.files, QStringList({"ВСЕГО", "00017.txt"}));
+    EXPECT_THAT(packFiles(), ElementsAre("00017.txt"));
+    std::ifstream in(dir / "EZUL" / "00017.txt", std::ios::binary);
+    const std::string written{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_NE(written.find(codec::fromUtf8("=АНКЕТИН=")), std::string::npos);
+    EXPECT_EQ(written.find(codec::fromUtf8("=АНКЕТОВ=")), std::string::npos);
+    EXPECT_EQ(row(TableId::OPU1, first).text("NOMPACH"), "17");
+}
+
+// A file the pack folder holds that no pack's documents stand in as they
+// are is told once, as kept, when a forming first finds it.
+TEST_F(PackWindowTest, AFileKeptAsItIsIsToldByTheFormingThatFindsIt) {
+    add(TableId::OPU1, clean::pu1("Р", "АНКЕТОВ", 1));
+    fs::create_directories(dir / "EZUL");
+    std::ofstream(dir / "EZUL" / "00030.txt", std::ios::binary) << "not a pack file";
+    Seen seen;
+    readPacksWindow(seen);
+    makeDocuments();
+    ASSERT_THAT(texts(), ElementsAre("Файл оставлен в папке EZUL как есть, и его номер не будет дан другим пачкам:\r" +
+                                         (dir / "EZUL" / "00030.txt").string() + "\rЭто не файл пачки.",
+                                     kArchiveQuestion));
+    EXPECT_EQ(shown[0].caption, "Информация");
+    EXPECT_THAT(packFiles(), ElementsAre("00017.txt", "00030.txt"));
+}
+
 // "Yes" moves the packs written into the archive, where the archive's page
 // shows them, each with its own form page and documents.
 TEST_F(PackWindowTest, YesMovesThePacksIntoTheArchiveWhereItsPageShowsThemWithTheirDocuments) {
