@@ -30,6 +30,7 @@
 #include "archive/pack_numbers.h"
 #include "file_output/whole_file.h"
 #include "import_dbf_files.h"
+#include "pack_writer/pack_plan.h"
 #include "import_faults.h"
 #include "imports/dbf_import.h"
 #include "imports/pack_import.h"
@@ -303,6 +304,45 @@ protected:
         ASSERT_OK(module->tables().showWorkingSet());
         pu1("Р", surname);
         ASSERT_OK(generate().failure);
+    }
+
+    // The steps of a run of commands, as the program's commands do them.
+    struct Step {
+        const char* what;
+        std::function<bool(DataModule&)> work;
+    };
+
+    // Formed, and "No" to the archive question.
+    static bool declined(DataModule& data) {
+        Table& payer = data.table(TableId::OSV);
+        const int before = packCounter(payer);
+        return data.tables().showWorkingSet().ok() && generateElectronicDocuments(data, {}).failure.ok() &&
+               setPackCounter(payer, before).ok();
+    }
+
+    // The archive shown, with the pack of that number current.
+    static bool current(DataModule& data, const char* number) {
+        return data.tables().showArchive().ok() &&
+               data.table(TableId::APach).locate(whereEqual("NOMPACH", Value::text(number))).found;
+    }
+
+    static bool addQuestionnaire(DataModule& data, const char* surname) {
+        Table& documents = data.table(TableId::OPU1);
+        return documents.append().ok() && documents.setValue("CTIPF", Value::text(codec::fromUtf8("Р"))).ok() &&
+               documents.setValue("CFZL", Value::text(codec::fromUtf8(surname))).ok() && documents.post().ok();
+    }
+
+    // Runs the steps, each stopped at every moment in turn with `check`
+    // after each stop, and then to its end.
+    void runSteps(const std::vector<Step>& steps, const std::function<void()>& check,
+                  const std::function<void(int)>& afterKill) {
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.what);
+            everyMoment(step.work, check, true, afterKill);
+            if (HasFailure()) return;
+            open();
+            ASSERT_TRUE(step.work(*module));
+        }
     }
 
     // An archived pack of ПУ-1 documents surnamed ФАМИЛИЯ100000 onwards.
@@ -661,26 +701,7 @@ TEST_F(BatchCrashTest, ARunOfCommandsKilledAtAnyMomentLeavesEachDocumentInOneFil
     file.replace(file.find("=12= = =1="), 10, "=50= = =1=");
     std::ofstream(loaded, std::ios::binary) << codec::fromUtf8(file);
 
-    const auto declined = [](DataModule& data) {
-        Table& payer = data.table(TableId::OSV);
-        const int before = packCounter(payer);
-        return data.tables().showWorkingSet().ok() && generateElectronicDocuments(data, {}).failure.ok() &&
-               setPackCounter(payer, before).ok();
-    };
-    const auto current = [](DataModule& data, const char* number) {
-        return data.tables().showArchive().ok() &&
-               data.table(TableId::APach).locate(whereEqual("NOMPACH", Value::text(number))).found;
-    };
-    const auto addQuestionnaire = [](DataModule& data, const char* surname) {
-        Table& documents = data.table(TableId::OPU1);
-        return documents.append().ok() && documents.setValue("CTIPF", Value::text(codec::fromUtf8("Р"))).ok() &&
-               documents.setValue("CFZL", Value::text(codec::fromUtf8(surname))).ok() && documents.post().ok();
-    };
-    struct Step {
-        const char* what;
-        std::function<bool(DataModule&)> work;
-    };
-    const Step steps[] = {
+    const std::vector<Step> steps = {
         {"formed, No", declined},
         {"checked, one more",
          [&](DataModule& data) {
@@ -735,13 +756,180 @@ TEST_F(BatchCrashTest, ARunOfCommandsKilledAtAnyMomentLeavesEachDocumentInOneFil
     const auto sometimesLost = [&](int moment) {
         if (moment % 3 == 0) loseRecord();
     };
-    for (const Step& step : steps) {
-        SCOPED_TRACE(step.what);
-        everyMoment(step.work, check, true, sometimesLost);
-        if (HasFailure()) return;
-        open();
-        ASSERT_TRUE(step.work(*module));
-    }
+    runSteps(steps, check, sometimesLost);
+}
+
+// Whose each document is in the pack folder: told by its passport number
+// (a questionnaire of the run below), else by its surname; what its latest
+// text holds: the surname and name of a questionnaire, the insurance number
+// of an individual's record; as the tables hold them, in Windows-1251.
+struct TableDocument {
+    std::string identity, latest;
+};
+
+std::vector<TableDocument> tableDocuments(const ambrel::tables::TableSet& tables) {
+    const auto token = [](const std::string& value) { return value.empty() ? std::string(" ") : value; };
+    std::vector<TableDocument> out;
+    for (const TableId id : {TableId::OPU1, TableId::APU1})
+        tables.table(id).forEach({}, Scope::AllRows, [&](const RowRef& document) {
+            const std::string passport = document.text("NPASNOM");
+            const std::string surname = document.text("CFZL");
+            out.push_back({"=" + (passport.starts_with("10000") ? passport : surname) + "=",
+                           "=" + token(surname) + "=" + token(document.text("CIZL")) + "="});
+        });
+    for (const TableId id : {TableId::OPU3, TableId::APU3})
+        tables.table(id).forEach({}, Scope::AllRows, [&](const RowRef& document) {
+            out.push_back({"=" + document.text("CFZL") + "=", "=" + document.text("CNZL") + "="});
+        });
+    return out;
+}
+
+// A run of the everyday flow, each step stopped at every moment in turn:
+// documents formed and declined; corrected in the fields that name the
+// person (a surname, an insurance number) and formed again, declined; one
+// deleted and one corrected, formed and moved into the archive; an
+// archived document's name corrected in the archive and its pack formed
+// again. Before each start files the program never wrote are put into the
+// pack folder under names it has not used: a namesake's questionnaire
+// (another passport), a file of others' documents and a file that is no
+// pack file. After each stop the next start, and then the next forming,
+// leave every document of the tables in one file at most, and after the
+// forming in exactly one, in its latest text; no deleted document in any;
+// and the files of others byte for byte.
+TEST_F(BatchCrashTest, CorrectionsBetweenFormingsKilledAtAnyMomentLeaveEachDocumentInOneFileInItsLatestText) {
+    archivedPack("00017", 3);
+    ASSERT_OK(module->tables().showWorkingSet());
+    const std::pair<const char*, const char*> people[] = {
+        {"АНКЕТОВ", "1000001"}, {"БОРИСОВ", "1000002"}, {"ВОРОНОВ", "1000003"}};
+    for (const auto& [surname, passport] : people) pu1("Р", surname, {{"NPASNOM", Value::text(passport)}});
+    pu3("И", "ИНДИВИДОВ");
+    month(2, Value::integer(200), Value(), Value::integer(70));
+    payer({{"NPACH", Value::integer(1)}});
+
+    // The namesake's questionnaire: АНКЕТОВ's line with another passport.
+    Payer payer;
+    ASSERT_OK(readPayer(t(TableId::OSV), payer));
+    std::vector<PackDocument> questionnaires;
+    ASSERT_OK(readPackDocuments(module->tables(), Form::PU1, payer, {}, questionnaires));
+    std::string namesake = fileHeaderLine() + "\r\n" + packLine(payer, "90") + "\r\n";
+    const std::vector<PlannedPack> planned = planPacks(Form::PU1, questionnaires);
+    for (const std::string& line : planned.at(0).lines)
+        if (!line.starts_with(codec::fromUtf8("<ПУ-1")) || line.find("=1000001=") != std::string::npos)
+            namesake += line + "\r\n";
+    namesake.replace(namesake.find("=1000001="), 9, "=7777777=");
+    const std::map<std::string, std::string> others = {
+        {"00090.txt", namesake},
+        {"00091.txt", packText({"ЗГЛВ=1.3=", "<ПАЧК=100000007=123456789=ООО РОМАШКА=91= = =1=", "ТИПД=ПУ-1=1= = = = =>",
+                                "<ПУ-1=Р=123456789=ЧУЖОВ=ИВАН=ИВАНОВИЧ=М=1=>"})},
+        {"00003.txt", "no pack file at all"},
+    };
+    std::map<std::string, std::string> put;  // the others' files put before this start
+    const auto putOthers = [&](int) {
+        put.clear();
+        const fs::path folder = packFolder(run());
+        fs::create_directories(folder);
+        for (const auto& [name, text] : others)
+            if (!fs::exists(fs::symlink_status(folder / name))) {
+                std::ofstream(folder / name, std::ios::binary) << text;
+                put[name] = text;
+            }
+    };
+    std::set<std::string> deleted;
+    const auto inFiles = [&](bool formed) {
+        std::map<std::string, std::string> texts;
+        for (const auto& entry : fs::directory_iterator(packFolder(run()))) {
+            const std::string name = entry.path().filename().string();
+            std::ifstream in(entry.path(), std::ios::binary);
+            texts[name] = {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        }
+        for (const auto& [name, text] : put) EXPECT_EQ(texts[name], text) << name << " is another's file";
+        const auto filesWith = [&](const std::string& identity) {
+            std::vector<std::pair<std::string, std::string>> out;  // file, line
+            for (const auto& [name, text] : texts)
+                if (!put.contains(name))
+                    packfile::forEachLine(text, [&](std::string_view line) {
+                        if (line.find(identity) != std::string_view::npos && packfile::isDocumentRecord(
+                                packfile::recordOfTag(packfile::stripUnitMarks(packfile::fieldOf(line, 1))).value_or(
+                                    packfile::Record::Header)))
+                            out.emplace_back(name, line);
+                    });
+            return out;
+        };
+        for (const TableDocument& document : tableDocuments(module->tables())) {
+            const auto in = filesWith(document.identity);
+            EXPECT_LE(in.size(), 1u) << codec::toUtf8(document.identity);
+            if (!formed) continue;
+            ASSERT_EQ(in.size(), 1u) << codec::toUtf8(document.identity) << " is not in one file";
+            EXPECT_NE(in[0].second.find(document.latest), std::string::npos)
+                << codec::toUtf8(document.identity) << " is not in its latest text in " << in[0].first;
+        }
+        if (formed)
+            for (const std::string& identity : deleted)
+                EXPECT_THAT(filesWith(codec::fromUtf8(identity)), ::testing::IsEmpty()) << identity << " was deleted";
+    };
+    const auto setWhere = [](DataModule& data, TableId id, const char* column, const char* value, const char* target,
+                             const char* to) {
+        Table& documents = data.table(id);
+        return documents.locate(whereEqual(column, Value::text(codec::fromUtf8(value)))).found &&
+               documents.edit().ok() && documents.setValue(target, Value::text(codec::fromUtf8(to))).ok() &&
+               documents.post().ok();
+    };
+    // The archive's pack that holds the questionnaire of that passport.
+    const auto packOf = [](DataModule& data, const char* passport) {
+        if (!data.tables().showArchive().ok()) return false;
+        const RowRef document =
+            data.table(TableId::APU1).lookup(whereEqual("NPASNOM", Value::text(passport)), Scope::AllRows);
+        return document && data.table(TableId::APach).locate(whereEqual("IPACH", document.value("IPACH"))).found;
+    };
+    const std::vector<Step> steps = {
+        {"formed, No", declined},
+        {"a surname and an insurance number corrected",
+         [&](DataModule& data) {
+             return data.tables().showWorkingSet().ok() &&
+                    setWhere(data, TableId::OPU1, "NPASNOM", "1000001", "CFZL", "АНКЕТИН") &&
+                    setWhere(data, TableId::OPU3, "CFZL", "ИНДИВИДОВ", "CNZL", "3010170A002PB1");
+         }},
+        {"formed again, No", declined},
+        {"an archived document's name corrected, its pack formed again",
+         [&](DataModule& data) {
+             if (!current(data, "00017")) return false;
+             data.tables().setArchiveReadOnly(false);
+             return setWhere(data, TableId::APU1, "CFZL", "ФАМИЛИЯ100001", "CIZL", "ИСПРАВЛЕН") && archiveFormed(data);
+         }},
+        {"one deleted, one corrected",
+         [&](DataModule& data) {
+             deleted.insert("=1000002=");
+             return data.tables().showWorkingSet().ok() &&
+                    data.table(TableId::OPU1).removeWhere(whereEqual("NPASNOM", Value::text("1000002"))).ok() &&
+                    setWhere(data, TableId::OPU1, "NPASNOM", "1000003", "CFZL", "ВОРОНИН");
+         }},
+        {"formed again, Yes",
+         [](DataModule& data) {
+             if (!data.tables().showWorkingSet().ok()) return false;
+             const Generation g = generateElectronicDocuments(data, {});
+             return g.failure.ok() && ambrel::archive::movePacksToArchive(data, g.registry).ok();
+         }},
+        {"a moved questionnaire's name corrected in the archive, its pack formed again",
+         [&](DataModule& data) {
+             if (!packOf(data, "1000001")) return false;
+             data.tables().setArchiveReadOnly(false);
+             return setWhere(data, TableId::APU1, "NPASNOM", "1000001", "CIZL", "ИГНАТ") && archiveFormed(data);
+         }},
+    };
+    int next = 0;
+    const auto check = [&] {
+        expectPutRight();
+        inFiles(false);
+        formingOfNothing();
+        inFiles(false);
+        nextForming("СЛЕДУЮЩИЙ" + std::to_string(++next));
+        if (!current(*module, "00017") || !archiveFormed(*module)) ADD_FAILURE() << "the archived pack is not formed";
+        for (const char* passport : {"1000001", "1000003"})
+            if (packOf(*module, passport)) EXPECT_TRUE(archiveFormed(*module)) << passport;
+        inFiles(true);
+        archivedPacksWhole();
+    };
+    runSteps(steps, check, putOthers);
 }
 
 }  // namespace
