@@ -4,7 +4,7 @@
 
 namespace ambrel::dataset {
 
-Batch::Batch(std::vector<Table*> tables) : tables_(std::move(tables)) {
+Batch::Batch(std::vector<Table*> tables, bool onDisk) : tables_(std::move(tables)) {
     std::vector<TableFile*> files;
     for (Table* table : tables_) {
         if (!table->isOpen()) {
@@ -15,7 +15,7 @@ Batch::Batch(std::vector<Table*> tables) : tables_(std::move(tables)) {
     }
     if (!files.empty()) {
         lead_ = files.front();
-        started_ = lead_->beginBatch(std::vector<TableFile*>(files.begin() + 1, files.end()));
+        started_ = lead_->beginBatch(std::vector<TableFile*>(files.begin() + 1, files.end()), onDisk);
         if (!started_.ok()) return;
     }
     open_ = true;

@@ -17,7 +17,12 @@ class TableFile;
 
 class [[nodiscard]] Batch {
 public:
-    explicit Batch(std::vector<Table*> tables);
+    // `onDisk` false, for a table whose rows can be made again from what
+    // they describe: a batch of that table alone commits without waiting
+    // for the disk. A stopped program keeps it as any commit; a power cut
+    // may lose it, or leave the file damaged, to be set aside and made anew
+    // when opened. A batch over several files is always put on the disk.
+    explicit Batch(std::vector<Table*> tables, bool onDisk = true);
     ~Batch();
     Batch(const Batch&) = delete;
     Batch& operator=(const Batch&) = delete;

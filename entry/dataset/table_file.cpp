@@ -479,7 +479,7 @@ Status TableFile::batchBroken() const {
 // their writes going through it, until another batch wants them otherwise:
 // opening and syncing their journals anew for every batch would cost more
 // than the batch itself.
-Status TableFile::beginBatch(const std::vector<TableFile*>& joining) {
+Status TableFile::beginBatch(const std::vector<TableFile*>& joining, bool onDisk) {
     const auto busy = [](const TableFile* file) {
         return Status::failed("Изменения файла таблицы " + inQuotes(file->path_) + " уже собираются.");
     };
@@ -496,10 +496,14 @@ Status TableFile::beginBatch(const std::vector<TableFile*>& joining) {
         file->releaseJoining();
         if (Status s = file->join(*this); !s.ok()) return s;
     }
+    // The safety level may be changed only between transactions.
+    unsynced_ = !onDisk && joining_.empty() && exec(writer_, "PRAGMA synchronous=OFF") == SQLITE_OK;
     // Every file is locked for writing at once, so that a busy one is found
     // before anything is written.
-    if (const int rc = exec(writer_, "BEGIN IMMEDIATE"); rc != SQLITE_OK)
+    if (const int rc = exec(writer_, "BEGIN IMMEDIATE"); rc != SQLITE_OK) {
+        rollbackBatch();
         return failure("начать запись", transactionError(rc, true), Landed::No);
+    }
     batch_ = true;
     for (TableFile* file : joining_) file->batch_ = true;
     return Status::done();
@@ -515,6 +519,8 @@ Status TableFile::commitBatch() {
 void TableFile::rollbackBatch() {
     if (lead_) return;
     if (!sqlite3_get_autocommit(writer_)) exec(writer_, "ROLLBACK");
+    if (unsynced_) exec(writer_, "PRAGMA synchronous=FULL");
+    unsynced_ = false;
     batch_ = false;
     for (TableFile* file : joining_) file->batch_ = false;
 }

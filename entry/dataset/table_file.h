@@ -83,7 +83,9 @@ public:
     // even a program stopped half-way leaves every file with all of the
     // batch or none of it. They stay attached after the batch until another
     // batch wants them otherwise. Commit and roll back on this file.
-    Status beginBatch(const std::vector<TableFile*>& joining = {});
+    // `onDisk` false: a batch of this file alone is committed without
+    // waiting for the disk (see Batch).
+    Status beginBatch(const std::vector<TableFile*>& joining = {}, bool onDisk = true);
     Status commitBatch();
     void rollbackBatch();
     bool inBatch() const { return batch_; }
@@ -128,6 +130,7 @@ private:
     sqlite3_stmt* mark_ = nullptr;
     bool batch_ = false;
     bool savedAnyway_ = false;
+    bool unsynced_ = false;  // the batch under way commits without waiting for the disk
     bool outcomeUnknown_ = false;
     TableFile* lead_ = nullptr;        // the file whose connection this one is attached to
     std::vector<TableFile*> joining_;  // the files attached to this one's connection

@@ -144,9 +144,9 @@ Status applyChanges(Table& packFiles, const FileChanges& changes) {
         [&](const RowRef& row) { return dropped.contains(row.value(col::IPU).asInteger()); });
 }
 
-Status commitChanges(Table& packFiles, const FileChanges& changes) {
+Status commitChanges(Table& packFiles, const FileChanges& changes, bool onDisk) {
     if (changes.empty()) return Status::done();
-    Batch batch({&packFiles});
+    Batch batch({&packFiles}, onDisk);
     Status s = batch.started();
     if (s.ok()) s = applyChanges(packFiles, changes);
     if (s.ok()) s = batch.commit();

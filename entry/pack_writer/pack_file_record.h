@@ -63,8 +63,10 @@ dataset::Status addEntry(dataset::Table& packFiles, const FileEntry& entry);
 dataset::Status restateEntry(dataset::Table& packFiles, const FileEntry& entry);
 // In the caller's transaction.
 dataset::Status applyChanges(dataset::Table& packFiles, const FileChanges& changes);
-// As one transaction of their own.
-dataset::Status commitChanges(dataset::Table& packFiles, const FileChanges& changes);
+// As one transaction of their own. `onDisk` false: committed without
+// waiting for the disk, for records that a survey can make again should a
+// power cut lose them (dataset::Batch).
+dataset::Status commitChanges(dataset::Table& packFiles, const FileChanges& changes, bool onDisk = true);
 
 dataset::Table& packFilesOf(tables::TableSet& tables);
 dataset::Status opened(const dataset::Table& packFiles);
@@ -201,11 +203,6 @@ struct WrittenFile {
     FileStamp stamp;
     bool placed = false;  // it has taken its name
 };
-
-// In the caller's transaction over the table of pack files: files written
-// for a pack.
-dataset::Status recordWrittenFiles(dataset::Table& packFiles, const std::vector<WrittenFile>& files,
-                                   const PackOwner& owner);
 
 // An archived pack about to be written again: its files now, each found
 // to be its own (to go once its new ones are recorded) or not (to be kept

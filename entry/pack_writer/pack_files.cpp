@@ -62,8 +62,8 @@ FolderSync& folderSync() {
     return sync;
 }
 
-std::function<void()>& placingHook() {
-    static std::function<void()> hook;
+PackFileHook& packFileHook() {
+    static PackFileHook hook;
     return hook;
 }
 
@@ -131,10 +131,10 @@ bool syncPackFolder(const fs::path& folder) {
     return errno == EINVAL;
 }
 
-void setPlacingHook(std::function<void()> hook) { placingHook() = std::move(hook); }
+void setPackFileHook(PackFileHook hook) { packFileHook() = std::move(hook); }
 
-void placing() {
-    if (placingHook()) placingHook()();
+void reached(PackFileMoment moment, const fs::path& name) {
+    if (packFileHook()) packFileHook()(moment, name);
 }
 
 Status readyPackFolder(const fs::path& folder) {
@@ -286,12 +286,6 @@ Status supersedeWorkingPacks(tables::TableSet& tables, const std::set<int>& numb
     return tidyPackFiles(tables, told);
 }
 
-Status recordWrittenFiles(Table& packFiles, const std::vector<WrittenFile>& files, const PackOwner& owner) {
-    for (const WrittenFile& file : files)
-        if (Status s = addEntry(packFiles, {0, file.number, owner, FileState::Held, file.stamp}); !s.ok()) return s;
-    return Status::done();
-}
-
 Status readArchivedPackFiles(tables::TableSet& tables, std::int64_t pack, int own, FileOwners& owners,
                              ArchivedPackFiles& files, std::string& told) {
     Table& packFiles = packFilesOf(tables);
@@ -342,7 +336,11 @@ Status readArchivedPackFiles(tables::TableSet& tables, std::int64_t pack, int ow
 
 Status settleArchivedPack(Table& packFiles, const ArchivedPackFiles& earlier, const std::vector<WrittenFile>& written) {
     if (Status s = applyChanges(packFiles, earlier.changes); !s.ok()) return s;
-    return recordWrittenFiles(packFiles, written, PackOwner::archive(earlier.pack));
+    for (const WrittenFile& file : written)
+        if (Status s = addEntry(packFiles, {0, file.number, PackOwner::archive(earlier.pack), FileState::Held, file.stamp});
+            !s.ok())
+            return s;
+    return Status::done();
 }
 
 Status handOverPackFiles(Table& packFiles, int number, std::int64_t archivedPack) {

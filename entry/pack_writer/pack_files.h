@@ -51,10 +51,13 @@ void setFolderSync(FolderSync sync);
 // cannot sync folders at all (EINVAL); errno tells why not.
 bool syncPackFolder(const std::filesystem::path& folder);
 
-// For tests: called as each written file is about to take its name, so
-// that a test can stop the program there. Empty by default.
-void setPlacingHook(std::function<void()> hook);
-void placing();
+// For tests: the writer's moments with each pack file, so that a test can
+// stop the program there or make the next step fail: the file about to be
+// written where it waits, and about to take its name. Empty by default.
+enum class PackFileMoment { Writing, Placing };
+using PackFileHook = std::function<void(PackFileMoment, const std::filesystem::path& name)>;
+void setPackFileHook(PackFileHook hook);
+void reached(PackFileMoment moment, const std::filesystem::path& name);
 
 // Makes the pack folder where it is missing; a name that is no folder is
 // told: "Ошибка записи файла!", the folder and why.

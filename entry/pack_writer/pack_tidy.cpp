@@ -53,7 +53,8 @@ FileStamp stampOfFile(const fs::path& file, std::string* text = nullptr) {
 
 class Tidy {
 public:
-    explicit Tidy(tables::TableSet& tables) : tables_(tables), owners_(tables), folder_(listPackFolder(tables)) {}
+    explicit Tidy(tables::TableSet& tables)
+        : tables_(tables), packs_(tables), owners_(tables), folder_(listPackFolder(tables)) {}
 
     Status run(std::string& told) {
         dataset::Table& packFiles = packFilesOf(tables_);
@@ -77,6 +78,16 @@ private:
         return false;
     }
 
+    // Whether the record holds a file of the number as it stands, for a
+    // pack that is there.
+    bool held(int number, const FileStamp& stamp) const {
+        for (const FileEntry& entry : entries_)
+            if (entry.number == number && entry.state == FileState::Held && stamp.known() && entry.stamp == stamp &&
+                packs_.present(entry.owner))
+                return true;
+        return false;
+    }
+
     bool markedIn(const std::string& text) {
         std::string why;
         const std::optional<PackOwner> owner = owners_.ownerOf(text, why);
@@ -92,16 +103,16 @@ private:
         folders_.changed(file);
     }
 
-    // A file written for a pack takes its name once the record holds it,
-    // in place of nothing or of the file it supersedes; else it goes. With
-    // no record of it (the record lost), a working-set pack's file takes
-    // its name where its documents are marked as packed in it: the marks
-    // and the record are one transaction.
+    // A file written for a pack takes its name once the record holds it
+    // (a working-set pack's, while its documents carry its number), in
+    // place of nothing or of the file it supersedes; else it goes. With no
+    // record of it (the record lost), a working-set pack's file takes its
+    // name where its documents are marked as packed in it.
     void placeOrRemove(int number, const fs::path& staged) {
         if (!ownHiddenFile(staged)) return;
         const fs::path target = besideOf(staged);
         std::string text;
-        if (recorded(number, FileState::Held, stampOfFile(staged, &text)) || markedIn(text)) {
+        if (held(number, stampOfFile(staged, &text)) || markedIn(text)) {
             const FileStamp there = stampOfFile(target);
             if (!present(target) || recorded(number, FileState::Superseded, there)) {
                 if (::rename(staged.c_str(), target.c_str()) != 0)
@@ -168,6 +179,7 @@ private:
     }
 
     tables::TableSet& tables_;
+    const Packs packs_;
     FileOwners owners_;
     const PackFolder folder_;
     std::vector<FileEntry> entries_;

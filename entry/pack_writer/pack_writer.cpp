@@ -92,6 +92,12 @@ int placeNew(const fs::path& from, const fs::path& to) {
     return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
+// What a file is to hold.
+struct FileText {
+    std::string bytes;
+    FileStamp stamp;
+};
+
 class Writer {
 public:
     Writer(data_module::DataModule& data, const RegisterHooks& hooks, const Payer& payer,
@@ -106,24 +112,51 @@ public:
           folder_(packFolder(tables_.dataFolder())),
           year_(std::to_string(dataset::civil(data.today()).year)) {}
 
-    // Writes the group's files hidden beside their names, puts them on the
-    // disk, records them and then gives them their names. On a failure
-    // before the record, the files go; after it, what the record says is
-    // finished by the next tidy. `archivedText`: in the archive, the pack's
-    // stored number, which its first file carries.
-    Status write(const PackGroup& group, const std::string& archivedText) {
+    // What every file of the groups holds, made before any is written. In
+    // the working set the files are recorded, with what they hold, all in
+    // one transaction: a record counts only while its pack's documents
+    // carry the pack's number, so the transaction that marks them decides,
+    // and a pack costs no transaction over two table files. `archivedText`:
+    // in the archive, the pack's stored number, which its first file
+    // carries.
+    Status prepare(const std::vector<PackGroup>& groups, const std::string& archivedText) {
+        FileChanges planned;
+        for (const PackGroup& group : groups) {
+            texts_.emplace_back();
+            if (std::find(group.numbers.begin(), group.numbers.end(), 0) != group.numbers.end()) continue;
+            for (std::size_t i = 0; i < group.packs.size(); ++i) {
+                const bool own = archive_ && i == 0 && !archivedText.empty();
+                std::string text = textOf(*group.packs[i], own ? archivedText : std::to_string(group.numbers[i]));
+                const FileStamp stamp = stampOf(text);
+                texts_.back().push_back({std::move(text), stamp});
+                if (!archive_)
+                    planned.added.push_back(
+                        {0, group.numbers[i], PackOwner::working(group.numbers.front()), FileState::Held, stamp});
+            }
+        }
+        // Lost to a power cut before the marks reach the disk, they are
+        // made again by the next start from the files, which no edit can
+        // have changed by then.
+        return commitChanges(tables_.table(TableId::PackFiles), planned, false);
+    }
+
+    // Writes the files of the nth group hidden beside their names, puts
+    // them on the disk, records them and then gives them their names. On a
+    // failure before the record, the files go; after it, what the record
+    // says is finished by the next tidy.
+    Status write(std::size_t n, const PackGroup& group, const std::string& archivedText) {
         std::vector<WrittenFile> files;
+        const std::vector<FileText> texts = std::move(texts_[n]);
         Status s;
         for (std::size_t i = 0; s.ok() && i < group.packs.size(); ++i) {
             const bool own = archive_ && i == 0 && !archivedText.empty();
-            s = stage(*group.packs[i], own ? archivedText : std::to_string(group.numbers[i]), group.numbers[i], own,
-                      files);
+            s = stage(texts[i], own ? archivedText : std::to_string(group.numbers[i]), group.numbers[i], own, files);
         }
         // Nothing records the packs before their files are on the disk,
         // nor while another has taken one of their names meanwhile.
         if (s.ok()) s = syncFolders(files);
         if (s.ok()) s = namesFree(files, archive_ && !archivedText.empty() ? group.numbers.front() : 0);
-        if (!s.ok()) return withdraw(files, s);
+        if (!s.ok()) return withdraw(files, s, archive_ ? 0 : group.numbers.front());
         return archive_ ? recordArchivedPack(group, files) : recordWorkingPacks(group, files);
     }
 
@@ -134,14 +167,7 @@ private:
     // A pack's file, written whole where it waits. Only an archived pack's
     // own file may be there already: a file of another number is no pack's
     // of this forming.
-    Status stage(const PlannedPack& pack, const std::string& numberText, int number, bool own,
-                 std::vector<WrittenFile>& files) {
-        const fs::path name = folder_ / packfile::packFileName(numberText, tables_.noPersonalNumbers());
-        std::error_code ec;
-        if (!own && fs::exists(name, ec)) return writeFailed(name, kNotWrittenOver);
-        int error = 0;
-        const fs::path written = fileio::writtenFile(name, error);
-        if (error != 0) return writeFailed(name, fileio::reasonText(error));
+    std::string textOf(const PlannedPack& pack, const std::string& numberText) const {
         std::string text;
         for (const std::string& line : {fileHeaderLine(), packLine(payer_, numberText)}) {
             text += line;
@@ -151,11 +177,37 @@ private:
             text += line;
             text += packfile::kLineEnd;
         }
-        WrittenFile file{number, name, written, stagedFileOf(written), stampOf(text)};
-        const fileio::WriteResult result = fileio::writeWholeFile(file.staged, text);
-        if (!result.ok()) return writeFailed(name, result.reason());
+        return text;
+    }
+
+    Status stage(const FileText& text, const std::string& numberText, int number, bool own,
+                 std::vector<WrittenFile>& files) {
+        const fs::path name = folder_ / packfile::packFileName(numberText, tables_.noPersonalNumbers());
+        std::error_code ec;
+        if (!own && fs::exists(name, ec)) return writeFailed(name, kNotWrittenOver);
+        int error = 0;
+        const fs::path written = fileio::writtenFile(name, error);
+        if (error != 0) return writeFailed(name, fileio::reasonText(error));
+        WrittenFile file{number, name, written, stagedFileOf(written), text.stamp};
+        if (const int error = writeStaged(file, text.bytes)) {
+            ::unlink(file.staged.c_str());
+            return writeFailed(name, fileio::reasonMakingIn(file.staged.parent_path(), error));
+        }
         files.push_back(std::move(file));
         return Status::done();
+    }
+
+    // A file made new where it waits, its bytes on the disk: 0, or the
+    // system's error number. One that a stopped writer of this user left
+    // there goes first.
+    static int writeStaged(const WrittenFile& file, std::string_view bytes) {
+        reached(PackFileMoment::Writing, file.name);
+        int fd = fileio::writeNewFile(file.staged, bytes);
+        if (fd == -EEXIST && ownHiddenFile(file.staged) && ::unlink(file.staged.c_str()) == 0)
+            fd = fileio::writeNewFile(file.staged, bytes);
+        if (fd < 0) return -fd;
+        // Some file systems tell of a failed write only when the file closes.
+        return ::close(fd) == 0 || errno == EINTR ? 0 : errno;
     }
 
     static Status namesFree(const std::vector<WrittenFile>& files, int own) {
@@ -177,9 +229,17 @@ private:
         return Status::done();
     }
 
-    // Files whose packs are not recorded go, wherever they are by now: the
-    // next writer gives their numbers again.
-    static Status withdraw(const std::vector<WrittenFile>& files, Status failure) {
+    // Files whose packs are not recorded go, wherever they are by now, and
+    // so do their records (a working-set pack's, `first`): the next writer
+    // gives their numbers again. A record left behind counts for nothing
+    // while no document carries its pack's number; the next survey drops it.
+    Status withdraw(const std::vector<WrittenFile>& files, Status failure, int first = 0) {
+        Table& packFiles = tables_.table(TableId::PackFiles);
+        FileChanges records;
+        for (const FileEntry& entry : entriesOf(packFiles))
+            if (first != 0 && entry.owner == PackOwner::working(first) && entry.state == FileState::Held)
+                records.dropped.push_back(entry.key);
+        (void)commitChanges(packFiles, records);
         std::set<fs::path> folders;
         for (auto file = files.rbegin(); file != files.rend(); ++file) {
             const fs::path& where = file->placed ? file->written : file->staged;
@@ -201,7 +261,7 @@ private:
     // that of its earlier file, while it is still that.
     Status place(std::vector<WrittenFile>& files, int own) {
         for (WrittenFile& file : files) {
-            placing();
+            reached(PackFileMoment::Placing, file.name);
             int error = 0;
             if (file.number == own && archived_.ownStamp.known() && stampOfFile(file.written) == archived_.ownStamp)
                 error = ::rename(file.staged.c_str(), file.written.c_str()) == 0 ? 0 : errno;
@@ -222,8 +282,8 @@ private:
         const int first = group.numbers.front();
         std::vector<PackMark> before;
         Status s;
-        switch (markPacked(group, first, files, before, s)) {
-            case Recorded::No: return withdraw(files, s);
+        switch (markPacked(group, first, before, s)) {
+            case Recorded::No: return withdraw(files, s, first);
             // The files wait while their documents may be marked as packed
             // in them; the next tidy places them if they are.
             case Recorded::Unknown: unknown_ = true; return s;
@@ -284,18 +344,15 @@ private:
     Table& documentsOf(const PackGroup& group) { return tables_.view(documentView(group.packs.front()->form)); }
 
     // `before` gets what the documents held.
-    Recorded markPacked(const PackGroup& group, int number, const std::vector<WrittenFile>& files,
-                        std::vector<PackMark>& before, Status& s) {
+    Recorded markPacked(const PackGroup& group, int number, std::vector<PackMark>& before, Status& s) {
         Table& documents = documentsOf(group);
-        Table& packFiles = tables_.table(TableId::PackFiles);
-        dataset::Batch marks({&documents, &packFiles});
+        dataset::Batch marks({&documents});
         s = marks.started();
         if (s.ok())
             s = setPackMarks(documents, begunDocuments(group), [&](const Table& document) {
                 before.push_back(marksOf(document));
                 return packedIn(number, year_);
             });
-        if (s.ok()) s = recordWrittenFiles(packFiles, files, PackOwner::working(number));
         if (!s.ok()) return Recorded::No;
         s = marks.commit();
         if (s.ok() || marks.savedDespiteFailure()) return Recorded::Yes;
@@ -310,24 +367,16 @@ private:
     Status withdrawGroup(const PackGroup& group, const std::vector<WrittenFile>& files,
                          const std::vector<PackMark>& before, Status failure) {
         Table& documents = documentsOf(group);
-        Table& packFiles = tables_.table(TableId::PackFiles);
-        FileChanges records;
-        for (const FileEntry& entry : entriesOf(packFiles))
-            for (const WrittenFile& file : files)
-                if (entry.number == file.number && entry.state == FileState::Held && entry.stamp == file.stamp &&
-                    entry.owner == PackOwner::working(group.numbers.front()))
-                    records.dropped.push_back(entry.key);
-        dataset::Batch unmarks({&documents, &packFiles});
+        dataset::Batch unmarks({&documents});
         std::size_t next = 0;
         Status s = unmarks.started();
         if (s.ok()) s = setPackMarks(documents, begunDocuments(group), [&](const Table&) { return before[next++]; });
-        if (s.ok()) s = applyChanges(packFiles, records);
         if (s.ok()) s = unmarks.commit();
         if (!s.ok()) {
             failure.setMessage(failure.message() + "\r" + s.message());
             return failure;
         }
-        return withdraw(files, failure);
+        return withdraw(files, failure, group.numbers.front());
     }
 
     Status updateRegister(const PlannedPack& pack) {
@@ -358,6 +407,7 @@ private:
     const fs::path folder_;
     const std::string year_;
     bool unknown_ = false;
+    std::vector<std::vector<FileText>> texts_;  // by group, each file's
 };
 
 // The numbers of the working-set packs that the documents about to be
@@ -466,12 +516,12 @@ Generation generateElectronicDocuments(data_module::DataModule& data, FormChoice
     if (!out.failure.ok()) return out;
 
     Writer writer(data, hooks, payer, archived, out);
-    for (const PackGroup& group : groups) {
-        if (std::find(group.numbers.begin(), group.numbers.end(), 0) != group.numbers.end())
+    out.failure = writer.prepare(groups, archivedText);
+    for (std::size_t n = 0; n < groups.size() && out.failure.ok(); ++n) {
+        if (std::find(groups[n].numbers.begin(), groups[n].numbers.end(), 0) != groups[n].numbers.end())
             out.failure = Status::failed(kNoNumberLeft);
         else
-            out.failure = writer.write(group, archivedText);
-        if (!out.failure.ok()) break;
+            out.failure = writer.write(n, groups[n], archivedText);
     }
     if (writer.outcomeUnknown() || !archive) return out;
     // Written whole and recorded, the earlier files go.

@@ -74,8 +74,8 @@ protected:
 
     // Runs the work in a child on a fresh copy of the folder, killed at the
     // nth moment; false when the run ended without reaching it. With
-    // `fileMoments` a pack folder synced and a file about to take its name
-    // count as moments too.
+    // `fileMoments` a pack folder synced, a pack file about to be written
+    // and one about to take its name count as moments too.
     bool killedAt(int n, const std::function<bool(DataModule&)>& work, bool fileMoments = false) {
         copyFolder();
         const pid_t child = fork();
@@ -90,9 +90,7 @@ protected:
                     faulty_vfs::passMoment();
                     return synced;
                 });
-                fileio::setWriterStepHook([](fileio::WriterStep step, const fs::path&) {
-                    if (step == fileio::WriterStep::Closed) faulty_vfs::passMoment();
-                });
+                setPackFileHook([](PackFileMoment, const fs::path&) { faulty_vfs::passMoment(); });
             }
             faulty_vfs::killAtPoint(n);
             const bool done = work(data);
@@ -863,9 +861,10 @@ TEST_F(BatchCrashTest, CorrectionsBetweenFormingsKilledAtAnyMomentLeaveEachDocum
             EXPECT_NE(in[0].second.find(document.latest), std::string::npos)
                 << codec::toUtf8(document.identity) << " is not in its latest text in " << in[0].first;
         }
-        if (formed)
-            for (const std::string& identity : deleted)
-                EXPECT_THAT(filesWith(codec::fromUtf8(identity)), ::testing::IsEmpty()) << identity << " was deleted";
+        if (!formed) return;
+        for (const std::string& identity : deleted) {
+            EXPECT_THAT(filesWith(codec::fromUtf8(identity)), ::testing::IsEmpty()) << identity << " was deleted";
+        }
     };
     const auto setWhere = [](DataModule& data, TableId id, const char* column, const char* value, const char* target,
                              const char* to) {
@@ -924,8 +923,11 @@ TEST_F(BatchCrashTest, CorrectionsBetweenFormingsKilledAtAnyMomentLeaveEachDocum
         inFiles(false);
         nextForming("СЛЕДУЮЩИЙ" + std::to_string(++next));
         if (!current(*module, "00017") || !archiveFormed(*module)) ADD_FAILURE() << "the archived pack is not formed";
-        for (const char* passport : {"1000001", "1000003"})
-            if (packOf(*module, passport)) EXPECT_TRUE(archiveFormed(*module)) << passport;
+        for (const char* passport : {"1000001", "1000003"}) {
+            if (packOf(*module, passport)) {
+                EXPECT_TRUE(archiveFormed(*module)) << passport;
+            }
+        }
         inFiles(true);
         archivedPacksWhole();
     };

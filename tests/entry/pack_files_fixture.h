@@ -16,7 +16,7 @@ class PackFilesTest : public PackTest {
 protected:
     void TearDown() override {
         setFolderSync({});
-        fileio::setWriterStepHook({});
+        setPackFileHook({});
         PackTest::TearDown();
     }
 
@@ -70,11 +70,6 @@ protected:
                "\rФайл с таким именем уже есть в папке пачек: записать поверх него нельзя.";
     }
 
-    // Whether a writer's temporary file is one of the pack file of that
-    // name, written hidden beside it first.
-    static bool temporaryOf(const fs::path& temporary, const std::string& name) {
-        return temporary.filename().string().starts_with(".." + name + ".");
-    }
 
     // "No" to the archive question: the counter as it was before.
     Generation formed(FormChoice forms = {}) {

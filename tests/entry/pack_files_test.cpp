@@ -156,13 +156,12 @@ TEST_F(PackFilesTest, ADiskFullAtTheSecondPackLeavesNoDocumentMarkedWithoutItsFi
     const std::int64_t individual = pu3("И", "ПЕТРОВ");
     ASSERT_THAT(fileNames(formed()), ElementsAre("00005.txt", "00006.txt"));
     std::optional<test_support::FileSizeLimit> full;
-    fileio::setWriterStepHook([&](fileio::WriterStep step, const fs::path& temporary) {
-        if (step == fileio::WriterStep::Locked && temporaryOf(temporary, "00006.txt"))
-            full.emplace(0);
+    setPackFileHook([&](PackFileMoment moment, const fs::path& name) {
+        if (moment == PackFileMoment::Writing && name.filename() == "00006.txt") full.emplace(0);
     });
     const Generation g = generate();
     full.reset();
-    fileio::setWriterStepHook({});
+    setPackFileHook({});
     EXPECT_EQ(g.failure.message(), "Ошибка записи файла!\r" + (packs() / "00006.txt").string() +
                                        "\rПревышен наибольший допустимый размер файла.");
     EXPECT_THAT(fileNames(g), ElementsAre("00005.txt"));
@@ -333,12 +332,12 @@ TEST_F(PackFilesTest, AFileThatTurnsUpUnderAPartsNumberIsLeftAsItIs) {
     const std::string own = packFile("00001.txt");
     module->tables().setArchiveReadOnly(false);
     ASSERT_OK(t(TableId::APU1).removeWhere([](const RowRef& row) { return row.value("IPU").asInteger() > 300; }));
-    fileio::setWriterStepHook([&](fileio::WriterStep step, const fs::path& temporary) {
-        if (step == fileio::WriterStep::Closed && temporaryOf(temporary, "00001.txt"))
+    setPackFileHook([&](PackFileMoment moment, const fs::path& name) {
+        if (moment == PackFileMoment::Writing && name.filename() == "00001.txt")
             std::ofstream(packs() / "00007.txt") << "another program's";
     });
     const Generation g = generate();
-    fileio::setWriterStepHook({});
+    setPackFileHook({});
     EXPECT_THAT(g.failure.message(), HasSubstr((packs() / "00007.txt").string()));
     EXPECT_THAT(packFiles(), ElementsAre("00001.txt", "00005.txt", "00006.txt", "00007.txt"));
     EXPECT_EQ(packFile("00007.txt"), "another program's");

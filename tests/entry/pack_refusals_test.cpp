@@ -119,11 +119,11 @@ TEST_F(PackRefusalTest, AFileThatCannotBeSavedEndsTheWriterAndLeavesWhatWasWritt
     const std::int64_t movements = pu2("И");
     movement("СМИРНОВ");
     // In the way of the second pack's file, put there once the first is written.
-    fileio::setWriterStepHook([&](fileio::WriterStep step, const fs::path&) {
-        if (step == fileio::WriterStep::Closed) fs::create_directories(packs() / "00002.txt");
+    setPackFileHook([&](PackFileMoment moment, const fs::path&) {
+        if (moment == PackFileMoment::Placing) fs::create_directories(packs() / "00002.txt");
     });
     const Generation g = generate();
-    fileio::setWriterStepHook({});
+    setPackFileHook({});
     EXPECT_TRUE(g.failure.isFailed());
     EXPECT_THAT(g.failure.message(), StartsWith("Ошибка записи файла!\r" + (packs() / "00002.txt").string()));
     EXPECT_THAT(fileNames(g), ElementsAre("00001.txt"));
@@ -180,11 +180,11 @@ TEST_F(PackRefusalTest, AFileThatCannotBeWrittenWholeLeavesNothingAndItsNumberFr
 
     // The disk fills as the pack's file is written.
     std::optional<test_support::FileSizeLimit> full;
-    fileio::setWriterStepHook([&](fileio::WriterStep step, const fs::path&) {
-        if (step == fileio::WriterStep::Locked) full.emplace(0);
+    setPackFileHook([&](PackFileMoment moment, const fs::path&) {
+        if (moment == PackFileMoment::Writing) full.emplace(0);
     });
     const Generation g = generate();
-    fileio::setWriterStepHook({});
+    setPackFileHook({});
     full.reset();
     EXPECT_EQ(g.failure.message(), "Ошибка записи файла!\r" + (packs() / "00002.txt").string() +
                                        "\rПревышен наибольший допустимый размер файла.");
