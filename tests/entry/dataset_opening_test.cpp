@@ -85,6 +85,31 @@ TEST_F(OpeningTest, AnotherWidthIsRebuiltKeepingTheRowsCutToIt) {
     EXPECT_EQ(opened->columns()[0].width, 3);
 }
 
+// A file of an earlier layout that lacks only columns added since gets
+// them, empty, without a word; one that lacks another column is not of
+// this table's layout.
+TEST_F(OpeningTest, AFileWithoutTheColumnsAddedSinceGetsThemEmpty) {
+    const auto schema = [](bool later) {
+        ColumnDef size = int32Column("SIZE");
+        return Schema{"Names", {textColumn("NAME", 5), later ? addedLater(size) : size, autoIncColumn("IPU")}};
+    };
+    writeWideFile();
+    RowStore names{schema(true)};
+    ASSERT_OK(openTableFile(file, schema(true), {}, report, names, fileColumn, opened));
+    EXPECT_EQ(report.outcome, OpenReport::Outcome::Opened);
+    EXPECT_EQ(report.notice, "");
+    ASSERT_EQ(opened->columns().size(), 3u);
+    ASSERT_EQ(names.count(), 2u);
+    for (Slot s = 0; s < names.slotLimit(); ++s)
+        if (names.alive(s)) EXPECT_TRUE(names.isNull(s, 1));
+    opened.reset();
+
+    writeWideFile();
+    RowStore other{schema(false)};
+    ASSERT_OK(openTableFile(file, schema(false), {.repairLayout = false}, report, other, fileColumn, opened));
+    EXPECT_EQ(report.outcome, OpenReport::Outcome::SetAside);
+}
+
 TEST_F(OpeningTest, AFileItMayNotRepairIsSetAsideOrLeftAsItWas) {
     writeWideFile();
     const std::string before = bytesOf(file);

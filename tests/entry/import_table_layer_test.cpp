@@ -283,6 +283,37 @@ TEST_F(TableLayerTest, ATableThatIsClosedCannotStartABatch) {
     EXPECT_EQ(documents.recordCount(), 2);
 }
 
+// A batch of one table that need not wait for the disk commits without a
+// sync of its file, and is kept; its next batches wait again, and so does
+// one over several files whatever it asks.
+TEST_F(TableLayerTest, ABatchOfOneTableMayCommitWithoutWaitingForTheDisk) {
+    faulty_vfs::failSyncsTo("rows.cds");
+    {
+        Batch lazy({&rows}, false);
+        add(rows, "ЛЕНИВЫЙ"_w, 1);
+        EXPECT_OK(lazy.commit());
+    }
+    {
+        Batch synced({&rows});
+        add(rows, "СПЕШНЫЙ"_w, 2);
+        EXPECT_TRUE(synced.commit().isFailed());
+    }
+    faulty_vfs::failSyncsTo("");
+    reopen();
+    EXPECT_EQ(rows.recordCount(), 1);
+    EXPECT_EQ(rows.text("NAME"), "ЛЕНИВЫЙ"_w);
+
+    faulty_vfs::failSyncsTo("rows.cds");
+    {
+        Batch both({&documents, &rows}, false);
+        add(rows, "ОБЩИЙ"_w, 3);
+        EXPECT_TRUE(both.commit().isFailed());
+    }
+    faulty_vfs::failSyncsTo("");
+    reopen();
+    EXPECT_EQ(rows.recordCount(), 1);
+}
+
 // Rows looked up by the key that leads their order are found among the run
 // of that key only; the answers are those of a walk over every row.
 TEST_F(TableLayerTest, RowsOfOneOwnerAreFoundByTheKeyThatLeadsTheirOrder) {
