@@ -1,10 +1,12 @@
 // The pack files in the folder "EZUL" and the packs they belong to. A file
 // is a pack's because this program wrote it for that pack: the table of
 // pack files records every file the writer makes, with its size and the
-// digest of its bytes, in the transaction that marks its documents (an
-// archived pack's, in the one that settles its files). A file still as it
-// was written is its pack's whatever its documents became since, corrected
-// or deleted: it goes, or is written over, as that pack's. A file the
+// digest of its bytes: a working-set pack's before it is written, the
+// record counting while the pack's documents carry its number, so that the
+// transaction that marks them decides; an archived pack's in the one that
+// settles its files. A file still as it was written is its pack's whatever
+// its documents became since, corrected or deleted: it goes, or is written
+// over, as that pack's. A file the
 // record cannot vouch for (one it never knew, one changed since, or the
 // record itself lost) is a pack's only while every document in it is that
 // pack's exactly as the tables hold it (file_owners.h); otherwise it is of

@@ -5,12 +5,12 @@
 // before any file exists, and the folder is tried before anything changes.
 // The packs of a document too long for one pack, and all the files of an
 // archived pack, are written as one: each file whole, hidden beside its
-// name (file_output/whole_file.h), put on the disk with its folder; then
-// the working-set documents are marked as packed ("D", the number of their
-// first pack and its year) and the files recorded with what they hold, in
-// one transaction; only then do the files take their names, the counter
-// move past their numbers and the packs get counted and recorded for the
-// archive mover. Packs whose folder, marks, names or counter fail leave no
+// name, put on the disk with its folder; then the working-set documents
+// are marked as packed ("D", the number of their first pack and its year)
+// in one transaction, which makes the record of their files, made before
+// anything was written, count; only then do the files take their names,
+// the counter move past their numbers and the packs get counted and
+// recorded for the archive mover. Packs whose folder, marks, names or counter fail leave no
 // file and their numbers free (their documents get back what they held),
 // so that a file stands in the folder only while its documents are
 // recorded as packed in it; packs completed before stay as they are.
