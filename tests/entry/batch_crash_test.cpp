@@ -318,6 +318,13 @@ protected:
                setPackCounter(payer, before).ok();
     }
 
+    // Formed, and "Yes" to the archive question.
+    static bool moved(DataModule& data) {
+        if (!data.tables().showWorkingSet().ok()) return false;
+        const Generation g = generateElectronicDocuments(data, {});
+        return g.failure.ok() && ambrel::archive::movePacksToArchive(data, g.registry).ok();
+    }
+
     // The archive shown, with the pack of that number current.
     static bool current(DataModule& data, const char* number) {
         return data.tables().showArchive().ok() &&
@@ -713,12 +720,7 @@ TEST_F(BatchCrashTest, ARunOfCommandsKilledAtAnyMomentLeavesEachDocumentInOneFil
              }
              return done && addQuestionnaire(data, "ГРОМОВ");
          }},
-        {"formed again, Yes",
-         [](DataModule& data) {
-             if (!data.tables().showWorkingSet().ok()) return false;
-             const Generation g = generateElectronicDocuments(data, {});
-             return g.failure.ok() && ambrel::archive::movePacksToArchive(data, g.registry).ok();
-         }},
+        {"formed again, Yes", moved},
         {"an archived pack formed with a document less",
          [&](DataModule& data) {
              if (!current(data, "00017")) return false;
@@ -902,12 +904,7 @@ TEST_F(BatchCrashTest, CorrectionsBetweenFormingsKilledAtAnyMomentLeaveEachDocum
                     data.table(TableId::OPU1).removeWhere(whereEqual("NPASNOM", Value::text("1000002"))).ok() &&
                     setWhere(data, TableId::OPU1, "NPASNOM", "1000003", "CFZL", "ВОРОНИН");
          }},
-        {"formed again, Yes",
-         [](DataModule& data) {
-             if (!data.tables().showWorkingSet().ok()) return false;
-             const Generation g = generateElectronicDocuments(data, {});
-             return g.failure.ok() && ambrel::archive::movePacksToArchive(data, g.registry).ok();
-         }},
+        {"formed again, Yes", moved},
         {"a moved questionnaire's name corrected in the archive, its pack formed again",
          [&](DataModule& data) {
              if (!packOf(data, "1000001")) return false;

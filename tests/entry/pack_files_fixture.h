@@ -7,6 +7,8 @@
 #include "archive/pack_mover.h"
 #include "archive/pack_numbers.h"
 #include "file_output/whole_file.h"
+#include "import_dbf_files.h"
+#include "imports/dbf_import.h"
 #include "imports/pack_import.h"
 #include "pack_fixture.h"
 
@@ -41,6 +43,24 @@ protected:
 
     void expectEachSurnameInOneFile() {
         for (const auto& [surname, in] : filesOfSurnames()) EXPECT_EQ(in.size(), 1u) << surname;
+    }
+
+    // The first run's load of the earlier version's data, with a pack of
+    // that number and year in its archive holding questionnaires of those
+    // surnames: what the load tells.
+    std::string loadedEarlierPack(const char* number, const char* year, std::initializer_list<const char*> surnames) {
+        const fs::path old = dir / "old";
+        const auto file = [&](const char* path, const char* layout) {
+            return dbf_files::DbfFile(old / path, dbf_files::layout(layout));
+        };
+        file("OPER/obshsved.dbf", "obshsved").add({{"NKPL", "123456789"}, {"CNPL", "ООО ЛАНДЫШ"}}).write();
+        auto questionnaires = file("ARXIV/aranketa.dbf", "anketa");
+        for (const char* surname : surnames)
+            questionnaires.add({{"CTIPF", "Р"}, {"CFZL", surname}, {"GODPACH", year}, {"NOMPACH", number}});
+        questionnaires.write();
+        const auto loaded = ambrel::imports::importDbfFolder(*module, old, ambrel::imports::DbfRun::FirstRun);
+        EXPECT_THAT(loaded.problems, ::testing::IsEmpty());
+        return loaded.notice;
     }
 
     static std::string heldBy(const std::string& holder) {

@@ -10,8 +10,6 @@
 
 #include <fstream>
 
-#include "import_dbf_files.h"
-#include "imports/dbf_import.h"
 #include "pack_files_fixture.h"
 
 namespace pack_test {
@@ -190,18 +188,8 @@ TEST_F(PackOwnershipTest, AFilePutUnderAnArchivedPacksPartNumberIsLeftAlone) {
 TEST_F(PackOwnershipTest, ALoadedPackRenumberedAwayFromAFileOfNoPackLeavesIt) {
     const std::string foreign = foreignFile("00005.txt");
     EXPECT_THAT(restarted(), HasSubstr(keptFile("00005.txt", kNotTheTables)));
-    const fs::path old = dir / "old";
-    const auto file = [&](const char* path, const char* layout) {
-        return dbf_files::DbfFile(old / path, dbf_files::layout(layout));
-    };
-    file("OPER/obshsved.dbf", "obshsved").add({{"NKPL", "123456789"}, {"CNPL", "ООО ЛАНДЫШ"}}).write();
-    file("ARXIV/aranketa.dbf", "anketa")
-        .add({{"CTIPF", "Р"}, {"CFZL", "СИДОРОВ"}, {"GODPACH", "2026"}, {"NOMPACH", "5"}})
-        .add({{"CTIPF", "Р"}, {"CFZL", "СМИРНОВ"}, {"GODPACH", "2026"}, {"NOMPACH", "5"}})
-        .write();
-    const auto loaded = ambrel::imports::importDbfFolder(*module, old, ambrel::imports::DbfRun::FirstRun);
-    ASSERT_THAT(loaded.problems, IsEmpty());
-    EXPECT_THAT(loaded.notice, HasSubstr("\rпачка архива № 00005 за 2026 г.: 00005.txt\r"));
+    EXPECT_THAT(loadedEarlierPack("5", "2026", {"СИДОРОВ", "СМИРНОВ"}),
+                HasSubstr("\rпачка архива № 00005 за 2026 г.: 00005.txt\r"));
 
     ASSERT_OK(module->tables().showArchive());
     ASSERT_TRUE(t(TableId::APach).locate(whereEqual("NOMPACH", Value::text("00005"))).found);

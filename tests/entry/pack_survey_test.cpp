@@ -9,8 +9,6 @@
 
 #include <fstream>
 
-#include "import_dbf_files.h"
-#include "imports/dbf_import.h"
 #include "pack_files_fixture.h"
 #include "permissions_bind.h"
 
@@ -174,17 +172,7 @@ TEST_F(PackSurveyTest, ALoadedPackOfTheNumberOfAFileOfNoPackNeverWritesOverIt) {
     loseRecord();
     EXPECT_THAT(putRightAfterOpening(module->tables()), HasSubstr("их номера не будут даны другим пачкам"));
 
-    const fs::path old = dir / "old";
-    const auto file = [&](const char* path, const char* layout) {
-        return dbf_files::DbfFile(old / path, dbf_files::layout(layout));
-    };
-    file("OPER/obshsved.dbf", "obshsved").add({{"NKPL", "123456789"}, {"CNPL", "ООО ЛАНДЫШ"}}).write();
-    file("ARXIV/aranketa.dbf", "anketa")
-        .add({{"CTIPF", "Р"}, {"CFZL", "СИДОРОВ"}, {"GODPACH", "2003"}, {"NOMPACH", "5"}})
-        .write();
-    const auto loaded = ambrel::imports::importDbfFolder(*module, old, ambrel::imports::DbfRun::FirstRun);
-    ASSERT_THAT(loaded.problems, IsEmpty());
-    EXPECT_THAT(loaded.notice, HasSubstr("\rпачка архива № 00005 за 2003 г.: 00005.txt\r"));
+    EXPECT_THAT(loadedEarlierPack("5", "2003", {"СИДОРОВ"}), HasSubstr("\rпачка архива № 00005 за 2003 г.: 00005.txt\r"));
 
     ASSERT_OK(module->tables().showArchive());
     ASSERT_TRUE(t(TableId::APach).locate(whereEqual("NOMPACH", Value::text("00005"))).found);
