@@ -164,9 +164,8 @@ public:
     bool outcomeUnknown() const { return unknown_; }
 
 private:
-    // A pack's file, written whole where it waits. Only an archived pack's
-    // own file may be there already: a file of another number is no pack's
-    // of this forming.
+    // What a pack's file holds: the file header, the pack header with the
+    // number, then the pack's lines.
     std::string textOf(const PlannedPack& pack, const std::string& numberText) const {
         std::string text;
         for (const std::string& line : {fileHeaderLine(), packLine(payer_, numberText)}) {
@@ -180,26 +179,27 @@ private:
         return text;
     }
 
+    // A pack's file, written whole where it waits. Only an archived pack's
+    // own file may be there already: a file of another number is no pack's
+    // of this forming.
     Status stage(const FileText& text, const std::string& numberText, int number, bool own,
                  std::vector<WrittenFile>& files) {
         const fs::path name = folder_ / packfile::packFileName(numberText, tables_.noPersonalNumbers());
         std::error_code ec;
         if (!own && fs::exists(name, ec)) return writeFailed(name, kNotWrittenOver);
-        int error = 0;
-        const fs::path written = fileio::writtenFile(name, error);
-        if (error != 0) return writeFailed(name, fileio::reasonText(error));
+        int linkError = 0;
+        const fs::path written = fileio::writtenFile(name, linkError);
+        if (linkError != 0) return writeFailed(name, fileio::reasonText(linkError));
         WrittenFile file{number, name, written, stagedFileOf(written), text.stamp};
-        if (const int error = writeStaged(file, text.bytes)) {
-            ::unlink(file.staged.c_str());
+        if (const int error = writeStaged(file, text.bytes))
             return writeFailed(name, fileio::reasonMakingIn(file.staged.parent_path(), error));
-        }
         files.push_back(std::move(file));
         return Status::done();
     }
 
     // A file made new where it waits, its bytes on the disk: 0, or the
-    // system's error number. One that a stopped writer of this user left
-    // there goes first.
+    // system's error number, with nothing of it left. One that a stopped
+    // writer of this user left there goes first; anything else there stays.
     static int writeStaged(const WrittenFile& file, std::string_view bytes) {
         reached(PackFileMoment::Writing, file.name);
         int fd = fileio::writeNewFile(file.staged, bytes);
@@ -207,7 +207,10 @@ private:
             fd = fileio::writeNewFile(file.staged, bytes);
         if (fd < 0) return -fd;
         // Some file systems tell of a failed write only when the file closes.
-        return ::close(fd) == 0 || errno == EINTR ? 0 : errno;
+        if (::close(fd) == 0 || errno == EINTR) return 0;
+        const int error = errno;
+        ::unlink(file.staged.c_str());
+        return error;
     }
 
     static Status namesFree(const std::vector<WrittenFile>& files, int own) {
