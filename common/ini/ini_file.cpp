@@ -3,12 +3,9 @@
 #include "codec/cp1251_qt.h"
 #include "file_output/system_errors.h"
 #include "file_output/whole_file.h"
+#include "input_file/input_file.h"
 
 #include <QFile>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 
@@ -41,7 +38,7 @@ QString oneLine(QString text) {
 }
 
 // No settings file comes near this; a larger one is not read into memory.
-constexpr off_t kMostSettingsBytes = 1 << 20;
+constexpr std::size_t kMostSettingsBytes = 1 << 20;
 
 // The file's bytes, or the system's error number; ENOENT for a file that
 // is not there. A link is followed as a write follows it: another user's
@@ -51,24 +48,8 @@ int readAll(const QString& path, std::string& bytes) {
     int error = 0;
     const std::filesystem::path file = fileio::writtenFile(QFile::encodeName(path).toStdString(), error);
     if (error != 0) return error;
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return errno == ELOOP ? ENOENT : errno;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) error = errno;
-    else if (S_ISDIR(info.st_mode)) error = EISDIR;
-    else if (!S_ISREG(info.st_mode)) error = ENODEV;
-    else if (info.st_size > kMostSettingsBytes) error = EFBIG;
-    char buffer[16384];
-    while (error == 0) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) error = errno;
-        if (got <= 0) break;
-        bytes.append(buffer, std::size_t(got));
-        if (off_t(bytes.size()) > kMostSettingsBytes) error = EFBIG;
-    }
-    ::close(fd);
-    return error;
+    error = fileio::readWholeFile(file.string(), bytes, kMostSettingsBytes, false);
+    return error == ELOOP ? ENOENT : error;
 }
 
 }  // namespace

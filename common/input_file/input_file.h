@@ -27,10 +27,22 @@ public:
     std::optional<std::size_t> read(char* buffer, std::size_t count);
 
 private:
+    friend int readWholeFile(const std::string& path, std::string& bytes, std::size_t most, bool followLinks);
     InputFile(int fd, std::size_t size) : fd_(fd), size_(size) {}
+    // The regular file opened, or nothing with the system's error number:
+    // EISDIR for a folder, ENODEV for anything else that is no regular
+    // file, ELOOP for a link where links are not followed.
+    static std::optional<InputFile> open(const std::string& path, bool followLinks, int& error);
 
     int fd_;
     std::size_t size_;
 };
+
+// Reads a regular file whole into `bytes`, never waiting on a pipe or a
+// device, nor holding more than `most` bytes: 0, or the system's error
+// number (as InputFile::open gives it, ENOENT for a file that is not
+// there, EFBIG for one larger than `most`, also one that grows past it
+// while it is read), with `bytes` empty.
+int readWholeFile(const std::string& path, std::string& bytes, std::size_t most, bool followLinks = true);
 
 }  // namespace fileio

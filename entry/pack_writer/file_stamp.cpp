@@ -1,14 +1,11 @@
 #include "file_stamp.h"
 
-#include <fcntl.h>
 #include <openssl/evp.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 
 #include "file_output/system_errors.h"
+#include "input_file/input_file.h"
 
 namespace ambrel::pack_writer {
 
@@ -26,47 +23,24 @@ FileStamp stampOf(std::string_view bytes) {
     return stamp;
 }
 
-namespace {
-
-FileRead failed(std::string why) { return {FileRead::Outcome::Failed, std::move(why)}; }
-
-FileRead tooLarge() { return {FileRead::Outcome::TooLarge, "Файл больше, чем бывает файл пачки."}; }
-
-}  // namespace
-
 FileRead readPackFile(const std::filesystem::path& file, std::string& text) {
-    text.clear();
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) return {FileRead::Outcome::Absent, {}};
-        return failed(errno == ELOOP ? "Это ссылка, а не файл." : fileio::reasonText(errno));
+    switch (const int error = fileio::readWholeFile(file.string(), text, kMostPackFileBytes, false)) {
+        case 0: return {};
+        case ENOENT: return {FileRead::Outcome::Absent, {}};
+        case EFBIG: return {FileRead::Outcome::TooLarge, "Файл больше, чем бывает файл пачки."};
+        case ELOOP: return {FileRead::Outcome::Failed, "Это ссылка, а не файл."};
+        case EISDIR:
+        case ENODEV: return {FileRead::Outcome::Failed, "Это не файл."};
+        default: return {FileRead::Outcome::Failed, fileio::reasonText(error)};
     }
-    struct stat info {};
-    FileRead out;
-    if (::fstat(fd, &info) != 0) out = failed(fileio::reasonText(errno));
-    else if (!S_ISREG(info.st_mode)) out = failed("Это не файл.");
-    else if (info.st_size > kMostPackFileBytes) out = tooLarge();
-    // The size may change while the file is read: it is read to its end,
-    // and no further than the bound.
-    if (out.outcome == FileRead::Outcome::Read) text.resize(std::size_t(info.st_size) + 1);
-    for (std::size_t filled = 0; out.outcome == FileRead::Outcome::Read;) {
-        if (filled == text.size()) {
-            if (std::int64_t(text.size()) > kMostPackFileBytes) {
-                out = tooLarge();
-                break;
-            }
-            text.resize(std::min<std::size_t>(2 * text.size(), kMostPackFileBytes + 1));
-        }
-        const ssize_t got = ::read(fd, text.data() + filled, text.size() - filled);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) out = failed(fileio::reasonText(errno));
-        else if (got == 0) text.resize(filled);
-        if (got <= 0) break;
-        filled += std::size_t(got);
-    }
-    ::close(fd);
-    if (out.outcome != FileRead::Outcome::Read) text.clear();
-    return out;
+}
+
+FileStamp stampOfFile(const std::filesystem::path& file, std::string* text) {
+    std::string read;
+    if (readPackFile(file, read).outcome != FileRead::Outcome::Read) return {};
+    FileStamp stamp = stampOf(read);
+    if (text) *text = std::move(read);
+    return stamp;
 }
 
 }  // namespace ambrel::pack_writer

@@ -34,4 +34,8 @@ struct FileRead {
 };
 FileRead readPackFile(const std::filesystem::path& file, std::string& text);
 
+// What a file of the pack folder holds: its stamp, unknown when it is not
+// there or cannot be read; `text`, when given, gets its bytes.
+FileStamp stampOfFile(const std::filesystem::path& file, std::string* text = nullptr);
+
 }  // namespace ambrel::pack_writer

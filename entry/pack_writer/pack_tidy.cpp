@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <set>
 
 #include "file_output/system_errors.h"
@@ -41,20 +42,9 @@ fs::path besideOf(const fs::path& hidden) {
     return hidden.parent_path() / name.substr(1, dot - 1);
 }
 
-// What a file holds: its stamp, unknown when it is not there or cannot be
-// read.
-FileStamp stampOfFile(const fs::path& file, std::string* text = nullptr) {
-    std::string read;
-    if (readPackFile(file, read).outcome != FileRead::Outcome::Read) return {};
-    FileStamp stamp = stampOf(read);
-    if (text) *text = std::move(read);
-    return stamp;
-}
-
 class Tidy {
 public:
-    explicit Tidy(tables::TableSet& tables)
-        : tables_(tables), packs_(tables), owners_(tables), folder_(listPackFolder(tables)) {}
+    explicit Tidy(tables::TableSet& tables) : tables_(tables), owners_(tables), folder_(listPackFolder(tables)) {}
 
     Status run(std::string& told) {
         dataset::Table& packFiles = packFilesOf(tables_);
@@ -80,12 +70,19 @@ private:
 
     // Whether the record holds a file of the number as it stands, for a
     // pack that is there.
-    bool held(int number, const FileStamp& stamp) const {
+    bool held(int number, const FileStamp& stamp) {
         for (const FileEntry& entry : entries_)
             if (entry.number == number && entry.state == FileState::Held && stamp.known() && entry.stamp == stamp &&
-                packs_.present(entry.owner))
+                packs().present(entry.owner))
                 return true;
         return false;
+    }
+
+    // Read when a file waiting for its name first asks: most tidies find
+    // none, and the working set may be large.
+    const Packs& packs() {
+        if (!packs_) packs_.emplace(tables_);
+        return *packs_;
     }
 
     bool markedIn(const std::string& text) {
@@ -179,7 +176,7 @@ private:
     }
 
     tables::TableSet& tables_;
-    const Packs packs_;
+    std::optional<Packs> packs_;
     FileOwners owners_;
     const PackFolder folder_;
     std::vector<FileEntry> entries_;

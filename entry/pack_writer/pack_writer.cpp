@@ -255,11 +255,6 @@ private:
         return failure;
     }
 
-    static FileStamp stampOfFile(const fs::path& file) {
-        std::string text;
-        return readPackFile(file, text).outcome == FileRead::Outcome::Read ? stampOf(text) : FileStamp{};
-    }
-
     // The recorded files take their names: an archived pack's own file
     // that of its earlier file, while it is still that.
     Status place(std::vector<WrittenFile>& files, int own) {
